@@ -1,6 +1,6 @@
-#include "framework/actionguard.h"
-#include "framework/formtranslation.h"
-#include "framework/languagedispatcher.h"
+#include "framework/core/actionguard.h"
+#include "framework/core/formtranslation.h"
+#include "framework/core/languagedispatcher.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "framework/languagedispatcher.h"
+#include "framework/core/languagedispatcher.h"
 
 #include <QPointer>
 #include <QStringList>

@@ -1,6 +1,6 @@
-#include "framework/formtranslation.h"
+#include "framework/core/formtranslation.h"
 
-#include "framework/languagedispatcher.h"
+#include "framework/core/languagedispatcher.h"
 
 #include <QAbstractButton>
 #include <QAction>

@@ -1,4 +1,4 @@
-#include "framework/actionguard.h"
+#include "framework/core/actionguard.h"
 
 #include <QApplication>
 #include <QMessageBox>
