@@ -1,16 +1,94 @@
 #include "db/dialect/sqldialect.h"
 
+#include "db/dialect/routinecatalog.h"
+#include "db/dialect/sqlfunctions.h"
+#include "db/dialect/sqlrewriter.h"
+#include "db/dialect/sqltokenizer.h"
+
 #include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QSqlQuery>
+#include <QSqlResult>
+#include <QVariant>
+
+#include <sqlite3.h>
 
 namespace korva::db {
 
-QString SqlDialect::translate(const QString &oracleSql, const QSqlDatabase &)
+namespace {
+
+bool isSqlite(const QSqlDatabase &db)
 {
-    return oracleSql;
+    return db.driverName() == QLatin1StringView("QSQLITE");
 }
 
-void SqlDialect::install(const QSqlDatabase &) {}
+sqlite3 *sqliteHandle(const QSqlDatabase &db)
+{
+    if (!isSqlite(db) || !db.isOpen() || !db.driver())
+        return nullptr;
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(handle.constData());
+}
 
-void SqlDialect::uninstall(const QSqlDatabase &) {}
+} // namespace
+
+QStringList SqlDialect::statements(const QString &oracleSql, const QSqlDatabase &db)
+{
+    if (!isSqlite(db))
+        return {oracleSql};
+    RoutineCatalog routines(db);
+    return SqlRewriter(routines).statements(oracleSql);
+}
+
+QString SqlDialect::translate(const QString &oracleSql, const QSqlDatabase &db)
+{
+    return statements(oracleSql, db).join(QLatin1StringView(";\n"));
+}
+
+QStringList SqlDialect::parameterNames(const QString &sql)
+{
+    QStringList names;
+    for (const SqlToken &token : SqlTokenizer::tokenize(sql)) {
+        if (token.kind == SqlToken::Kind::Parameter && token.text.startsWith(QLatin1Char(':'))) {
+            const QString name = token.text.mid(1);
+            if (!names.contains(name))
+                names.append(name);
+        }
+    }
+    return names;
+}
+
+QStringList SqlDialect::declaredTypes(const QSqlQuery &query)
+{
+    if (!query.result())
+        return {};
+    const QVariant handle = query.result()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3_stmt*") != 0)
+        return {};
+    sqlite3_stmt *statement = *static_cast<sqlite3_stmt *const *>(handle.constData());
+    QStringList types;
+    if (!statement)
+        return types;
+    for (int column = 0; column < sqlite3_column_count(statement); ++column)
+        types.append(QString::fromUtf8(sqlite3_column_decltype(statement, column)).toUpper());
+    return types;
+}
+
+void SqlDialect::install(const QSqlDatabase &db)
+{
+    sqlite3 *connection = sqliteHandle(db);
+    if (connection && !SqlFunctions::owner(connection))
+        SqlFunctions::registerOn(connection);
+}
+
+bool SqlDialect::uninstall(const QSqlDatabase &db)
+{
+    sqlite3 *connection = sqliteHandle(db);
+    if (!connection || SqlFunctions::owner(connection) != SqlFunctions::ownToken())
+        return true;
+    return SqlFunctions::unregisterFrom(connection);
+}
 
 } // namespace korva::db
