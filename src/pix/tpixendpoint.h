@@ -1,0 +1,36 @@
+#pragma once
+
+#include "pix/pixschemas.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace korva::pix {
+
+class TPixCDPSP;
+
+// One path of the Pix API served through a PSP; keeps the last problem document.
+class TPixEndPoint
+{
+public:
+    TPixEndPoint(TPixCDPSP &psp, const QString &endPoint);
+    virtual ~TPixEndPoint() = default;
+    TPixEndPoint(const TPixEndPoint &) = delete;
+    TPixEndPoint &operator=(const TPixEndPoint &) = delete;
+
+    QString EndPoint() const { return m_endPoint; }
+    const TProblema &Problema() const { return m_problema; }
+    virtual void Clear();
+
+protected:
+    void RegistrarLog(const QString &line, int level);
+    // Sends the prepared request; answers whether the result code was the expected one
+    // and otherwise fills the problem document.
+    bool call(const QString &method, int expectedCode, QByteArray &respostaHttp);
+
+    TPixCDPSP &m_psp;
+    QString m_endPoint;
+    TProblema m_problema;
+};
+
+} // namespace korva::pix
