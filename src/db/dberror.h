@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+#include <stdexcept>
+
+namespace korva::db {
+
+// The one exception of the data-access layer. The message keeps the
+// driver's own text untouched where there is one, because the error form
+// hands it to the server for translation.
+class DbError : public std::runtime_error
+{
+public:
+    explicit DbError(const QString &message);
+
+    const QString &message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+} // namespace korva::db

@@ -1,0 +1,378 @@
+#include "db/rowstore.h"
+
+#include <QDateTime>
+
+#include <algorithm>
+#include <cstring>
+
+namespace korva::db {
+
+namespace {
+
+enum Tag : std::uint8_t { Null, Int8, Int32, Int64, Double, Text, Blob, DateTime };
+
+std::uint32_t readLength(const std::uint8_t *&p)
+{
+    std::uint32_t value = 0;
+    int shift = 0;
+    while (*p & 0x80) {
+        value |= std::uint32_t(*p++ & 0x7f) << shift;
+        shift += 7;
+    }
+    value |= std::uint32_t(*p++) << shift;
+    return value;
+}
+
+template<typename T>
+T readRaw(const std::uint8_t *&p)
+{
+    T value;
+    std::memcpy(&value, p, sizeof value);
+    p += sizeof value;
+    return value;
+}
+
+// Steps over one value; returns it when wanted.
+QVariant readValue(const std::uint8_t *&p, bool wanted)
+{
+    switch (*p++) {
+    case Int8: {
+        const auto v = qint64(std::int8_t(*p++));
+        return wanted ? QVariant(v) : QVariant();
+    }
+    case Int32: {
+        const auto v = qint64(readRaw<std::int32_t>(p));
+        return wanted ? QVariant(v) : QVariant();
+    }
+    case Int64: {
+        const auto v = qint64(readRaw<std::int64_t>(p));
+        return wanted ? QVariant(v) : QVariant();
+    }
+    case Double: {
+        const double v = readRaw<double>(p);
+        return wanted ? QVariant(v) : QVariant();
+    }
+    case Text: {
+        const std::uint32_t n = readLength(p);
+        const char *s = reinterpret_cast<const char *>(p);
+        p += n;
+        return wanted ? QVariant(QString::fromUtf8(s, qsizetype(n))) : QVariant();
+    }
+    case Blob: {
+        const std::uint32_t n = readLength(p);
+        const char *s = reinterpret_cast<const char *>(p);
+        p += n;
+        return wanted ? QVariant(QByteArray(s, qsizetype(n))) : QVariant();
+    }
+    case DateTime: {
+        const qint64 ms = readRaw<std::int64_t>(p);
+        return wanted ? QVariant(QDateTime::fromMSecsSinceEpoch(ms)) : QVariant();
+    }
+    default:
+        return {};
+    }
+}
+
+std::size_t packedSize(const std::uint8_t *data)
+{
+    const std::uint8_t *p = data;
+    const std::uint16_t count = readRaw<std::uint16_t>(p);
+    for (int i = 0; i < count; ++i)
+        readValue(p, false);
+    return std::size_t(p - data);
+}
+
+// What malloc really takes for a block: header and 16-byte rounding.
+std::size_t heapCost(std::size_t bytes)
+{
+    return (bytes + 8 + 15) / 16 * 16;
+}
+
+} // namespace
+
+void RowStore::Encoder::addLength(std::uint32_t size)
+{
+    while (size >= 0x80) {
+        m_bytes.push_back(std::uint8_t(size | 0x80));
+        size >>= 7;
+    }
+    m_bytes.push_back(std::uint8_t(size));
+}
+
+void RowStore::Encoder::start(int columns)
+{
+    const auto count = std::uint16_t(columns);
+    m_bytes.resize(sizeof count);
+    std::memcpy(m_bytes.data(), &count, sizeof count);
+}
+
+void RowStore::Encoder::addNull()
+{
+    m_bytes.push_back(Null);
+}
+
+void RowStore::Encoder::addInteger(qint64 value)
+{
+    if (value >= -128 && value <= 127) {
+        m_bytes.push_back(Int8);
+        m_bytes.push_back(std::uint8_t(std::int8_t(value)));
+        return;
+    }
+    const bool small = value >= INT32_MIN && value <= INT32_MAX;
+    m_bytes.push_back(small ? Int32 : Int64);
+    const std::size_t at = m_bytes.size();
+    if (small) {
+        const auto v = std::int32_t(value);
+        m_bytes.resize(at + sizeof v);
+        std::memcpy(m_bytes.data() + at, &v, sizeof v);
+    } else {
+        const auto v = std::int64_t(value);
+        m_bytes.resize(at + sizeof v);
+        std::memcpy(m_bytes.data() + at, &v, sizeof v);
+    }
+}
+
+void RowStore::Encoder::addDouble(double value)
+{
+    m_bytes.push_back(Double);
+    const std::size_t at = m_bytes.size();
+    m_bytes.resize(at + sizeof value);
+    std::memcpy(m_bytes.data() + at, &value, sizeof value);
+}
+
+void RowStore::Encoder::addText(const char *utf8, int size)
+{
+    m_bytes.push_back(Text);
+    addLength(std::uint32_t(size));
+    m_bytes.insert(m_bytes.end(), utf8, utf8 + size);
+}
+
+void RowStore::Encoder::addBlob(const void *data, int size)
+{
+    m_bytes.push_back(Blob);
+    addLength(std::uint32_t(size));
+    const auto *bytes = static_cast<const std::uint8_t *>(data);
+    m_bytes.insert(m_bytes.end(), bytes, bytes + size);
+}
+
+void RowStore::Encoder::addDateTime(const QDateTime &value)
+{
+    m_bytes.push_back(DateTime);
+    const std::int64_t ms = value.toMSecsSinceEpoch();
+    const std::size_t at = m_bytes.size();
+    m_bytes.resize(at + sizeof ms);
+    std::memcpy(m_bytes.data() + at, &ms, sizeof ms);
+}
+
+void RowStore::Encoder::add(const QVariant &value)
+{
+    if (value.isNull()) {
+        addNull();
+        return;
+    }
+    switch (value.metaType().id()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
+    case QMetaType::Short:
+    case QMetaType::Char:
+        addInteger(value.toLongLong());
+        break;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        addDouble(value.toDouble());
+        break;
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = value.toByteArray();
+        addBlob(bytes.constData(), int(bytes.size()));
+        break;
+    }
+    case QMetaType::QDateTime:
+    case QMetaType::QDate: {
+        const QDateTime dt = value.toDateTime();
+        if (dt.isValid())
+            addDateTime(dt);
+        else
+            addNull();
+        break;
+    }
+    default: {
+        const QByteArray utf8 = value.toString().toUtf8();
+        addText(utf8.constData(), int(utf8.size()));
+    }
+    }
+}
+
+RowStore::RowStore() = default;
+RowStore::~RowStore() = default;
+
+void RowStore::clear()
+{
+    m_rows.clear();
+    m_rows.shrink_to_fit();
+    m_deleted.clear();
+    m_nextOrdinal = 0;
+}
+
+std::unique_ptr<std::uint8_t[]> RowStore::pack(const std::vector<std::uint8_t> &bytes)
+{
+    auto data = std::make_unique_for_overwrite<std::uint8_t[]>(bytes.size());
+    std::memcpy(data.get(), bytes.data(), bytes.size());
+    return data;
+}
+
+std::unique_ptr<std::uint8_t[]> RowStore::pack(const Values &values)
+{
+    Encoder encoder;
+    encoder.start(int(values.size()));
+    for (const QVariant &v : values)
+        encoder.add(v);
+    return pack(encoder.m_bytes);
+}
+
+RowStore::Values RowStore::unpack(const std::uint8_t *data)
+{
+    const std::uint8_t *p = data;
+    const std::uint16_t count = readRaw<std::uint16_t>(p);
+    Values values;
+    values.reserve(count);
+    for (int i = 0; i < count; ++i)
+        values.push_back(readValue(p, true));
+    return values;
+}
+
+QVariant RowStore::unpackOne(const std::uint8_t *data, int column)
+{
+    const std::uint8_t *p = data;
+    const std::uint16_t count = readRaw<std::uint16_t>(p);
+    if (column < 0 || column >= count)
+        return {};
+    for (int i = 0; i < column; ++i)
+        readValue(p, false);
+    return readValue(p, true);
+}
+
+void RowStore::appendRead(const Encoder &encoder)
+{
+    Row row;
+    row.data = pack(encoder.m_bytes);
+    row.ordinal = m_nextOrdinal++;
+    m_rows.push_back(std::move(row));
+}
+
+RowStore::Values RowStore::values(int row) const
+{
+    return unpack(m_rows[std::size_t(row)].data.get());
+}
+
+QVariant RowStore::value(int row, int column) const
+{
+    return unpackOne(m_rows[std::size_t(row)].data.get(), column);
+}
+
+RowStore::Values RowStore::oldValues(int row) const
+{
+    const Row &r = m_rows[std::size_t(row)];
+    if (r.status == UpdateStatus::Inserted)
+        return {};
+    return unpack(r.old ? r.old.get() : r.data.get());
+}
+
+void RowStore::insertRow(int row, const Values &values, bool cached)
+{
+    Row r;
+    r.data = pack(values);
+    r.ordinal = m_nextOrdinal++;
+    r.status = UpdateStatus::Inserted;
+    m_rows.insert(m_rows.begin() + row, std::move(r));
+}
+
+void RowStore::updateRow(int row, const Values &values, bool cached)
+{
+    Row &r = m_rows[std::size_t(row)];
+    if (!cached) {
+        r.old.reset();
+        r.status = UpdateStatus::Unmodified;
+    } else if (r.status == UpdateStatus::Unmodified) {
+        r.old = std::move(r.data);
+        r.status = UpdateStatus::Modified;
+    }
+    r.data = pack(values);
+}
+
+void RowStore::removeRow(int row, bool cached)
+{
+    Row &r = m_rows[std::size_t(row)];
+    if (cached && r.status != UpdateStatus::Inserted) {
+        r.status = UpdateStatus::Deleted;
+        m_deleted.push_back(std::move(r));
+    }
+    m_rows.erase(m_rows.begin() + row);
+}
+
+bool RowStore::hasPendingUpdates(int ignoredRow) const
+{
+    return !pendingRows(ignoredRow).empty();
+}
+
+std::vector<int> RowStore::pendingRows(int ignoredRow) const
+{
+    std::vector<int> rows;
+    for (std::size_t i = 0; i < m_deleted.size(); ++i)
+        rows.push_back(-1 - int(i));
+    for (std::size_t i = 0; i < m_rows.size(); ++i)
+        if (m_rows[i].status != UpdateStatus::Unmodified && int(i) != ignoredRow)
+            rows.push_back(int(i));
+    return rows;
+}
+
+RowStore::Values RowStore::deletedValues(int entry) const
+{
+    const Row &r = m_deleted[std::size_t(entry)];
+    return unpack(r.old ? r.old.get() : r.data.get());
+}
+
+void RowStore::commitUpdates()
+{
+    m_deleted.clear();
+    std::uint32_t ordinal = 0;
+    for (Row &r : m_rows) {
+        r.old.reset();
+        r.status = UpdateStatus::Unmodified;
+        r.ordinal = ordinal++;
+    }
+    m_nextOrdinal = ordinal;
+}
+
+void RowStore::cancelUpdates()
+{
+    std::erase_if(m_rows, [](const Row &r) { return r.status == UpdateStatus::Inserted; });
+    const bool reorder = !m_deleted.empty();
+    for (Row &r : m_deleted)
+        m_rows.push_back(std::move(r));
+    m_deleted.clear();
+    for (Row &r : m_rows) {
+        if (r.old)
+            r.data = std::move(r.old);
+        r.status = UpdateStatus::Unmodified;
+    }
+    if (reorder)
+        std::stable_sort(m_rows.begin(), m_rows.end(),
+                         [](const Row &a, const Row &b) { return a.ordinal < b.ordinal; });
+}
+
+std::size_t RowStore::memoryUsed() const
+{
+    std::size_t bytes = m_rows.capacity() * sizeof(Row);
+    for (const Row &r : m_rows) {
+        bytes += heapCost(packedSize(r.data.get()));
+        if (r.old)
+            bytes += heapCost(packedSize(r.old.get()));
+    }
+    return bytes;
+}
+
+} // namespace korva::db

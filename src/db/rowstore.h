@@ -1,0 +1,97 @@
+#pragma once
+
+#include "db/fielddef.h"
+
+#include <QVariant>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace korva::db {
+
+// The rows of a dataset, each packed into one small byte buffer (type tag
+// per value, integers and doubles in 1-8 bytes, text as UTF-8) so that a
+// list of 100,000 rows costs about its data. Old values are kept only for
+// rows changed in cached-updates mode; deleted rows leave the visible list
+// and wait in a side list until the updates are committed or cancelled.
+class RowStore
+{
+public:
+    using Values = std::vector<QVariant>;
+
+    // Builds one packed row value by value; reused across rows.
+    class Encoder
+    {
+    public:
+        // Begins a row of the given number of values.
+        void start(int columns);
+        void addNull();
+        void addInteger(qint64 value);
+        void addDouble(double value);
+        void addText(const char *utf8, int size);
+        void addBlob(const void *data, int size);
+        void addDateTime(const QDateTime &value);
+        void add(const QVariant &value);
+        std::size_t size() const { return m_bytes.size(); }
+
+    private:
+        friend class RowStore;
+        void addLength(std::uint32_t size);
+        std::vector<std::uint8_t> m_bytes;
+    };
+
+    RowStore();
+    ~RowStore();
+    RowStore(const RowStore &) = delete;
+    RowStore &operator=(const RowStore &) = delete;
+
+    void clear();
+    void reserve(std::size_t rows) { m_rows.reserve(rows); }
+    int count() const { return int(m_rows.size()); }
+
+    // Appends a row read from the database.
+    void appendRead(const Encoder &encoder);
+
+    Values values(int row) const;
+    QVariant value(int row, int column) const;
+    Values oldValues(int row) const; // as read; empty for an inserted row
+    UpdateStatus status(int row) const { return m_rows[std::size_t(row)].status; }
+
+    // Cached-updates bookkeeping.
+    void insertRow(int row, const Values &values, bool cached);
+    void updateRow(int row, const Values &values, bool cached);
+    void removeRow(int row, bool cached);
+    // ignoredRow: a row still being inserted, not yet posted.
+    bool hasPendingUpdates(int ignoredRow = -1) const;
+    // Rows waiting to be written, deleted ones first; an index below zero
+    // names an entry of the deleted list (-1 - i).
+    std::vector<int> pendingRows(int ignoredRow = -1) const;
+    Values deletedValues(int entry) const;
+    void commitUpdates();
+    // Returns the rows to their state as read, in their order as read.
+    void cancelUpdates();
+
+    // Bytes held by the rows, for the benchmark's memory figure.
+    std::size_t memoryUsed() const;
+
+private:
+    struct Row
+    {
+        std::unique_ptr<std::uint8_t[]> data;
+        std::unique_ptr<std::uint8_t[]> old; // set while modified in the cache
+        std::uint32_t ordinal = 0;           // position as read; inserted rows: max
+        UpdateStatus status = UpdateStatus::Unmodified;
+    };
+
+    static std::unique_ptr<std::uint8_t[]> pack(const std::vector<std::uint8_t> &bytes);
+    static std::unique_ptr<std::uint8_t[]> pack(const Values &values);
+    static Values unpack(const std::uint8_t *data);
+    static QVariant unpackOne(const std::uint8_t *data, int column);
+
+    std::vector<Row> m_rows;
+    std::vector<Row> m_deleted;
+    std::uint32_t m_nextOrdinal = 0;
+};
+
+} // namespace korva::db

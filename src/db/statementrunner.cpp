@@ -1,0 +1,305 @@
+#include "db/statementrunner.h"
+
+#include "db/dberror.h"
+#include "db/paramlist.h"
+
+#include <QDateTime>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <sqlite3.h>
+
+#include <memory>
+
+namespace korva::db {
+
+namespace {
+
+struct StatementFinalizer
+{
+    void operator()(sqlite3_stmt *statement) const { sqlite3_finalize(statement); }
+};
+using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
+
+sqlite3 *handleOf(void *h)
+{
+    return static_cast<sqlite3 *>(h);
+}
+
+DbError sqliteError(sqlite3 *db)
+{
+    return DbError(QString::fromUtf8(sqlite3_errmsg(db)));
+}
+
+DbError qtError(const QSqlError &error)
+{
+    const QString text = error.databaseText();
+    return DbError(text.isEmpty() ? error.text() : text);
+}
+
+void bindValue(sqlite3 *db, sqlite3_stmt *statement, int index, const QVariant &value)
+{
+    int rc = SQLITE_OK;
+    if (value.isNull()) {
+        rc = sqlite3_bind_null(statement, index);
+    } else {
+        switch (value.metaType().id()) {
+        case QMetaType::Bool:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Long:
+        case QMetaType::Short:
+            rc = sqlite3_bind_int64(statement, index, value.toLongLong());
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            rc = sqlite3_bind_double(statement, index, value.toDouble());
+            break;
+        case QMetaType::QByteArray: {
+            const QByteArray bytes = value.toByteArray();
+            rc = sqlite3_bind_blob(statement, index, bytes.constData(), int(bytes.size()),
+                                   SQLITE_TRANSIENT);
+            break;
+        }
+        default: {
+            QString text;
+            if (value.metaType().id() == QMetaType::QDateTime)
+                text = value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            else if (value.metaType().id() == QMetaType::QDate)
+                text = value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+            else
+                text = value.toString();
+            const QByteArray utf8 = text.toUtf8();
+            rc = sqlite3_bind_text(statement, index, utf8.constData(), int(utf8.size()),
+                                   SQLITE_TRANSIENT);
+        }
+        }
+    }
+    if (rc != SQLITE_OK)
+        throw sqliteError(db);
+}
+
+void bindAll(sqlite3 *db, sqlite3_stmt *statement, const StatementRunner::ParamLookup &params)
+{
+    const int count = sqlite3_bind_parameter_count(statement);
+    for (int i = 1; i <= count; ++i) {
+        const char *name = sqlite3_bind_parameter_name(statement, i);
+        if (!name)
+            throw DbError(QStringLiteral("Statement has an unnamed parameter"));
+        bindValue(db, statement, i, params(QString::fromUtf8(name + 1)));
+    }
+}
+
+FieldType typeOfStorage(int storage)
+{
+    switch (storage) {
+    case SQLITE_INTEGER: return FieldType::Integer;
+    case SQLITE_FLOAT: return FieldType::Float;
+    case SQLITE_BLOB: return FieldType::Blob;
+    default: return FieldType::String;
+    }
+}
+
+FieldType typeOfMeta(int metaType)
+{
+    switch (metaType) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
+    case QMetaType::Short:
+    case QMetaType::Bool:
+        return FieldType::Integer;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return FieldType::Float;
+    case QMetaType::QDate:
+    case QMetaType::QDateTime:
+    case QMetaType::QTime:
+        return FieldType::DateTime;
+    case QMetaType::QByteArray:
+        return FieldType::Blob;
+    default:
+        return FieldType::String;
+    }
+}
+
+} // namespace
+
+StatementRunner::StatementRunner(const QSqlDatabase &db)
+    : m_db(db)
+    , m_sqlite(sqliteHandle(db))
+{
+}
+
+void *StatementRunner::sqliteHandle(const QSqlDatabase &db)
+{
+    if (db.driverName() != QLatin1String("QSQLITE") || !db.driver() || !db.isOpen())
+        return nullptr;
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(handle.constData());
+}
+
+void StatementRunner::select(const QString &sql, const ParamLookup &params,
+                             std::vector<FieldDef> &defs, RowStore &rows)
+{
+    if (m_sqlite)
+        selectSqlite(sql, params, defs, rows);
+    else
+        selectQt(sql, params, defs, rows);
+}
+
+int StatementRunner::exec(const QString &sql, const ParamLookup &params)
+{
+    return m_sqlite ? execSqlite(sql, params) : execQt(sql, params);
+}
+
+void StatementRunner::selectSqlite(const QString &sql, const ParamLookup &params,
+                                   std::vector<FieldDef> &defs, RowStore &rows)
+{
+    sqlite3 *db = handleOf(m_sqlite);
+    const QByteArray utf8 = sql.toUtf8();
+    sqlite3_stmt *raw = nullptr;
+    if (sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &raw, nullptr) != SQLITE_OK)
+        throw sqliteError(db);
+    if (!raw)
+        throw DbError(QStringLiteral("The statement is empty"));
+    const Statement statement(raw);
+    bindAll(db, raw, params);
+
+    const int columns = sqlite3_column_count(raw);
+    defs.assign(std::size_t(columns), FieldDef());
+    // Columns without a declared type (expressions) take the type of their
+    // first non-null value; a float seen later widens an integer column.
+    std::vector<char> guessing(std::size_t(columns), 0);
+    std::vector<char> guessed(std::size_t(columns), 0);
+    for (int c = 0; c < columns; ++c) {
+        FieldDef &def = defs[std::size_t(c)];
+        def.name = QString::fromUtf8(sqlite3_column_name(raw, c));
+        const char *declared = sqlite3_column_decltype(raw, c);
+        if (!declared || !fieldTypeFromDeclaration(QString::fromUtf8(declared), &def.type, &def.size))
+            guessing[std::size_t(c)] = 1;
+    }
+
+    RowStore::Encoder encoder;
+    int rc;
+    while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
+        encoder.start(columns);
+        for (int c = 0; c < columns; ++c) {
+            const int storage = sqlite3_column_type(raw, c);
+            switch (storage) {
+            case SQLITE_INTEGER:
+                encoder.addInteger(sqlite3_column_int64(raw, c));
+                break;
+            case SQLITE_FLOAT:
+                encoder.addDouble(sqlite3_column_double(raw, c));
+                break;
+            case SQLITE_TEXT:
+                encoder.addText(reinterpret_cast<const char *>(sqlite3_column_text(raw, c)),
+                                sqlite3_column_bytes(raw, c));
+                break;
+            case SQLITE_BLOB:
+                encoder.addBlob(sqlite3_column_blob(raw, c), sqlite3_column_bytes(raw, c));
+                break;
+            default:
+                encoder.addNull();
+                continue;
+            }
+            if (guessing[std::size_t(c)]) {
+                FieldType &type = defs[std::size_t(c)].type;
+                const FieldType seen = typeOfStorage(storage);
+                if (!guessed[std::size_t(c)])
+                    type = seen;
+                else if (type == FieldType::Integer && seen == FieldType::Float)
+                    type = FieldType::Float;
+                guessed[std::size_t(c)] = 1;
+            }
+        }
+        rows.appendRead(encoder);
+    }
+    if (rc != SQLITE_DONE)
+        throw sqliteError(db);
+}
+
+int StatementRunner::execSqlite(const QString &sql, const ParamLookup &params)
+{
+    sqlite3 *db = handleOf(m_sqlite);
+    const QByteArray utf8 = sql.toUtf8();
+    const char *next = utf8.constData();
+    const char *end = next + utf8.size();
+    int changes = 0;
+    while (next < end) {
+        sqlite3_stmt *raw = nullptr;
+        const char *tail = nullptr;
+        if (sqlite3_prepare_v2(db, next, int(end - next), &raw, &tail) != SQLITE_OK)
+            throw sqliteError(db);
+        next = tail;
+        if (!raw)
+            continue; // only blanks or comments
+        const Statement statement(raw);
+        bindAll(db, raw, params);
+        int rc;
+        while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
+        }
+        if (rc != SQLITE_DONE)
+            throw sqliteError(db);
+        if (!sqlite3_stmt_readonly(raw))
+            changes += sqlite3_changes(db);
+    }
+    return changes;
+}
+
+void StatementRunner::selectQt(const QString &sql, const ParamLookup &params,
+                               std::vector<FieldDef> &defs, RowStore &rows)
+{
+    QSqlQuery query(m_db);
+    query.setForwardOnly(true);
+    if (!query.prepare(sql))
+        throw qtError(query.lastError());
+    for (const QString &name : ParamList::namesIn(sql))
+        query.bindValue(QLatin1Char(':') + name, params(name));
+    if (!query.exec())
+        throw qtError(query.lastError());
+    const QSqlRecord record = query.record();
+    const int columns = record.count();
+    defs.assign(std::size_t(columns), FieldDef());
+    for (int c = 0; c < columns; ++c) {
+        const QSqlField field = record.field(c);
+        FieldDef &def = defs[std::size_t(c)];
+        def.name = field.name();
+        def.type = typeOfMeta(field.metaType().id());
+        def.size = def.type == FieldType::String && field.length() > 0 ? field.length() : 0;
+    }
+    RowStore::Encoder encoder;
+    while (query.next()) {
+        encoder.start(columns);
+        for (int c = 0; c < columns; ++c)
+            encoder.add(query.value(c));
+        rows.appendRead(encoder);
+    }
+    if (query.lastError().isValid())
+        throw qtError(query.lastError());
+}
+
+int StatementRunner::execQt(const QString &sql, const ParamLookup &params)
+{
+    QSqlQuery query(m_db);
+    query.setForwardOnly(true);
+    if (!query.prepare(sql))
+        throw qtError(query.lastError());
+    for (const QString &name : ParamList::namesIn(sql))
+        query.bindValue(QLatin1Char(':') + name, params(name));
+    if (!query.exec())
+        throw qtError(query.lastError());
+    return query.numRowsAffected();
+}
+
+} // namespace korva::db
