@@ -1,0 +1,211 @@
+#include "hostdb/hostdatabase.h"
+
+#include "db/dialect/sqldialect.h"
+#include "hostdb/companylogo.h"
+#include "hostdb/csvreader.h"
+#include "hostdb/hosterror.h"
+
+#include <QAtomicInt>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <sqlite3.h>
+
+namespace korva::host {
+
+namespace {
+
+const QString resourceRoot = QStringLiteral(":/korva-host");
+
+// Tax tables of the suite, loaded from the CSV files of the same name.
+const std::pair<const char *, const char *> csvTables[] = {
+    {"situacao_tributaria.csv", "KORVA_FIS__SITUACAO_TRIBUTARIA"},
+    {"situacao_tributaria_pis_cofins.csv", "KORVA_FIS__SITUACAO_TRIBUTARIA_PIS_COFINS"},
+    {"situacao_tributaria_ipi.csv", "KORVA_FIS__SITUACAO_TRIBUTARIA_IPI"},
+    {"natureza_operacao.csv", "KORVA_MAT__NATUREZA_OPERACAO"},
+    {"instrucao_cobranca.csv", "KORVA_FIN__INSTRUCAO_COBRANCA"},
+};
+
+QString readResource(const QString &name)
+{
+    QFile file(name);
+    if (!file.open(QIODevice::ReadOnly))
+        throw HostError(QStringLiteral("the host database's file %1 is missing").arg(name));
+    return QString::fromUtf8(file.readAll());
+}
+
+sqlite3 *sqliteHandle(const QSqlDatabase &db)
+{
+    const QVariant handle = db.driver()->handle();
+    return qstrcmp(handle.typeName(), "sqlite3*") == 0 ? *static_cast<sqlite3 *const *>(handle.constData())
+                                                       : nullptr;
+}
+
+} // namespace
+
+HostDatabase::HostDatabase(const QString &path) : m_path(path)
+{
+    static QAtomicInt counter;
+    m_connectionName = QStringLiteral("korva-host-%1").arg(counter.fetchAndAddRelaxed(1));
+    m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
+    m_db.setDatabaseName(path);
+    if (!m_db.open())
+        throw HostError(QStringLiteral("cannot open the database %1: %2").arg(path, m_db.lastError().text()));
+    korva::db::SqlDialect::install(m_db);
+}
+
+HostDatabase::~HostDatabase()
+{
+    korva::db::SqlDialect::uninstall(m_db);
+    m_db.close();
+    m_db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(m_connectionName);
+}
+
+std::unique_ptr<HostDatabase> HostDatabase::create(const QString &path)
+{
+    if (QFileInfo::exists(path))
+        throw HostError(QStringLiteral("the file %1 already exists").arg(path));
+    std::unique_ptr<HostDatabase> database(new HostDatabase(path));
+    try {
+        database->seed();
+    } catch (...) {
+        database.reset();
+        QFile::remove(path);
+        throw;
+    }
+    return database;
+}
+
+std::unique_ptr<HostDatabase> HostDatabase::open(const QString &path)
+{
+    if (!QFileInfo(path).isFile())
+        throw HostError(QStringLiteral("the database %1 does not exist").arg(path));
+    std::unique_ptr<HostDatabase> database(new HostDatabase(path));
+    const QStringList tables = database->m_db.tables();
+    if (!tables.contains(QStringLiteral("DIALECT_ROUTINE"), Qt::CaseInsensitive)
+        || !tables.contains(QStringLiteral("KORVA_FIS__CTE_REGRA"), Qt::CaseInsensitive))
+        throw HostError(QStringLiteral("%1 is not a KORVA host database").arg(path));
+    return database;
+}
+
+std::unique_ptr<HostDatabase> HostDatabase::openOrCreate(const QString &path, bool *created)
+{
+    const bool exists = QFileInfo::exists(path);
+    if (created)
+        *created = !exists;
+    return exists ? open(path) : create(path);
+}
+
+void HostDatabase::seed()
+{
+    if (!m_db.transaction())
+        throw HostError(m_db.lastError().text());
+    try {
+        QStringList scripts = QDir(resourceRoot + QStringLiteral("/schema")).entryList({QStringLiteral("*.sql")});
+        scripts.sort();
+        for (const QString &script : scripts)
+            runScript(resourceRoot + QStringLiteral("/schema/") + script);
+        for (const auto &[file, table] : csvTables)
+            loadCsv(resourceRoot + QStringLiteral("/data/") + QLatin1StringView(file), QLatin1StringView(table));
+        runScript(resourceRoot + QStringLiteral("/data/seed.sql"));
+
+        QSqlQuery logo(m_db);
+        logo.prepare(QStringLiteral("UPDATE KORVA_FIS__EMPRESA SET LOGOTIPO = ? WHERE CODIGO_EMPRESA = 1"));
+        logo.addBindValue(CompanyLogo::png());
+        if (!logo.exec())
+            throw HostError(logo.lastError().text());
+        if (!m_db.commit())
+            throw HostError(m_db.lastError().text());
+    } catch (...) {
+        m_db.rollback();
+        throw;
+    }
+}
+
+void HostDatabase::runScript(const QString &resource)
+{
+    const QByteArray sql = readResource(resource).toUtf8();
+    char *message = nullptr;
+    if (sqlite3_exec(sqliteHandle(m_db), sql.constData(), nullptr, nullptr, &message) != SQLITE_OK) {
+        const QString text = QString::fromUtf8(message);
+        sqlite3_free(message);
+        throw HostError(QStringLiteral("%1: %2").arg(QFileInfo(resource).fileName(), text));
+    }
+}
+
+void HostDatabase::loadCsv(const QString &resource, const QString &table)
+{
+    const QString source = QFileInfo(resource).fileName();
+    const QList<QStringList> rows = CsvReader::parse(readResource(resource), source);
+    if (rows.isEmpty())
+        throw HostError(QStringLiteral("%1 is empty").arg(source));
+    QStringList columns;
+    for (const QString &column : rows.first())
+        columns.append(column.trimmed().toUpper());
+    QSqlQuery insert(m_db);
+    const QString placeholders = QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(','));
+    if (!insert.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                            .arg(table, columns.join(QLatin1Char(',')), placeholders)))
+        throw HostError(QStringLiteral("%1: %2").arg(source, insert.lastError().text()));
+    for (qsizetype row = 1; row < rows.size(); ++row) {
+        for (const QString &value : rows.at(row))
+            insert.addBindValue(value.isEmpty() ? QVariant() : QVariant(value));
+        if (!insert.exec())
+            throw HostError(QStringLiteral("%1, row %2: %3").arg(source).arg(row + 1).arg(insert.lastError().text()));
+    }
+}
+
+StatementResult HostDatabase::execute(const QString &oracleSql, const QVariantMap &parameters)
+{
+    StatementResult result;
+    for (const QString &statement : korva::db::SqlDialect::statements(oracleSql, m_db)) {
+        QSqlQuery query(m_db);
+        if (!query.prepare(statement))
+            throw HostError(query.lastError().text());
+        for (const QString &name : korva::db::SqlDialect::parameterNames(statement)) {
+            if (!parameters.contains(name))
+                throw HostError(QStringLiteral("the parameter :%1 has no value").arg(name));
+            query.bindValue(QLatin1Char(':') + name, parameters.value(name));
+        }
+        if (!query.exec())
+            throw HostError(query.lastError().text());
+        if (query.isSelect()) {
+            result = StatementResult();
+            const QSqlRecord record = query.record();
+            for (int column = 0; column < record.count(); ++column)
+                result.columns.append(record.fieldName(column));
+            while (query.next()) {
+                QVariantList row;
+                for (int column = 0; column < record.count(); ++column)
+                    row.append(query.value(column));
+                result.rows.append(row);
+            }
+            if (query.lastError().isValid())
+                throw HostError(query.lastError().text());
+        } else {
+            result.rowsAffected += query.numRowsAffected();
+        }
+    }
+    return result;
+}
+
+void HostDatabase::writeSessionParameters(const QList<std::pair<QString, QString>> &parameters)
+{
+    execute(QStringLiteral("delete korva.korva_session where name like '*BDE*%'"));
+    int position = 0;
+    for (const auto &[name, value] : parameters) {
+        execute(QStringLiteral("insert into korva.korva_session (name, c_value, n_value) "
+                               "values (:name, :value, :position)"),
+                {{QStringLiteral("name"), QStringLiteral("*BDE*") + name},
+                 {QStringLiteral("value"), value},
+                 {QStringLiteral("position"), ++position}});
+    }
+}
+
+} // namespace korva::host

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <memory>
+#include <utility>
+
+namespace korva::host {
+
+// The rows a statement gave, for display.
+struct StatementResult
+{
+    QStringList columns;
+    QList<QVariantList> rows;
+    int rowsAffected = 0;
+};
+
+// The host suite's database, embedded: one SQLite file holding the schemas'
+// tables (as SCHEMA__NAME), the sequences, DUAL, the session table and the
+// suite's routines. The connection carries the SQL dialect, so statements in
+// the suite's Oracle dialect run on it as they are.
+class HostDatabase
+{
+public:
+    // A new file with the schema and the demonstration data; refuses an
+    // existing file and leaves no file behind when seeding fails.
+    static std::unique_ptr<HostDatabase> create(const QString &path);
+    // An existing file made by create().
+    static std::unique_ptr<HostDatabase> open(const QString &path);
+    static std::unique_ptr<HostDatabase> openOrCreate(const QString &path, bool *created = nullptr);
+
+    ~HostDatabase();
+    HostDatabase(const HostDatabase &) = delete;
+    HostDatabase &operator=(const HostDatabase &) = delete;
+
+    // The open connection; its address is what the host hands the plug-in.
+    QSqlDatabase &connection() { return m_db; }
+    QString path() const { return m_path; }
+
+    // Runs one statement of the suite's dialect (blocks included); named
+    // parameters come from `parameters` by name without the colon. Throws
+    // HostError with the database's message.
+    StatementResult execute(const QString &oracleSql, const QVariantMap &parameters = {});
+
+    // Replaces the "*BDE*" rows of the session table by `parameters`
+    // (name without the prefix, value), numbered in the given order.
+    void writeSessionParameters(const QList<std::pair<QString, QString>> &parameters);
+
+private:
+    explicit HostDatabase(const QString &path);
+    void runScript(const QString &resource);
+    void loadCsv(const QString &resource, const QString &table);
+    void seed();
+
+    QString m_path;
+    QString m_connectionName;
+    QSqlDatabase m_db;
+};
+
+} // namespace korva::host

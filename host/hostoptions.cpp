@@ -1,0 +1,69 @@
+#include "hostoptions.h"
+
+namespace korva::host {
+
+std::optional<HostOptions> HostOptions::parse(const QStringList &arguments, const QString &defaultDatabase,
+                                              QString *error)
+{
+    HostOptions options;
+    options.databasePath = defaultDatabase;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString &argument = arguments.at(i);
+        const auto value = [&]() -> std::optional<QString> {
+            if (i + 1 >= arguments.size()) {
+                *error = QStringLiteral("%1 needs a value").arg(argument);
+                return std::nullopt;
+            }
+            return arguments.at(++i);
+        };
+        if (argument == QLatin1StringView("--modeless")) {
+            options.modal = false;
+        } else if (argument == QLatin1StringView("--db")) {
+            const auto path = value();
+            if (!path)
+                return std::nullopt;
+            options.databasePath = *path;
+        } else if (argument == QLatin1StringView("--language")) {
+            const auto text = value();
+            if (!text)
+                return std::nullopt;
+            bool ok = false;
+            options.language = text->toInt(&ok);
+            if (!ok || options.language < 1 || options.language > 3) {
+                *error = QStringLiteral("--language takes 1 (Portuguese), 2 (Spanish) or 3 (English), not %1")
+                             .arg(*text);
+                return std::nullopt;
+            }
+        } else if (argument == QLatin1StringView("--exec")) {
+            const auto statement = value();
+            if (!statement)
+                return std::nullopt;
+            options.execStatement = *statement;
+        } else if (argument == QLatin1StringView("--screenshot")) {
+            const auto path = value();
+            if (!path)
+                return std::nullopt;
+            options.screenshotPath = *path;
+        } else {
+            *error = QStringLiteral("unknown argument %1").arg(argument);
+            return std::nullopt;
+        }
+    }
+    if (options.databasePath.isEmpty()) {
+        *error = QStringLiteral("--db needs a file name");
+        return std::nullopt;
+    }
+    return options;
+}
+
+QString HostOptions::usage()
+{
+    return QStringLiteral(
+        "usage: korva-host [--db FILE] [--language 1|2|3] [--modeless] [--screenshot FILE.png]\n"
+        "       korva-host [--db FILE] --exec \"STATEMENT\"\n"
+        "Opens (or creates with demonstration data) the embedded host database, loads the\n"
+        "plug-in N51830_QX73914 from beside this program and opens its CT-e rules screen.\n"
+        "--exec runs one statement of the host's dialect on the database and prints its rows.\n");
+}
+
+} // namespace korva::host

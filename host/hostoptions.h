@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace korva::host {
+
+// What korva-host was asked to do, read from its command line.
+struct HostOptions
+{
+    QString databasePath;
+    int language = 1;
+    bool modal = true;
+    QString execStatement;   // --exec: run this and print its rows
+    QString screenshotPath;  // --screenshot: grab the screen to this PNG
+
+    // Parses the arguments (program name first); on a mistake returns none
+    // and sets `error`.
+    static std::optional<HostOptions> parse(const QStringList &arguments, const QString &defaultDatabase,
+                                            QString *error);
+    static QString usage();
+};
+
+} // namespace korva::host
