@@ -314,8 +314,9 @@ void DataSet::Post()
     m_buffer.clear();
     m_insertedRow = -1;
     m_modified = false;
+    m_state = State::Browse;
     notify(&DataSource::rowChanged, m_current);
-    setState(State::Browse);
+    notify(&DataSource::stateChanged, m_state);
     run(AfterPost);
 }
 
@@ -323,23 +324,26 @@ void DataSet::Cancel()
 {
     checkActive();
     if (m_state == State::Insert) {
+        // Back in browse mode before anyone looks at the rows again.
         const int row = m_insertedRow;
-        notify(&DataSource::rowAboutToBeRemoved, row);
-        m_rows.removeRow(row, false);
-        notify(&DataSource::rowRemoved, row);
         m_insertedRow = -1;
         m_buffer.clear();
         m_modified = false;
+        m_state = State::Browse;
+        notify(&DataSource::rowAboutToBeRemoved, row);
+        m_rows.removeRow(row, false);
+        notify(&DataSource::rowRemoved, row);
         setCurrent(m_rowBeforeInsert);
         m_bof = m_eof = m_rows.count() == 0;
     } else if (m_state == State::Edit) {
         m_buffer.clear();
         m_modified = false;
+        m_state = State::Browse;
         notify(&DataSource::rowChanged, m_current);
     } else {
         return;
     }
-    setState(State::Browse);
+    notify(&DataSource::stateChanged, m_state);
     run(AfterCancel);
 }
 
@@ -450,7 +454,8 @@ QVariant DataSet::valueAt(int row, int field) const
 {
     if (!Active() || row < 0 || row >= m_rows.count() || field < 0 || field >= FieldCount())
         return {};
-    if (row == m_current && (m_state == State::Edit || m_state == State::Insert))
+    if (row == m_current && (m_state == State::Edit || m_state == State::Insert)
+        && std::size_t(field) < m_buffer.size())
         return m_buffer[std::size_t(field)];
     return m_rows.value(row, field);
 }

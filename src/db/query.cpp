@@ -132,6 +132,11 @@ void Query::setUpdateObject(UpdateSql *updateObject)
     m_updateObject = updateObject;
 }
 
+UpdateSql *Query::UpdateObject() const
+{
+    return m_updateObject;
+}
+
 void Query::applyRow(UpdateKind kind, const RowStore::Values &values,
                      const RowStore::Values &oldValues)
 {

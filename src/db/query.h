@@ -48,7 +48,7 @@ public:
     int RowsAffected() const { return m_rowsAffected; }
 
     void setUpdateObject(UpdateSql *updateObject);
-    UpdateSql *UpdateObject() const { return m_updateObject; }
+    UpdateSql *UpdateObject() const;
 
 protected:
     bool needsReopen() const override;
