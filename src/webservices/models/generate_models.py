@@ -77,6 +77,7 @@ class ModelFile:
         self.settings = {'naming': 'plain', 'fields': 'rpc', 'itemnames': 'marked'}
         self.namespaces, self.decls, self.classes, self.interfaces, self.uses = {}, [], {}, [], []
         self.ops = []  # for an operations file
+        self.declared = []  # contracts types the module holds though no known field reaches them
 
 
 def tokens_to_flags(tokens):
@@ -110,6 +111,8 @@ def parse(path):
                     mf.settings[key] = words[1]
                 elif key == 'use':
                     mf.uses.append(words[1])
+                elif key == 'declare':
+                    mf.declared.append(words[1])
                 elif key == 'namespace':
                     mf.namespaces[words[1]] = words[2]
                 elif key == 'enum':
@@ -311,6 +314,8 @@ class Module:
                 self.declared_array(d)
             else:
                 self.use(d)
+        for ref in self.mf.declared:
+            self.resolve(ref)
         self.op_types = []
         for it, ops in self.interfaces:
             for op in ops:
@@ -526,6 +531,7 @@ class Writer:
                 out.append('    void set%s(%svalue) { F%s = value; %s}' % (n, getter if getter.endswith('&') else getter + ' ', n, flag))
                 members.append('    %s F%s%s;' % (storage, n, init))
             if opts & 1:
+                out.append('    bool %s_Specified() const { return F%s_Specified; }' % (n, n))
                 members.append('    bool F%s_Specified = false;' % n)
         if members:
             out += ['', 'private:'] + members
