@@ -13,6 +13,7 @@
 #include "webservices/soap/invokableregistry.h"
 #include "webservices/soap/registries.h"
 #include "webservices/soap/remotabletyperegistry.h"
+#include "webservices/soap/servicesettings.h"
 
 #include <gtest/gtest.h>
 
@@ -171,4 +172,23 @@ TEST(Registries, RepeatedRegistrationsKeepOrExtendEntries)
     EXPECT_EQ(types.entryCount(), 2);
     EXPECT_EQ(types.findByType(&record)->internalName, "CepStruct");
     EXPECT_EQ(types.findByXmlName("Cep", "urn:two")->internalName, "CepAlias");
+}
+
+TEST(Registration, NamespacesThatAreSettingsComeFromTheEnvironment)
+{
+    qputenv("KORVA_WS_TARGET_NAMESPACE_WSCARGAS", "urn:cargas/");
+    qputenv("KORVA_WS_DATACONTRACT_BASE", "urn:contracts");
+    const soap::ServiceSettings settings = soap::ServiceSettings::fromEnvironment();
+    qunsetenv("KORVA_WS_TARGET_NAMESPACE_WSCARGAS");
+    qunsetenv("KORVA_WS_DATACONTRACT_BASE");
+
+    soap::InvokableRegistry interfaces;
+    soap::RemotableTypeRegistry types;
+    soap::registerModule(WSCargas::description(), interfaces, types, settings);
+    const auto entry = interfaces.find(WSCargas::info::ICargas());
+    EXPECT_EQ(entry->ns, "urn:cargas/");
+    EXPECT_EQ(entry->soapAction("FecharCarga"), "urn:cargas/ICargas/FecharCarga");
+    EXPECT_EQ(types.findByType(&WSCargas::Booking2::staticInfo())->ns, "urn:contracts/Dominio.ObjetosDeValor.WebService.Carga");
+    soap::registerModule(WSNFe::description(), interfaces, types, settings);
+    EXPECT_EQ(interfaces.find(WSNFe::info::INFe())->ns, "http://tempuri.org/");
 }

@@ -6,7 +6,11 @@ namespace korva::webservices::soap {
 
 QString ServiceSettings::targetNamespace(const QString &module) const
 {
-    return targetNamespaces.value(module, defaultTargetNamespace);
+    for (auto it = targetNamespaces.cbegin(); it != targetNamespaces.cend(); ++it) {
+        if (it.key().compare(module, Qt::CaseInsensitive) == 0)
+            return it.value();
+    }
+    return defaultTargetNamespace;
 }
 
 ServiceSettings ServiceSettings::fromEnvironment()

@@ -10,7 +10,7 @@ namespace korva::webservices::soap {
 struct ServiceSettings {
     QString dataContractBase = QStringLiteral("http://schemas.datacontract.org/2004/07/");
     QString defaultTargetNamespace = QStringLiteral("http://tempuri.org/");
-    QHash<QString, QString> targetNamespaces; // by service module name
+    QHash<QString, QString> targetNamespaces; // by service module name, any case
 
     QString targetNamespace(const QString &module) const;
 
