@@ -4,6 +4,7 @@
 
 #include "webservices/models/wscargas.h"
 #include "webservices/models/ws_cep.h"
+#include "webservices/models/ws_mde.h"
 #include "webservices/registration.h"
 #include "webservices/soap/httptransport.h"
 #include "webservices/soap/registries.h"
@@ -193,4 +194,40 @@ TEST(RoundTrip, ArgumentsMustMatchTheOperation)
     const soap::Argument wrongType[] = {soap::arg(text), soap::arg(number), soap::arg(text)};
     EXPECT_THROW(cep.buildRequest(QStringLiteral("ConsultaCep"), wrongType), soap::SoapError);
     EXPECT_THROW(cep.buildRequest(QStringLiteral("NoSuchOperation"), {}), soap::SoapError);
+}
+
+TEST(RoundTrip, RpcAnswersFillInOutAndOutParameters)
+{
+    const soap::SoapClient mde = client(WS_MDE::info::ISDM());
+    const QString provider = QStringLiteral("dspNotas"), command;
+    const qint32 count = -1, options = 0;
+    const QVariant params, ownerData = 3;
+    const soap::Argument args[] = {soap::arg(provider), soap::arg(count), soap::arg(options),
+                                   soap::arg(command), soap::arg(params), soap::arg(ownerData)};
+    const XmlNode request = parseXmlTree(mde.buildRequest(QStringLiteral("AS_GetRecords"), args));
+    const XmlNode *call = request.child("Body")->child("AS_GetRecords");
+    EXPECT_EQ(call->ns, "urn:U_SDM-ISDM");
+    EXPECT_EQ(call->childNames(), QStringList({"ProviderName", "Count", "Options", "CommandText", "Params", "OwnerData"}))
+        << "out parameters are not sent";
+    EXPECT_EQ(call->child("OwnerData")->attributes.value("{http://www.w3.org/2001/XMLSchema-instance}type"), "xsd:long");
+
+    const QByteArray answer =
+        R"(<SOAP-ENV:Envelope xmlns:SOAP-ENV="http://schemas.xmlsoap.org/soap/envelope/" )"
+        R"(xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance" xmlns:xsd="http://www.w3.org/2001/XMLSchema">)"
+        R"(<SOAP-ENV:Body><NS1:AS_GetRecordsResponse xmlns:NS1="urn:U_SDM-ISDM">)"
+        R"(<return xsi:type="xsd:string">PACKET</return><Params xsi:nil="true"/>)"
+        R"(<OwnerData xsi:type="xsd:int">5</OwnerData><RecsOut>42</RecsOut>)"
+        R"(</NS1:AS_GetRecordsResponse></SOAP-ENV:Body></SOAP-ENV:Envelope>)";
+    QVariant packet, paramsOut = QStringLiteral("stale"), ownerOut;
+    qint32 recsOut = 0;
+    const soap::ResultSlot outputs[] = {soap::result(paramsOut), soap::result(ownerOut), soap::result(recsOut)};
+    mde.readResponse(answer, QStringLiteral("AS_GetRecords"), soap::result(packet), outputs);
+    EXPECT_EQ(packet, QVariant(QStringLiteral("PACKET")));
+    EXPECT_FALSE(paramsOut.isValid());
+    EXPECT_EQ(ownerOut, QVariant::fromValue(qint64(5)));
+    EXPECT_EQ(recsOut, 42);
+
+    const soap::ResultSlot tooFew[] = {soap::result(paramsOut)};
+    EXPECT_THROW(mde.readResponse(answer, QStringLiteral("AS_GetRecords"), soap::result(packet), tooFew),
+                 soap::SoapError);
 }

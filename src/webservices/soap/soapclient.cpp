@@ -10,6 +10,8 @@
 
 #include <QXmlStreamWriter>
 
+#include <algorithm>
+
 namespace korva::webservices::soap {
 
 namespace {
@@ -34,10 +36,13 @@ Argument arg(const QByteArray &value) { return {ValueKind::Array, &value}; }
 
 ResultSlot result(QString &value) { return {ValueKind::Text, &value}; }
 ResultSlot result(qint32 &value) { return {ValueKind::Int32, &value}; }
+ResultSlot result(qint64 &value) { return {ValueKind::Int64, &value}; }
+ResultSlot result(bool &value) { return {ValueKind::Bool, &value}; }
 ResultSlot result(quint8 &value) { return {ValueKind::UInt8, &value}; }
 ResultSlot result(QVariant &value) { return {ValueKind::Variant, &value}; }
 ResultSlot result(TRemotable *&value) { return {ValueKind::Record, &value}; }
 ResultSlot result(RecordListBase &value) { return {ValueKind::Array, &value}; }
+ResultSlot noResult() { return {ValueKind::None, nullptr}; }
 
 SoapClient::SoapClient(const InterfaceInfo &iface, const InvokableRegistry &interfaces,
                        const RemotableTypeRegistry &types)
@@ -128,11 +133,25 @@ QByteArray SoapClient::buildRequest(const QString &operation, std::span<const Ar
     return xml;
 }
 
-void SoapClient::readResponse(const QByteArray &xml, const QString &operation, ResultSlot out) const
+void SoapClient::readResponse(const QByteArray &xml, const QString &operation, ResultSlot out,
+                              std::span<const ResultSlot> outputs) const
 {
     const OperationInfo &op = operationInfo(operation);
-    if (out.kind != op.resultKind && !(op.resultKind == ValueKind::None && out.kind == ValueKind::None))
+    if (out.kind != op.resultKind)
         throw SoapError(QStringLiteral("The result of %1 does not fit the slot given").arg(operation));
+    std::vector<std::pair<const ParamInfo *, ResultSlot>> outParams;
+    if (!outputs.empty()) {
+        for (const ParamInfo &p : op.params) {
+            if (p.direction == ParamDirection::In)
+                continue;
+            if (outParams.size() == outputs.size() || outputs[outParams.size()].kind != p.kind)
+                throw SoapError(QStringLiteral("The output slots given do not fit %1").arg(operation));
+            outParams.emplace_back(&p, outputs[outParams.size()]);
+        }
+        if (outParams.size() != outputs.size())
+            throw SoapError(QStringLiteral("The output slots given do not fit %1").arg(operation));
+    }
+
     SafeXmlReader in(xml);
     if (!in.readNextStartElement() || in.stream().name() != QLatin1String("Envelope")
         || in.stream().namespaceUri() != EnvelopeNamespace)
@@ -159,18 +178,26 @@ void SoapClient::readResponse(const QByteArray &xml, const QString &operation, R
         }
         throw SoapError(QStringLiteral("SOAP fault %1: %2").arg(code, message));
     }
-    if (op.resultKind == ValueKind::None)
-        return;
-    const QString resultName = resultElementName(op);
+    const QString resultName = op.resultKind == ValueKind::None ? QString() : resultElementName(op);
+    bool resultFound = false;
     XmlValueReader values(in);
     while (in.readNextStartElement()) {
-        if (in.stream().name() == resultName) {
+        const QStringView name = in.stream().name();
+        if (!resultFound && !resultName.isEmpty() && name == resultName) {
             values.readValue(op.resultKind, op.resultType, out.value, 0);
-            return;
+            resultFound = true;
+            continue;
         }
-        in.skipCurrentElement();
+        const auto output = std::find_if(outParams.begin(), outParams.end(), [name](const auto &entry) {
+            return name == QLatin1String(entry.first->name);
+        });
+        if (output != outParams.end())
+            values.readValue(output->first->kind, output->first->type, output->second.value, 0);
+        else
+            in.skipCurrentElement();
     }
-    throw SoapError(QStringLiteral("The answer of %1 carries no %2 element").arg(operation, resultName));
+    if (!resultName.isEmpty() && !resultFound)
+        throw SoapError(QStringLiteral("The answer of %1 carries no %2 element").arg(operation, resultName));
 }
 
 void SoapClient::call(HttpTransport &transport, const QString &url, const QString &operation,

@@ -63,10 +63,14 @@ struct ResultSlot {
 
 ResultSlot result(QString &value);
 ResultSlot result(qint32 &value);
+ResultSlot result(qint64 &value);
+ResultSlot result(bool &value);
 ResultSlot result(quint8 &value);
 ResultSlot result(QVariant &value);
 ResultSlot result(TRemotable *&value);
 ResultSlot result(RecordListBase &value);
+// For operations that return nothing.
+ResultSlot noResult();
 
 // Builds the request envelope of a registered operation and reads its answer, for
 // either binding style (document/literal or RPC), following the registrations.
@@ -79,7 +83,9 @@ public:
     QString soapAction(const QString &operation) const;
     QByteArray buildRequest(const QString &operation, std::span<const Argument> args) const;
     // Throws SoapError on a fault, on XML that is refused or does not fit the result.
-    void readResponse(const QByteArray &xml, const QString &operation, ResultSlot out) const;
+    // outputs: one slot per in-out and out parameter, in parameter order, or none.
+    void readResponse(const QByteArray &xml, const QString &operation, ResultSlot out,
+                      std::span<const ResultSlot> outputs = {}) const;
     // Posts the request and reads the answer.
     template<typename T>
     std::unique_ptr<T> readRecordResponse(const QByteArray &xml, const QString &operation) const

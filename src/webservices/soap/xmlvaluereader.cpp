@@ -105,6 +105,28 @@ void XmlValueReader::readValue(ValueKind kind, const TypeRef &type, void *value,
         *static_cast<QString *>(value) = fragment;
         return;
     }
+    case ValueKind::Variant: {
+        // A variant says its type on the wire; keep numbers and flags as such.
+        const QString xsdType = m_in.stream().attributes().value(XsiNamespace, QStringLiteral("type")).toString();
+        const QString localType = xsdType.mid(xsdType.indexOf(u':') + 1);
+        const QString text = m_in.readElementText();
+        QVariant read = text;
+        if (localType == QLatin1String("int") || localType == QLatin1String("long") || localType == QLatin1String("short")) {
+            qint64 number = 0;
+            readScalar(ValueKind::Int64, &number, text);
+            read = QVariant::fromValue(number);
+        } else if (localType == QLatin1String("double") || localType == QLatin1String("decimal")) {
+            double number = 0;
+            readScalar(ValueKind::Double, &number, text);
+            read = number;
+        } else if (localType == QLatin1String("boolean")) {
+            bool flag = false;
+            readScalar(ValueKind::Bool, &flag, text);
+            read = flag;
+        }
+        *static_cast<QVariant *>(value) = read;
+        return;
+    }
     default:
         readScalar(kind, value, m_in.readElementText());
         return;
