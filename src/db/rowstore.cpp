@@ -73,95 +73,84 @@ QVariant readValue(const std::uint8_t *&p, bool wanted)
     }
 }
 
-std::size_t packedSize(const std::uint8_t *data)
-{
-    const std::uint8_t *p = data;
-    const std::uint16_t count = readRaw<std::uint16_t>(p);
-    for (int i = 0; i < count; ++i)
-        readValue(p, false);
-    return std::size_t(p - data);
-}
-
-// What malloc really takes for a block: header and 16-byte rounding.
-std::size_t heapCost(std::size_t bytes)
-{
-    return (bytes + 8 + 15) / 16 * 16;
-}
-
 } // namespace
+
+std::uint8_t *RowStore::Encoder::grow(std::size_t n)
+{
+    if (m_size + n > m_bytes.size())
+        m_bytes.resize(std::max<std::size_t>(2 * m_bytes.size(), m_size + n + 256));
+    std::uint8_t *at = m_bytes.data() + m_size;
+    m_size += n;
+    return at;
+}
 
 void RowStore::Encoder::addLength(std::uint32_t size)
 {
     while (size >= 0x80) {
-        m_bytes.push_back(std::uint8_t(size | 0x80));
+        *grow(1) = std::uint8_t(size | 0x80);
         size >>= 7;
     }
-    m_bytes.push_back(std::uint8_t(size));
+    *grow(1) = std::uint8_t(size);
 }
 
 void RowStore::Encoder::start(int columns)
 {
     const auto count = std::uint16_t(columns);
-    m_bytes.resize(sizeof count);
-    std::memcpy(m_bytes.data(), &count, sizeof count);
+    m_size = 0;
+    std::memcpy(grow(sizeof count), &count, sizeof count);
 }
 
 void RowStore::Encoder::addNull()
 {
-    m_bytes.push_back(Null);
+    *grow(1) = Null;
 }
 
 void RowStore::Encoder::addInteger(qint64 value)
 {
     if (value >= -128 && value <= 127) {
-        m_bytes.push_back(Int8);
-        m_bytes.push_back(std::uint8_t(std::int8_t(value)));
-        return;
-    }
-    const bool small = value >= INT32_MIN && value <= INT32_MAX;
-    m_bytes.push_back(small ? Int32 : Int64);
-    const std::size_t at = m_bytes.size();
-    if (small) {
+        std::uint8_t *at = grow(2);
+        at[0] = Int8;
+        at[1] = std::uint8_t(std::int8_t(value));
+    } else if (value >= INT32_MIN && value <= INT32_MAX) {
+        std::uint8_t *at = grow(5);
+        at[0] = Int32;
         const auto v = std::int32_t(value);
-        m_bytes.resize(at + sizeof v);
-        std::memcpy(m_bytes.data() + at, &v, sizeof v);
+        std::memcpy(at + 1, &v, sizeof v);
     } else {
+        std::uint8_t *at = grow(9);
+        at[0] = Int64;
         const auto v = std::int64_t(value);
-        m_bytes.resize(at + sizeof v);
-        std::memcpy(m_bytes.data() + at, &v, sizeof v);
+        std::memcpy(at + 1, &v, sizeof v);
     }
 }
 
 void RowStore::Encoder::addDouble(double value)
 {
-    m_bytes.push_back(Double);
-    const std::size_t at = m_bytes.size();
-    m_bytes.resize(at + sizeof value);
-    std::memcpy(m_bytes.data() + at, &value, sizeof value);
+    std::uint8_t *at = grow(9);
+    at[0] = Double;
+    std::memcpy(at + 1, &value, sizeof value);
 }
 
 void RowStore::Encoder::addText(const char *utf8, int size)
 {
-    m_bytes.push_back(Text);
+    *grow(1) = Text;
     addLength(std::uint32_t(size));
-    m_bytes.insert(m_bytes.end(), utf8, utf8 + size);
+    std::memcpy(grow(std::size_t(size)), utf8, std::size_t(size));
 }
 
 void RowStore::Encoder::addBlob(const void *data, int size)
 {
-    m_bytes.push_back(Blob);
+    *grow(1) = Blob;
     addLength(std::uint32_t(size));
-    const auto *bytes = static_cast<const std::uint8_t *>(data);
-    m_bytes.insert(m_bytes.end(), bytes, bytes + size);
+    std::memcpy(grow(std::size_t(size)), data, std::size_t(size));
 }
 
 void RowStore::Encoder::addDateTime(const QDateTime &value)
 {
-    m_bytes.push_back(DateTime);
+    std::uint8_t *at = grow(9);
+    at[0] = DateTime;
     const std::int64_t ms = value.toMSecsSinceEpoch();
-    const std::size_t at = m_bytes.size();
-    m_bytes.resize(at + sizeof ms);
-    std::memcpy(m_bytes.data() + at, &ms, sizeof ms);
+    std::memcpy(at + 1, &ms, sizeof ms);
 }
 
 void RowStore::Encoder::add(const QVariant &value)
@@ -214,23 +203,33 @@ void RowStore::clear()
     m_rows.clear();
     m_rows.shrink_to_fit();
     m_deleted.clear();
+    m_blocks.clear();
+    m_blockUsed = m_blockSize = m_blockBytes = 0;
     m_nextOrdinal = 0;
 }
 
-std::unique_ptr<std::uint8_t[]> RowStore::pack(const std::vector<std::uint8_t> &bytes)
+const std::uint8_t *RowStore::store(const std::uint8_t *bytes, std::size_t size)
 {
-    auto data = std::make_unique_for_overwrite<std::uint8_t[]>(bytes.size());
-    std::memcpy(data.get(), bytes.data(), bytes.size());
-    return data;
+    constexpr std::size_t kBlock = 256 * 1024;
+    if (m_blocks.empty() || m_blockUsed + size > m_blockSize) {
+        m_blockSize = std::max(kBlock, size);
+        m_blocks.push_back(std::make_unique_for_overwrite<std::uint8_t[]>(m_blockSize));
+        m_blockBytes += m_blockSize;
+        m_blockUsed = 0;
+    }
+    std::uint8_t *at = m_blocks.back().get() + m_blockUsed;
+    std::memcpy(at, bytes, size);
+    m_blockUsed += size;
+    return at;
 }
 
-std::unique_ptr<std::uint8_t[]> RowStore::pack(const Values &values)
+const std::uint8_t *RowStore::pack(const Values &values)
 {
     Encoder encoder;
     encoder.start(int(values.size()));
     for (const QVariant &v : values)
         encoder.add(v);
-    return pack(encoder.m_bytes);
+    return store(encoder.m_bytes.data(), encoder.m_size);
 }
 
 RowStore::Values RowStore::unpack(const std::uint8_t *data)
@@ -258,19 +257,19 @@ QVariant RowStore::unpackOne(const std::uint8_t *data, int column)
 void RowStore::appendRead(const Encoder &encoder)
 {
     Row row;
-    row.data = pack(encoder.m_bytes);
+    row.data = store(encoder.m_bytes.data(), encoder.m_size);
     row.ordinal = m_nextOrdinal++;
-    m_rows.push_back(std::move(row));
+    m_rows.push_back(row);
 }
 
 RowStore::Values RowStore::values(int row) const
 {
-    return unpack(m_rows[std::size_t(row)].data.get());
+    return unpack(m_rows[std::size_t(row)].data);
 }
 
 QVariant RowStore::value(int row, int column) const
 {
-    return unpackOne(m_rows[std::size_t(row)].data.get(), column);
+    return unpackOne(m_rows[std::size_t(row)].data, column);
 }
 
 RowStore::Values RowStore::oldValues(int row) const
@@ -278,7 +277,7 @@ RowStore::Values RowStore::oldValues(int row) const
     const Row &r = m_rows[std::size_t(row)];
     if (r.status == UpdateStatus::Inserted)
         return {};
-    return unpack(r.old ? r.old.get() : r.data.get());
+    return unpack(r.old ? r.old : r.data);
 }
 
 void RowStore::insertRow(int row, const Values &values, bool cached)
@@ -294,10 +293,10 @@ void RowStore::updateRow(int row, const Values &values, bool cached)
 {
     Row &r = m_rows[std::size_t(row)];
     if (!cached) {
-        r.old.reset();
+        r.old = nullptr;
         r.status = UpdateStatus::Unmodified;
     } else if (r.status == UpdateStatus::Unmodified) {
-        r.old = std::move(r.data);
+        r.old = r.data;
         r.status = UpdateStatus::Modified;
     }
     r.data = pack(values);
@@ -308,7 +307,7 @@ void RowStore::removeRow(int row, bool cached)
     Row &r = m_rows[std::size_t(row)];
     if (cached && r.status != UpdateStatus::Inserted) {
         r.status = UpdateStatus::Deleted;
-        m_deleted.push_back(std::move(r));
+        m_deleted.push_back(r);
     }
     m_rows.erase(m_rows.begin() + row);
 }
@@ -332,7 +331,7 @@ std::vector<int> RowStore::pendingRows(int ignoredRow) const
 RowStore::Values RowStore::deletedValues(int entry) const
 {
     const Row &r = m_deleted[std::size_t(entry)];
-    return unpack(r.old ? r.old.get() : r.data.get());
+    return unpack(r.old ? r.old : r.data);
 }
 
 void RowStore::commitUpdates()
@@ -340,7 +339,7 @@ void RowStore::commitUpdates()
     m_deleted.clear();
     std::uint32_t ordinal = 0;
     for (Row &r : m_rows) {
-        r.old.reset();
+        r.old = nullptr;
         r.status = UpdateStatus::Unmodified;
         r.ordinal = ordinal++;
     }
@@ -351,12 +350,12 @@ void RowStore::cancelUpdates()
 {
     std::erase_if(m_rows, [](const Row &r) { return r.status == UpdateStatus::Inserted; });
     const bool reorder = !m_deleted.empty();
-    for (Row &r : m_deleted)
-        m_rows.push_back(std::move(r));
+    m_rows.insert(m_rows.end(), m_deleted.begin(), m_deleted.end());
     m_deleted.clear();
     for (Row &r : m_rows) {
         if (r.old)
-            r.data = std::move(r.old);
+            r.data = r.old;
+        r.old = nullptr;
         r.status = UpdateStatus::Unmodified;
     }
     if (reorder)
@@ -366,13 +365,7 @@ void RowStore::cancelUpdates()
 
 std::size_t RowStore::memoryUsed() const
 {
-    std::size_t bytes = m_rows.capacity() * sizeof(Row);
-    for (const Row &r : m_rows) {
-        bytes += heapCost(packedSize(r.data.get()));
-        if (r.old)
-            bytes += heapCost(packedSize(r.old.get()));
-    }
-    return bytes;
+    return (m_rows.capacity() + m_deleted.capacity()) * sizeof(Row) + m_blockBytes;
 }
 
 } // namespace korva::db

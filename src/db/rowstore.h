@@ -33,12 +33,15 @@ public:
         void addBlob(const void *data, int size);
         void addDateTime(const QDateTime &value);
         void add(const QVariant &value);
-        std::size_t size() const { return m_bytes.size(); }
+        std::size_t size() const { return m_size; }
 
     private:
         friend class RowStore;
+        // Room for n more bytes; returns where they go.
+        std::uint8_t *grow(std::size_t n);
         void addLength(std::uint32_t size);
-        std::vector<std::uint8_t> m_bytes;
+        std::vector<std::uint8_t> m_bytes; // capacity only; m_size bytes are used
+        std::size_t m_size = 0;
     };
 
     RowStore();
@@ -78,19 +81,26 @@ public:
 private:
     struct Row
     {
-        std::unique_ptr<std::uint8_t[]> data;
-        std::unique_ptr<std::uint8_t[]> old; // set while modified in the cache
-        std::uint32_t ordinal = 0;           // position as read; inserted rows: max
+        const std::uint8_t *data = nullptr;
+        const std::uint8_t *old = nullptr; // set while modified in the cache
+        std::uint32_t ordinal = 0;         // position as read
         UpdateStatus status = UpdateStatus::Unmodified;
     };
 
-    static std::unique_ptr<std::uint8_t[]> pack(const std::vector<std::uint8_t> &bytes);
-    static std::unique_ptr<std::uint8_t[]> pack(const Values &values);
+    // Packed rows live in large blocks owned by the store: no allocation per
+    // row. A changed row gets a new copy; the superseded one stays until the
+    // store is cleared, which for changes typed by a person costs nothing.
+    const std::uint8_t *store(const std::uint8_t *bytes, std::size_t size);
+    const std::uint8_t *pack(const Values &values);
     static Values unpack(const std::uint8_t *data);
     static QVariant unpackOne(const std::uint8_t *data, int column);
 
     std::vector<Row> m_rows;
     std::vector<Row> m_deleted;
+    std::vector<std::unique_ptr<std::uint8_t[]>> m_blocks;
+    std::size_t m_blockUsed = 0;
+    std::size_t m_blockSize = 0;
+    std::size_t m_blockBytes = 0; // all blocks together
     std::uint32_t m_nextOrdinal = 0;
 };
 
