@@ -52,11 +52,6 @@ bool isCredentialHeader(const QString &line)
            || name.compare(QLatin1String("x-sandbox-token"), Qt::CaseInsensitive) == 0;
 }
 
-QString bodyForLog(const QByteArray &body)
-{
-    return logmask::body(body);
-}
-
 } // namespace
 
 TPixCDPSP::TPixCDPSP()
@@ -182,6 +177,8 @@ void TPixCDPSP::ConfigurarAutenticacao(const QString &method, const QString &end
 }
 
 void TPixCDPSP::ConfigurarParametrosCaminho(const QString &, const QString &) {}
+
+void TPixCDPSP::ConfigurarCorpo(const QString &, const QString &, QByteArray &) {}
 
 void TPixCDPSP::ConfigurarParametrosConsulta(const QString &, const QString &) {}
 
@@ -316,8 +313,11 @@ void TPixCDPSP::TransmitirHttp(const QString &method, const QString &url, int &r
         if (m_http.body != oldBody)
             RegistrarLog(QStringLiteral("  Body Modificado"), 3);
     }
-    RegistrarLog(QStringLiteral("  Req.Headers:\n") + logmask::headers(m_http.headers).join(QLatin1Char('\n')), 3);
-    RegistrarLog(QStringLiteral("  Req.Body:\n") + bodyForLog(m_http.body), 3);
+    QStringList requestHeaders = logmask::headers(m_http.headers);
+    if (!m_http.mimeType.isEmpty())
+        requestHeaders << QStringLiteral("Content-Type: ") + m_http.mimeType;
+    RegistrarLog(QStringLiteral("  Req.Headers:\n") + requestHeaders.join(QLatin1Char('\n')), 3);
+    RegistrarLog(QStringLiteral("  Req.Body:\n") + logmask::body(m_http.body), 3);
 
     HttpResponse response = sendFollowingRedirects(currentMethod, currentUrl);
     resultCode = response.resultCode;
@@ -336,7 +336,7 @@ void TPixCDPSP::TransmitirHttp(const QString &method, const QString &url, int &r
         }
     }
     respostaHttp = response.body;
-    RegistrarLog(QStringLiteral("  Resp.Body:\n") + bodyForLog(respostaHttp), 3);
+    RegistrarLog(QStringLiteral("  Resp.Body:\n") + logmask::body(respostaHttp), 3);
 
     if (QuandoReceberRespostaHttp) {
         const int oldCode = resultCode;
@@ -347,8 +347,8 @@ void TPixCDPSP::TransmitirHttp(const QString &method, const QString &url, int &r
             RegistrarLog(QStringLiteral("  ResultCode modificado: %1, antes: %2").arg(resultCode).arg(oldCode), 3);
         }
         if (respostaHttp != oldBody) {
-            RegistrarLog(QStringLiteral("  RespostaHttp Modificada:\n") + bodyForLog(respostaHttp), 3);
-            RegistrarLog(QStringLiteral("  RespostaHttp antes:\n") + bodyForLog(oldBody), 4);
+            RegistrarLog(QStringLiteral("  RespostaHttp Modificada:\n") + logmask::body(respostaHttp), 3);
+            RegistrarLog(QStringLiteral("  RespostaHttp antes:\n") + logmask::body(oldBody), 4);
         }
     }
 }

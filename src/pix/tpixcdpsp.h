@@ -85,6 +85,8 @@ public:
                                  QByteArray &respostaHttp);
     virtual void TratarRetornoComErro(int resultCode, const QByteArray &respostaHttp,
                                       TProblema &problema);
+    // Last chance for a PSP to adjust a request body before it is sent.
+    virtual void ConfigurarCorpo(const QString &method, const QString &endPoint, QByteArray &body);
     HttpClient &Http() { return m_http; }
     QStringList &URLPathParams() { return m_urlPathParams; }
     QList<QPair<QString, QString>> &URLQueryParams() { return m_urlQueryParams; }

@@ -31,7 +31,9 @@ bool TPixEndPointCobranca::send(const QString &method, const QString &txId,
     m_psp.PrepararHTTP();
     m_psp.URLPathParams().append(id);
     if (body) {
-        m_psp.Http().body = QJsonDocument(*body).toJson(QJsonDocument::Compact);
+        QByteArray content = QJsonDocument(*body).toJson(QJsonDocument::Compact);
+        m_psp.ConfigurarCorpo(method, m_endPoint, content);
+        m_psp.Http().body = content;
         m_psp.Http().mimeType = QStringLiteral("application/json");
     }
     QByteArray resposta;

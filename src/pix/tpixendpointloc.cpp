@@ -31,7 +31,9 @@ bool TPixEndPointLoc::CriarLocation(const QString &txId)
     QJsonObject request = LocSolicitada.toJson();
     if (request.isEmpty())
         request.insert(QStringLiteral("tipoCob"), QStringLiteral("cob"));
-    m_psp.Http().body = QJsonDocument(request).toJson(QJsonDocument::Compact);
+    QByteArray body = QJsonDocument(request).toJson(QJsonDocument::Compact);
+    m_psp.ConfigurarCorpo(QStringLiteral("POST"), m_endPoint, body);
+    m_psp.Http().body = body;
     m_psp.Http().mimeType = QStringLiteral("application/json");
 
     QByteArray resposta;

@@ -358,6 +358,11 @@ void MockPsp::routes()
         response.status = 303;
         response.set_header("Location", "landing");
     });
+    m_server->Get(kApi + "/elsewhere", [this](const httplib::Request &, httplib::Response &response) {
+        response.status = 302;
+        response.set_header("Location", "https://localhost:" + std::to_string(m_port)
+                                            + "/sandboxapi/pix_recebimentos_ext_v2/v2/landing");
+    });
     m_server->Get(kApi + "/landing", [](const httplib::Request &request, httplib::Response &response) {
         sendJson(response, 200, {{"method", QString::fromStdString(request.method)}});
     });

@@ -161,6 +161,24 @@ TEST_F(PspTest, seeOtherAfterPostIsFollowedWithGet)
     EXPECT_EQ(landing[0].header("Authorization"), "Bearer " + mock->lastToken());
 }
 
+TEST_F(PspTest, credentialsDoNotFollowARedirectToAnotherServer)
+{
+    psp->PrepararHTTP();
+    int code = 0;
+    QByteArray body;
+    psp->AcessarEndPoint(QStringLiteral("GET"), QStringLiteral("/elsewhere"), code, body);
+    EXPECT_EQ(code, 200);
+    const auto requests = mock->requestsContaining("/");
+    ASSERT_GE(requests.size(), 2u);
+    const MockPsp::Request &first = requests[requests.size() - 2];
+    const MockPsp::Request &landing = requests.back();
+    EXPECT_EQ(first.header("Authorization"), "Bearer " + mock->lastToken());
+    EXPECT_EQ(landing.path, "/sandboxapi/pix_recebimentos_ext_v2/v2/landing");
+    EXPECT_EQ(landing.header("Host").rfind("localhost:", 0), 0u);
+    EXPECT_FALSE(landing.hasHeader("Authorization"));
+    EXPECT_FALSE(landing.hasHeader("x-sandbox-token"));
+}
+
 TEST_F(PspTest, redirectChainIsCutAfterElevenFollows)
 {
     psp->PrepararHTTP();
