@@ -356,7 +356,8 @@ void TPixCDPSP::TransmitirHttp(const QString &method, const QString &url, int &r
 void TPixCDPSP::TratarRetornoComErro(int resultCode, const QByteArray &respostaHttp,
                                      TProblema &problema)
 {
-    RegistrarLog(QStringLiteral("TratarRetornoComErro( %1 )").arg(resultCode), 3);
+    RegistrarLog(QStringLiteral("TratarRetornoComErro( %1 )\n").arg(resultCode)
+                     + logmask::body(respostaHttp), 3);
     if (resultCode == 401)
         clearAuthentication();
     PreencherProblemaHttp(resultCode, respostaHttp, problema);
