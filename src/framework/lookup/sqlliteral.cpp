@@ -1,0 +1,47 @@
+#include "framework/lookup/sqlliteral.h"
+
+#include <QDate>
+#include <QRegularExpression>
+
+namespace korva::framework {
+
+QString SqlLiteral::text(const QString &value)
+{
+    QString doubled = value;
+    doubled.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QLatin1Char('\'') + doubled + QLatin1Char('\'');
+}
+
+QString SqlLiteral::identifier(const QString &name)
+{
+    QString doubled = name;
+    doubled.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + doubled + QLatin1Char('"');
+}
+
+std::optional<QString> SqlLiteral::number(const QString &value)
+{
+    static const QRegularExpression plainNumber(QStringLiteral("\\A-?[0-9]+(\\.[0-9]+)?\\z"));
+    if (!plainNumber.match(value).hasMatch())
+        return std::nullopt;
+    return value;
+}
+
+std::optional<QDate> SqlLiteral::parseDate(const QString &value)
+{
+    static const QRegularExpression shape(QStringLiteral("\\A[0-9]{1,2}/[0-9]{1,2}/[0-9]{4}\\z"));
+    if (!shape.match(value).hasMatch())
+        return std::nullopt;
+    const QDate parsed = QDate::fromString(value, QStringLiteral("d/M/yyyy"));
+    if (!parsed.isValid())
+        return std::nullopt;
+    return parsed;
+}
+
+QString SqlLiteral::date(const QDate &date)
+{
+    return QStringLiteral("TO_DATE(%1, 'DD-MM-YYYY')")
+        .arg(text(date.toString(QStringLiteral("dd/MM/yyyy"))));
+}
+
+} // namespace korva::framework
