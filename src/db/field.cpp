@@ -130,10 +130,6 @@ QString Field::AsString() const
 
 void Field::setAsString(const QString &text)
 {
-    if (text.isEmpty() && m_def.type != FieldType::String) {
-        Clear();
-        return;
-    }
     setValue(text);
 }
 
@@ -224,6 +220,8 @@ QVariant Field::convert(const QVariant &value) const
                            .arg(value.toString(), QLatin1String(what), m_def.name));
     };
     const bool isText = value.metaType().id() == QMetaType::QString;
+    if (isText && value.toString().trimmed().isEmpty() && m_def.type != FieldType::String)
+        return {};
     switch (m_def.type) {
     case FieldType::String: {
         QString text;
@@ -233,6 +231,8 @@ QVariant Field::convert(const QVariant &value) const
             text = DisplayFormat::plainDateTime(value.toDateTime());
         else
             text = value.toString();
+        if (text.isEmpty()) // the server keeps no empty text either
+            return {};
         if (m_def.size > 0 && text.size() > m_def.size)
             throw DbError(QStringLiteral("Value too long for field %1: %2 characters, at most %3")
                               .arg(m_def.name).arg(text.size()).arg(m_def.size));

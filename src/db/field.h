@@ -16,7 +16,9 @@ class DataSet;
 // widgets stay valid.
 //
 // Setting a value converts it to the field's type; a value that does not
-// convert, or a text longer than the field's size, raises DbError.
+// convert, or a text longer than the field's size, raises DbError. An empty
+// text sets the field to null, as the server stores it; so does a blank
+// text given to a number or date field.
 // Text conversions follow the module's Brazilian conventions: decimal
 // comma, dates as "dd/mm/yyyy".
 class Field

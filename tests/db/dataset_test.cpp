@@ -111,6 +111,44 @@ TEST(DataSetStates, WritingOutsideEditAndOverlongTextsAreRefusedWithoutLosingThe
     EXPECT_EQ(table.FieldByName(QStringLiteral("conector")).AsString(), QStringLiteral("E"));
     EXPECT_EQ(table.FieldByName(QStringLiteral("valor1")).AsString(), QString(40, u'9'));
     EXPECT_THROW(table.FieldByName(QStringLiteral("nao_existe")), DbError);
+
+    table.Edit();
+    table.FieldByName(QStringLiteral("valor1")).setAsString(QString());
+    table.Post();
+    EXPECT_TRUE(table.FieldByName(QStringLiteral("valor1")).IsNull()) << "empty text is stored as null";
+}
+
+TEST(DataSetFields, ValuesConvertToTheFieldTypeOrAreRefused)
+{
+    MemTable table;
+    table.addFieldDef(QStringLiteral("QTD"), FieldType::Integer);
+    table.addFieldDef(QStringLiteral("TAXA"), FieldType::Float);
+    table.addFieldDef(QStringLiteral("DIA"), FieldType::DateTime);
+    table.Open();
+    table.Append();
+    Field &qtd = table.FieldByName(QStringLiteral("qtd"));
+    Field &taxa = table.FieldByName(QStringLiteral("taxa"));
+    Field &dia = table.FieldByName(QStringLiteral("dia"));
+    taxa.setAsString(QStringLiteral("1.234,56"));
+    EXPECT_DOUBLE_EQ(taxa.AsFloat(), 1234.56);
+    taxa.setAsString(QStringLiteral("0.5"));
+    EXPECT_DOUBLE_EQ(taxa.AsFloat(), 0.5);
+    EXPECT_EQ(taxa.AsString(), QStringLiteral("0,5"));
+    qtd.setAsString(QStringLiteral("42"));
+    EXPECT_EQ(qtd.AsInteger(), 42);
+    dia.setAsString(QStringLiteral("31/12/2023"));
+    EXPECT_EQ(dia.AsDateTime().date(), QDate(2023, 12, 31));
+    EXPECT_EQ(dia.AsString(), QStringLiteral("31/12/2023"));
+
+    for (Field *field : {&qtd, &taxa, &dia})
+        EXPECT_THROW(field->setAsString(QStringLiteral("abc")), DbError) << field->FieldName().toStdString();
+    EXPECT_THROW(qtd.setAsFloat(1.5), DbError);
+    EXPECT_THROW(dia.setAsString(QStringLiteral("31/02/2023")), DbError);
+    EXPECT_EQ(qtd.AsInteger(), 42) << "a refused value leaves the old one";
+    qtd.setAsString(QStringLiteral(" "));
+    EXPECT_TRUE(qtd.IsNull());
+    table.Post();
+    EXPECT_DOUBLE_EQ(table.FieldByName(QStringLiteral("TAXA")).AsFloat(), 0.5);
 }
 
 TEST(DataSetNavigation, MovesAndReportsEnds)
