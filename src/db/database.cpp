@@ -88,13 +88,18 @@ void Database::Open()
         driver = QStringLiteral("QSQLITE");
     if (!QSqlDatabase::isDriverAvailable(driver))
         throw DbError(QStringLiteral("Database driver %1 is not available").arg(driver));
+    QString databaseName = paramValue(QStringLiteral("DATABASE NAME"));
+    if (databaseName.isEmpty())
+        databaseName = paramValue(QStringLiteral("SERVER NAME"));
+    // Without a name SQLite would open an empty private database and every
+    // statement would fail far from the cause.
+    if (databaseName.trimmed().isEmpty())
+        throw DbError(QStringLiteral("No database to connect to: the parameters of %1 name none")
+                          .arg(m_alias));
     static int counter = 0;
     const QString name = QStringLiteral("korva_db_%1_%2").arg(m_alias).arg(++counter);
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(driver, name);
-        QString databaseName = paramValue(QStringLiteral("DATABASE NAME"));
-        if (databaseName.isEmpty())
-            databaseName = paramValue(QStringLiteral("SERVER NAME"));
         db.setDatabaseName(databaseName);
         db.setUserName(paramValue(QStringLiteral("USER NAME")));
         db.setPassword(paramValue(QStringLiteral("PASSWORD")));

@@ -80,10 +80,15 @@ TEST_F(DatabaseTest, OwnConnectionOpensFromParametersWhenAQueryNeedsItAndRunsAft
     q.Open();
     EXPECT_EQ(connects, 1);
 
-    Database broken;
-    broken.setParams({QStringLiteral("DRIVER=QNOSUCHDRIVER")});
-    EXPECT_THROW(broken.Open(), DbError);
-    EXPECT_FALSE(broken.Connected());
+    for (const QStringList &params : {QStringList{QStringLiteral("DRIVER=QNOSUCHDRIVER"),
+                                                  QStringLiteral("DATABASE NAME=x")},
+                                      QStringList{QStringLiteral("DRIVER=QSQLITE")},
+                                      QStringList{QStringLiteral("DATABASE NAME=") + m_dir.filePath(QStringLiteral("no/such/dir.db"))}}) {
+        Database broken;
+        broken.setParams(params);
+        EXPECT_THROW(broken.Open(), DbError) << params.join(u' ').toStdString();
+        EXPECT_FALSE(broken.Connected());
+    }
 }
 
 TEST_F(DatabaseTest, TransactionsCommitRollBackAndRefuseNesting)
