@@ -197,14 +197,24 @@ StatementResult HostDatabase::execute(const QString &oracleSql, const QVariantMa
 
 void HostDatabase::writeSessionParameters(const QList<std::pair<QString, QString>> &parameters)
 {
-    execute(QStringLiteral("delete korva.korva_session where name like '*BDE*%'"));
-    int position = 0;
-    for (const auto &[name, value] : parameters) {
-        execute(QStringLiteral("insert into korva.korva_session (name, c_value, n_value) "
-                               "values (:name, :value, :position)"),
-                {{QStringLiteral("name"), QStringLiteral("*BDE*") + name},
-                 {QStringLiteral("value"), value},
-                 {QStringLiteral("position"), ++position}});
+    // All of them or none: the plug-in reads them as one set.
+    if (!m_db.transaction())
+        throw HostError(m_db.lastError().text());
+    try {
+        execute(QStringLiteral("delete korva.korva_session where name like '*BDE*%'"));
+        int position = 0;
+        for (const auto &[name, value] : parameters) {
+            execute(QStringLiteral("insert into korva.korva_session (name, c_value, n_value) "
+                                   "values (:name, :value, :position)"),
+                    {{QStringLiteral("name"), QStringLiteral("*BDE*") + name},
+                     {QStringLiteral("value"), value},
+                     {QStringLiteral("position"), ++position}});
+        }
+        if (!m_db.commit())
+            throw HostError(m_db.lastError().text());
+    } catch (...) {
+        m_db.rollback();
+        throw;
     }
 }
 

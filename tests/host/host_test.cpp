@@ -1,0 +1,165 @@
+// korva-host run as a process, as a person or a script would run it.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace {
+
+struct HostRun
+{
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+QString builtHost()
+{
+    const QString buildDir = qEnvironmentVariable("KORVA_BUILD_DIR");
+    return buildDir.isEmpty() ? QStringLiteral(KORVA_HOST_PROGRAM)
+                              : QDir(buildDir).filePath(QStringLiteral("korva-host"));
+}
+
+HostRun runHost(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    process.setProcessEnvironment(environment);
+    process.start(program, arguments);
+    HostRun run;
+    if (!process.waitForFinished(120000)) {
+        process.kill();
+        process.waitForFinished();
+        run.err = QStringLiteral("korva-host did not finish");
+        return run;
+    }
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+class HostProgramTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        ASSERT_TRUE(QFileInfo(builtHost()).isExecutable()) << builtHost().toStdString();
+    }
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+
+    // A copy of korva-host in a folder of its own, with `plugin` beside it
+    // under the plug-in's name (none when empty).
+    QString hostAlone(const QString &plugin)
+    {
+        const QString host = path(QStringLiteral("korva-host"));
+        EXPECT_TRUE(QFile::copy(builtHost(), host));
+        QFile::setPermissions(host, QFile::permissions(builtHost()));
+        if (!plugin.isEmpty())
+            EXPECT_TRUE(QFile::copy(plugin, path(QStringLiteral("N51830_QX73914.so"))));
+        return host;
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+} // namespace
+
+TEST_F(HostProgramTest, ExecOnAFreshFileCreatesSeedsAndPrintsRows)
+{
+    const QString db = path(QStringLiteral("fresh.db"));
+    const HostRun counted = runHost(builtHost(), {QStringLiteral("--db"), db, QStringLiteral("--exec"),
+                                              QStringLiteral("select count(*) N from korva_fis.cte_regra")});
+    ASSERT_EQ(counted.exitCode, 0) << counted.err.toStdString();
+    EXPECT_EQ(counted.out, QStringLiteral("N\n12\n"));
+    EXPECT_THAT(counted.err.toStdString(), ::testing::HasSubstr("created the database"));
+    EXPECT_TRUE(QFileInfo(db).isFile());
+
+    const HostRun listed = runHost(builtHost(), {QStringLiteral("--db"), db, QStringLiteral("--exec"),
+                                             QStringLiteral("select codigo_situacao_tributaria, descricao from "
+                                                            "korva_fis.situacao_tributaria where "
+                                                            "codigo_situacao_tributaria in ('00', '40') order by 1")});
+    ASSERT_EQ(listed.exitCode, 0) << listed.err.toStdString();
+    EXPECT_EQ(listed.out, QStringLiteral("CODIGO_SITUACAO_TRIBUTARIA\tDESCRICAO\n00\tTributada integralmente\n40\tIsenta\n"));
+    EXPECT_THAT(listed.err.toStdString(), ::testing::Not(::testing::HasSubstr("created")));
+}
+
+TEST_F(HostProgramTest, ExecWritesAndReportsDatabaseErrors)
+{
+    const QString db = path(QStringLiteral("host.db"));
+    const HostRun written = runHost(builtHost(), {QStringLiteral("--db"), db, QStringLiteral("--exec"),
+                                              QStringLiteral("update korva.korva_clock set offset_minutes = 30")});
+    ASSERT_EQ(written.exitCode, 0) << written.err.toStdString();
+    EXPECT_EQ(written.out, QStringLiteral("1 row(s) affected\n"));
+
+    const HostRun failed = runHost(builtHost(), {QStringLiteral("--db"), db, QStringLiteral("--exec"),
+                                             QStringLiteral("select * from korva_fis.nao_existe")});
+    EXPECT_EQ(failed.exitCode, 1);
+    EXPECT_THAT(failed.err.toStdString(), ::testing::HasSubstr("no such table: KORVA_FIS__NAO_EXISTE"));
+
+    const HostRun role = runHost(builtHost(), {QStringLiteral("--db"), db, QStringLiteral("--exec"),
+                                           QStringLiteral("SET ROLE KORVA_USER IDENTIFIED BY TOPSECRET42")});
+    EXPECT_EQ(role.exitCode, 0);
+    EXPECT_FALSE((role.out + role.err).contains(QStringLiteral("TOPSECRET42")));
+}
+
+TEST_F(HostProgramTest, BadArgumentsAndForeignFilesAreRefusedClearly)
+{
+    const HostRun language = runHost(builtHost(), {QStringLiteral("--language"), QStringLiteral("7")});
+    EXPECT_EQ(language.exitCode, 1);
+    EXPECT_THAT(language.err.toStdString(), ::testing::HasSubstr("--language takes 1"));
+
+    QFile foreign(path(QStringLiteral("notes.db")));
+    ASSERT_TRUE(foreign.open(QIODevice::WriteOnly));
+    foreign.write("not a database at all");
+    foreign.close();
+    const HostRun opened = runHost(builtHost(), {QStringLiteral("--db"), foreign.fileName(), QStringLiteral("--exec"),
+                                             QStringLiteral("select 1 from dual")});
+    EXPECT_EQ(opened.exitCode, 1);
+    EXPECT_FALSE(opened.err.isEmpty());
+}
+
+TEST_F(HostProgramTest, AMissingPluginIsNamed)
+{
+    const HostRun run = runHost(hostAlone(QString()), {QStringLiteral("--db"), path(QStringLiteral("host.db"))});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_THAT(run.err.toStdString(), ::testing::HasSubstr("N51830_QX73914.so was not found"));
+}
+
+TEST_F(HostProgramTest, APluginWithoutTheEntryPointsIsNamed)
+{
+    const HostRun run = runHost(hostAlone(QStringLiteral(FAKE_PLUGIN)), {QStringLiteral("--db"), path(QStringLiteral("host.db"))});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_THAT(run.err.toStdString(), ::testing::HasSubstr("does not export DBSync"));
+    EXPECT_THAT(run.err.toStdString(), ::testing::HasSubstr("does not export LibExit"));
+}
+
+// Loads the real plug-in, syncs, opens the screen, unloads; the host's
+// connection keeps its own SQL functions afterwards (else exit code 1).
+TEST_F(HostProgramTest, RunsThePluginWithoutADisplayAndLeavesAPicture)
+{
+    const QString picture = path(QStringLiteral("regras.png"));
+    const HostRun shot = runHost(builtHost(), {QStringLiteral("--db"), path(QStringLiteral("host.db")),
+                                           QStringLiteral("--screenshot"), picture});
+    if (shot.exitCode == 3) {
+        EXPECT_THAT(shot.err.toStdString(), ::testing::HasSubstr("no window named F_RegrasCTe"));
+        EXPECT_FALSE(QFileInfo::exists(picture));
+    } else {
+        ASSERT_EQ(shot.exitCode, 0) << shot.err.toStdString();
+        EXPECT_FALSE(QImage(picture).isNull());
+        EXPECT_THAT(shot.out.toStdString(), ::testing::HasSubstr(picture.toStdString()));
+    }
+
+    const HostRun modal = runHost(builtHost(), {QStringLiteral("--db"), path(QStringLiteral("host.db")),
+                                            QStringLiteral("--language"), QStringLiteral("3")});
+    EXPECT_EQ(modal.exitCode, 0) << modal.err.toStdString();
+    EXPECT_THAT(modal.out.toStdString(), ::testing::HasSubstr("No display"));
+}
