@@ -1,0 +1,99 @@
+#include "framework/datasetview.h"
+
+#include "framework/core/actionguard.h"
+
+#include "db/dataset.h"
+#include "db/datasettablemodel.h"
+#include "db/datasource.h"
+
+#include <QHeaderView>
+
+namespace korva::framework {
+
+DatasetView::DatasetView(QWidget *parent) : QTableView(parent)
+{
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setAlternatingRowColors(true);
+    setWordWrap(false);
+    verticalHeader()->setDefaultSectionSize(20);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setFixedWidth(14);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setSectionsClickable(true);
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
+        ActionGuard::run(this, [this, column] {
+            setFocusedColumn(column);
+            emit titleClicked(column);
+        });
+    });
+}
+
+void DatasetView::setDataSource(db::DataSource *source)
+{
+    m_source = source;
+    auto *old = m_model;
+    m_model = new db::DatasetTableModel(source, this);
+    setModel(m_model);
+    delete old;
+    connect(m_model, &db::DatasetTableModel::currentRowChanged, this,
+            &DatasetView::followCursor);
+    connect(m_model, &QAbstractItemModel::modelReset, this,
+            [this] { followCursor(m_model->currentRow()); });
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex &current) {
+                ActionGuard::run(this, [&] { moveCursor(current); });
+            });
+    followCursor(m_model->currentRow());
+}
+
+db::Field *DatasetView::fieldAt(int column) const
+{
+    return m_model ? m_model->fieldAt(column) : nullptr;
+}
+
+int DatasetView::focusedColumn() const
+{
+    const QModelIndex current = currentIndex();
+    return current.isValid() ? current.column() : m_focusedColumn;
+}
+
+void DatasetView::setFocusedColumn(int column)
+{
+    if (!m_model || column < 0 || column >= m_model->columnCount())
+        return;
+    // Without a row to stand on, the column is remembered alone.
+    m_focusedColumn = column;
+    const int row = currentIndex().isValid() ? currentIndex().row() : m_model->currentRow();
+    if (row < 0 || row >= m_model->rowCount())
+        return;
+    selectionModel()->setCurrentIndex(m_model->index(row, column),
+                                      QItemSelectionModel::ClearAndSelect
+                                          | QItemSelectionModel::Rows);
+}
+
+void DatasetView::followCursor(int row)
+{
+    if (!m_model || row < 0 || row >= m_model->rowCount())
+        return;
+    const int column = std::max(focusedColumn(), 0);
+    m_following = true;
+    selectionModel()->setCurrentIndex(m_model->index(row, column),
+                                      QItemSelectionModel::ClearAndSelect
+                                          | QItemSelectionModel::Rows);
+    m_following = false;
+}
+
+void DatasetView::moveCursor(const QModelIndex &current)
+{
+    if (current.isValid())
+        m_focusedColumn = current.column();
+    if (m_following || !current.isValid() || !m_source || !m_source->dataSet())
+        return;
+    db::DataSet *dataSet = m_source->dataSet();
+    if (dataSet->Active() && dataSet->currentRow() != current.row())
+        dataSet->moveTo(current.row());
+}
+
+} // namespace korva::framework

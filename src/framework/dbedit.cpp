@@ -1,0 +1,117 @@
+#include "framework/dbedit.h"
+
+#include "framework/core/actionguard.h"
+#include "framework/fieldlink.h"
+
+#include "db/field.h"
+
+#include <QFocusEvent>
+#include <QValidator>
+
+namespace korva::framework {
+
+namespace {
+class UpperCaseValidator : public QValidator
+{
+public:
+    using QValidator::QValidator;
+    State validate(QString &input, int &) const override
+    {
+        input = input.toUpper();
+        return Acceptable;
+    }
+};
+} // namespace
+
+bool leavesControl(Qt::FocusReason reason)
+{
+    return reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason;
+}
+
+DbEdit::DbEdit(QWidget *parent)
+    : QLineEdit(parent), m_link(new FieldLink(this, [this] { showField(); }))
+{
+    connect(this, &QLineEdit::textEdited, this, [this] { m_typed = true; });
+    showReadOnly();
+}
+
+void DbEdit::setDataSource(db::DataSource *source)
+{
+    m_link->setDataSource(source);
+}
+
+db::DataSource *DbEdit::dataSource() const
+{
+    return m_link->dataSource();
+}
+
+QString DbEdit::dataField() const
+{
+    return m_link->fieldName();
+}
+
+void DbEdit::setDataField(const QString &name)
+{
+    m_link->setFieldName(name);
+}
+
+void DbEdit::setUpperCase(bool upper)
+{
+    m_upperCase = upper;
+    setValidator(upper ? new UpperCaseValidator(this) : nullptr);
+}
+
+void DbEdit::showField()
+{
+    const db::Field *field = m_link->fieldOfRow();
+    const db::Field *definition = m_link->field();
+    setMaxLength(definition && definition->DataType() == db::FieldType::String
+                         && definition->Size() > 0
+                     ? definition->Size()
+                     : 32767);
+    setText(field ? field->AsString() : QString());
+    setCursorPosition(0);
+    m_typed = false;
+}
+
+void DbEdit::commitText()
+{
+    if (!m_typed)
+        return;
+    const QString typed = text();
+    m_link->write([&typed](db::Field &field) {
+        if (typed.isEmpty())
+            field.Clear();
+        else
+            field.setAsString(typed);
+    });
+    m_typed = false;
+}
+
+void DbEdit::focusOutEvent(QFocusEvent *event)
+{
+    QLineEdit::focusOutEvent(event);
+    if (!leavesControl(event->reason()))
+        return;
+    ActionGuard::run(this, [this] {
+        commitText();
+        if (OnExit)
+            OnExit(this);
+    });
+}
+
+void DbEdit::changeEvent(QEvent *event)
+{
+    QLineEdit::changeEvent(event);
+    if (event->type() == QEvent::ReadOnlyChange)
+        showReadOnly();
+}
+
+void DbEdit::showReadOnly()
+{
+    QPalette colours = palette();
+    colours.setColor(QPalette::Base, isReadOnly() ? QColor(0xEC, 0xEC, 0xEC) : QColor(Qt::white));
+    setPalette(colours);
+}
+
+} // namespace korva::framework

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QLineEdit>
+
+#include <functional>
+
+namespace korva::db {
+class DataSource;
+}
+
+namespace korva::framework {
+
+class FieldLink;
+
+// Single-line data-aware edit. Shows the field's text, limits the length to a
+// text field's size, can force upper case, and writes the typed text into the
+// row when the focus moves to another control of the form; its exit handler
+// then runs, once. A read-only edit is greyed.
+class DbEdit : public QLineEdit
+{
+    Q_OBJECT
+    Q_PROPERTY(QString dataField READ dataField WRITE setDataField)
+    Q_PROPERTY(bool upperCase READ upperCase WRITE setUpperCase)
+
+public:
+    using ExitHandler = std::function<void(QObject *sender)>;
+
+    explicit DbEdit(QWidget *parent = nullptr);
+
+    void setDataSource(db::DataSource *source);
+    db::DataSource *dataSource() const;
+    QString dataField() const;
+    void setDataField(const QString &name);
+    bool upperCase() const { return m_upperCase; }
+    void setUpperCase(bool upper);
+
+    // The field-exit check; ExecutaOnExit detaches it for a moment.
+    ExitHandler OnExit;
+
+    // Writes text typed since the field was last shown; raises DbError when
+    // the field refuses it (the text stays for the user to correct).
+    void commitText();
+
+protected:
+    void focusOutEvent(QFocusEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void showField();
+    void showReadOnly();
+
+    FieldLink *m_link;
+    bool m_upperCase = false;
+    bool m_typed = false;
+};
+
+// Whether losing the focus for this reason means the user left the control
+// for another one of the same form (not a popup menu or another window).
+bool leavesControl(Qt::FocusReason reason);
+
+} // namespace korva::framework

@@ -1,0 +1,91 @@
+#include "framework/fieldlink.h"
+
+#include "db/dataset.h"
+#include "db/datasource.h"
+#include "db/dberror.h"
+#include "db/field.h"
+
+namespace korva::framework {
+
+using db::DataSet;
+
+FieldLink::FieldLink(QObject *control, std::function<void()> refresh)
+    : QObject(control), m_refresh(std::move(refresh))
+{
+}
+
+void FieldLink::setDataSource(db::DataSource *source)
+{
+    if (m_source)
+        disconnect(m_source, nullptr, this, nullptr);
+    m_source = source;
+    reconnect();
+    m_refresh();
+}
+
+void FieldLink::setFieldName(const QString &name)
+{
+    m_fieldName = name;
+    m_refresh();
+}
+
+void FieldLink::reconnect()
+{
+    if (!m_source)
+        return;
+    auto refresh = [this] {
+        if (!m_writing)
+            m_refresh();
+    };
+    connect(m_source, &db::DataSource::dataSetReset, this, refresh);
+    connect(m_source, &db::DataSource::stateChanged, this, refresh);
+    connect(m_source, &db::DataSource::currentRowChanged, this, refresh);
+    connect(m_source, &db::DataSource::rowChanged, this, refresh);
+    connect(m_source, &db::DataSource::fieldLayoutChanged, this, refresh);
+    connect(m_source, &db::DataSource::fieldChanged, this, [this, refresh](int index) {
+        const db::Field *bound = field();
+        if (bound && bound->Index() == index)
+            refresh();
+    });
+}
+
+db::Field *FieldLink::field() const
+{
+    if (!m_source || !m_source->dataSet() || m_fieldName.isEmpty())
+        return nullptr;
+    DataSet *dataSet = m_source->dataSet();
+    return dataSet->Active() ? dataSet->FindField(m_fieldName) : nullptr;
+}
+
+db::Field *FieldLink::fieldOfRow() const
+{
+    db::Field *bound = field();
+    if (!bound)
+        return nullptr;
+    const DataSet &dataSet = bound->dataSet();
+    const bool hasRow = dataSet.state() == DataSet::State::Insert || !dataSet.IsEmpty();
+    return hasRow ? bound : nullptr;
+}
+
+void FieldLink::write(const std::function<void(db::Field &)> &store)
+{
+    db::Field *bound = field();
+    if (!bound)
+        throw db::DbError(tr("The field %1 is not open for editing.").arg(m_fieldName));
+    DataSet &dataSet = bound->dataSet();
+    // The dataset tells every bound control about the change; this control
+    // shows the stored value once the write is complete.
+    m_writing = true;
+    try {
+        if (dataSet.state() == DataSet::State::Browse)
+            dataSet.Edit();
+        store(*bound);
+    } catch (...) {
+        m_writing = false;
+        throw;
+    }
+    m_writing = false;
+    m_refresh();
+}
+
+} // namespace korva::framework

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+
+#include "db/datasource.h"
+
+namespace korva::db {
+class Field;
+} // namespace korva::db
+
+namespace korva::framework {
+
+// The one binder between a data-aware control and a field of the dataset of
+// a data source: it tells the control to show the field again whenever the
+// dataset says something changed, and writes the control's value into the
+// current row, putting a browsing dataset into editing first.
+class FieldLink : public QObject
+{
+    Q_OBJECT
+public:
+    FieldLink(QObject *control, std::function<void()> refresh);
+
+    void setDataSource(db::DataSource *source);
+    db::DataSource *dataSource() const { return m_source; }
+    void setFieldName(const QString &name);
+    const QString &fieldName() const { return m_fieldName; }
+
+    // The bound field while its dataset is open; nullptr otherwise.
+    db::Field *field() const;
+    // The field of an open dataset that has a current row (or is inserting).
+    db::Field *fieldOfRow() const;
+    // Writes through `store`; raises DbError when the dataset cannot take it.
+    void write(const std::function<void(db::Field &)> &store);
+
+private:
+    void reconnect();
+
+    QPointer<db::DataSource> m_source;
+    QString m_fieldName;
+    std::function<void()> m_refresh;
+    bool m_writing = false;
+};
+
+} // namespace korva::framework

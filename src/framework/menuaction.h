@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QAction>
+#include <QKeySequence>
+
+namespace korva::framework {
+
+// A popup-menu item: an action of the form (so its shortcut works anywhere on
+// it) that clicks its tool-bar button. View-only mode recognises menu items by
+// this exact class.
+class MenuAction : public QAction
+{
+    Q_OBJECT
+public:
+    // `onForm` false: the item only shows its shortcut (a menu attached to nothing).
+    MenuAction(const QString &objectName, const QKeySequence &shortcut, QWidget *form,
+               bool onForm = true);
+};
+
+} // namespace korva::framework

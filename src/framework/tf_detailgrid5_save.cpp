@@ -1,0 +1,113 @@
+// The save and delete protocol of the detail screen, and the field-exit step
+// that must run before a save.
+#include "framework/tf_detailgrid5.h"
+
+#include "framework/core/formtranslation.h"
+#include "framework/dbedit.h"
+
+#include "db/database.h"
+#include "db/query.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace korva::framework {
+
+using State = db::DataSet::State;
+
+namespace {
+bool editing(const db::Query &query)
+{
+    return query.state() == State::Insert || query.state() == State::Edit;
+}
+} // namespace
+
+void TF_DetailGrid5::Grava()
+{
+    db::Database &database = MainTable->database();
+    if (!database.InTransaction())
+        database.StartTransaction();
+    try {
+        if (editing(*MainTable))
+            MainTable->Post();
+        MainTable->ApplyUpdates();
+        OnCommit(false);
+        // Committed even when the transaction was someone else's.
+        if (database.InTransaction())
+            database.Commit();
+    } catch (...) {
+        if (database.InTransaction())
+            database.Rollback();
+        // The posted row stays in the cache, so the next save applies it again.
+        Altera();
+        throw;
+    }
+    MainTable->CommitUpdates();
+}
+
+void TF_DetailGrid5::ExcluiRegistro(db::Query &MTable, bool Pergunta, int &Retorno)
+{
+    if (Pergunta) {
+        const auto answer = QMessageBox::question(
+            QApplication::activeWindow(), windowTitle(),
+            siLang_F_DetailGrid5->text(QStringLiteral("IDS_0")),
+            QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+        Retorno = answer == QMessageBox::Yes ? 6 : 7;
+    }
+    if (Retorno != 6)
+        return;
+    MainTable = &MTable;
+    db::Database &database = MainTable->database();
+    if (!database.InTransaction())
+        database.StartTransaction();
+    try {
+        MainTable->Delete();
+        MainTable->ApplyUpdates();
+        OnCommit(true);
+        if (database.InTransaction())
+            database.Commit();
+    } catch (...) {
+        if (database.InTransaction())
+            database.Rollback();
+        Cancela();
+        throw;
+    }
+    MainTable->CommitUpdates();
+}
+
+void TF_DetailGrid5::Cancela()
+{
+    if (editing(*MainTable))
+        MainTable->Cancel();
+    MainTable->CancelUpdates();
+}
+
+void TF_DetailGrid5::ExecutaOnExit()
+{
+    QWidget *focused = focusWidget();
+    auto *edit = qobject_cast<DbEdit *>(focused);
+    DbEdit::ExitHandler handler = edit ? std::exchange(edit->OnExit, nullptr) : nullptr;
+    struct Restore
+    {
+        QWidget *focused;
+        DbEdit *edit;
+        DbEdit::ExitHandler &handler;
+        ~Restore()
+        {
+            if (edit)
+                edit->OnExit = std::move(handler);
+            if (focused && focused->isVisible() && focused->isEnabled()
+                && focused->focusPolicy() != Qt::NoFocus)
+                focused->setFocus();
+        }
+    } restore{focused, edit, handler};
+    if (focused)
+        focused->clearFocus();
+    // Without an active window the focus change sends no event: store the text here.
+    if (edit)
+        edit->commitText();
+    if (handler)
+        handler(edit);
+}
+
+} // namespace korva::framework

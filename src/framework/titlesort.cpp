@@ -1,0 +1,68 @@
+#include "framework/titlesort.h"
+
+#include "framework/datasetview.h"
+
+#include "db/datasource.h"
+#include "db/field.h"
+#include "db/query.h"
+
+#include <QApplication>
+#include <QCursor>
+
+namespace korva::framework {
+
+const QString TitleSort::Where = QStringLiteral("/* Clausula WHERE */");
+const QString TitleSort::OrderBy = QStringLiteral("/* Clausula ORDER BY */");
+
+QString TitleSort::orderByLine(const QString &fieldName, const QString &direction)
+{
+    QString quoted = fieldName;
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    QString line = QStringLiteral("ORDER BY \"%1\"").arg(quoted);
+    if (!direction.isEmpty())
+        line += QLatin1Char(' ') + direction;
+    return line;
+}
+
+void TitleSort::rewrite(QStringList &sql, const QString &orderByLine, WhereMarker rule)
+{
+    const bool hasWhere = sql.join(QLatin1Char('\n')).contains(Where);
+    qsizetype orderByAt = 0;
+    for (qsizetype i = sql.size() - 1; i > 0; --i) {
+        if (sql[i].contains(OrderBy)) {
+            orderByAt = i;
+            break;
+        }
+    }
+    if (orderByAt > 0)
+        sql.erase(sql.begin() + orderByAt, sql.end());
+    const bool addWhere = rule == WhereMarker::WhenAbsent ? !hasWhere : orderByAt == 0;
+    if (addWhere)
+        sql.append(Where);
+    sql.append(OrderBy);
+    sql.append(orderByLine);
+}
+
+void TitleSort::sort(db::Query &query, const QString &orderByLine, WhereMarker rule)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    struct RestoreCursor
+    {
+        ~RestoreCursor() { QApplication::restoreOverrideCursor(); }
+    } restore;
+    query.Close();
+    rewrite(query.SQL(), orderByLine, rule);
+    query.Open();
+}
+
+void TitleSort::sortColumn(const DatasetView &grid, int column, const QString &direction,
+                           WhereMarker rule)
+{
+    const db::Field *field = grid.fieldAt(column);
+    auto *query = grid.dataSource() ? dynamic_cast<db::Query *>(grid.dataSource()->dataSet())
+                                    : nullptr;
+    if (field && query)
+        sort(*query, orderByLine(field->FieldName(), direction), rule);
+}
+
+} // namespace korva::framework

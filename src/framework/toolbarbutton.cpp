@@ -1,0 +1,47 @@
+#include "framework/toolbarbutton.h"
+
+#include <QIcon>
+
+// The pictures live in this static library; its resources register once.
+static void initToolBarIcons()
+{
+    static bool registered = false;
+    if (!registered) {
+        Q_INIT_RESOURCE(toolbaricons);
+        registered = true;
+    }
+}
+
+namespace korva::framework {
+
+ToolBarButton::ToolBarButton(const QString &objectName, const QString &picture, QWidget *parent)
+    : QToolButton(parent)
+{
+    initToolBarIcons();
+    setObjectName(objectName);
+    setFixedSize(Width, Height);
+    setAutoRaise(true);
+    setFocusPolicy(Qt::NoFocus);
+    setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    setIconSize(QSize(14, 14));
+    if (!picture.isEmpty())
+        setIcon(QIcon(QStringLiteral(":/korva/toolbar/%1.png").arg(picture)));
+    setFont(captionFont());
+    setStyleSheet(QStringLiteral(
+        "QToolButton { color: #000080; border: 1px solid transparent; border-radius: 3px;"
+        " padding: 0px 1px; background: transparent; }"
+        "QToolButton:hover { background: #e8eef8; border-color: #b8c8e4; }"
+        "QToolButton:pressed { background: #d0dcf0; }"
+        "QToolButton:disabled { color: #9e9e9e; }"));
+}
+
+QFont ToolBarButton::captionFont()
+{
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(11);
+    font.setBold(true);
+    font.setStretch(QFont::SemiCondensed);
+    return font;
+}
+
+} // namespace korva::framework

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QToolButton>
+
+namespace korva::framework {
+
+// The flat 65 × 26 tool-bar button of every screen: bold navy caption with a
+// small picture beside it (a picture above the caption would not leave the
+// caption room at this height). View-only mode recognises buttons by this
+// exact class.
+class ToolBarButton : public QToolButton
+{
+    Q_OBJECT
+public:
+    static constexpr int Width = 65;
+    static constexpr int Height = 26;
+
+    // `picture` names a file of toolbaricons.qrc without extension ("icon_novo").
+    ToolBarButton(const QString &objectName, const QString &picture, QWidget *parent);
+
+    // The font every tool-bar caption uses.
+    static QFont captionFont();
+};
+
+} // namespace korva::framework

@@ -1,0 +1,74 @@
+#include "framework/toolbarframe.h"
+
+#include "framework/toolbarbutton.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace korva::framework {
+
+namespace {
+QWidget *whitePanel(const QString &name, QWidget *parent)
+{
+    auto *panel = new QWidget(parent);
+    panel->setObjectName(name);
+    panel->setAutoFillBackground(true);
+    QPalette palette = panel->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    panel->setPalette(palette);
+    return panel;
+}
+} // namespace
+
+ToolBarFrame::ToolBarFrame(QWidget *form, QVBoxLayout *layout) : QObject(form)
+{
+    m_panel = whitePanel(QStringLiteral("Panel_ToolBar"), form);
+    m_panel->setFixedHeight(37);
+    auto *strip = new QVBoxLayout(m_panel);
+    strip->setContentsMargins(0, 0, 0, 0);
+    strip->setSpacing(0);
+
+    QWidget *margin = whitePanel(QStringLiteral("Panel_TopToolBar"), m_panel);
+    margin->setFixedHeight(5);
+    strip->addWidget(margin);
+
+    m_toolBar = whitePanel(QStringLiteral("ToolBar1"), m_panel);
+    m_toolBar->setFixedHeight(29);
+    m_buttons = new QHBoxLayout(m_toolBar);
+    m_buttons->setContentsMargins(0, 0, 0, 3);
+    m_buttons->setSpacing(0);
+    m_buttons->addStretch(1);
+    strip->addWidget(m_toolBar);
+
+    auto *bevel = new QFrame(m_panel);
+    bevel->setObjectName(QStringLiteral("Bevel_Panel"));
+    bevel->setFixedHeight(3);
+    bevel->setFrameShape(QFrame::HLine);
+    bevel->setFrameShadow(QFrame::Sunken);
+    strip->addWidget(bevel);
+
+    layout->addWidget(m_panel);
+}
+
+ToolBarButton *ToolBarFrame::addButton(const QString &objectName, const QString &picture)
+{
+    auto *button = new ToolBarButton(objectName, picture, m_toolBar);
+    m_buttons->insertWidget(m_buttons->count() - 1, button);
+    return button;
+}
+
+QWidget *ToolBarFrame::addSeparator(const QString &objectName, int width, bool divider)
+{
+    auto *separator = new QFrame(m_toolBar);
+    separator->setObjectName(objectName);
+    separator->setFixedWidth(width);
+    if (divider) {
+        separator->setFrameShape(QFrame::VLine);
+        separator->setFrameShadow(QFrame::Sunken);
+    }
+    m_buttons->insertWidget(m_buttons->count() - 1, separator);
+    return separator;
+}
+
+} // namespace korva::framework

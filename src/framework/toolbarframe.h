@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QObject>
+
+class QFrame;
+class QHBoxLayout;
+class QVBoxLayout;
+class QWidget;
+
+namespace korva::framework {
+
+class ToolBarButton;
+
+// The white tool-bar strip at the top of every screen: `Panel_ToolBar`
+// (height 37) holding the 5-pixel margin `Panel_TopToolBar`, the tool bar
+// `ToolBar1` (height 30) and the line `Bevel_Panel` under the buttons.
+// Buttons and separators are added left to right.
+class ToolBarFrame : public QObject
+{
+    Q_OBJECT
+public:
+    // Puts the strip at the top of `layout`, which lays out the form.
+    ToolBarFrame(QWidget *form, QVBoxLayout *layout);
+
+    ToolBarButton *addButton(const QString &objectName, const QString &picture);
+    // A blank gap (the 5-pixel start) or a divider line (width 8).
+    QWidget *addSeparator(const QString &objectName, int width, bool divider);
+
+    QWidget *panel() const { return m_panel; }
+    QWidget *toolBar() const { return m_toolBar; }
+
+private:
+    QWidget *m_panel;
+    QWidget *m_toolBar;
+    QHBoxLayout *m_buttons;
+};
+
+} // namespace korva::framework
