@@ -77,11 +77,26 @@ QVariant readValue(const std::uint8_t *&p, bool wanted)
 
 std::uint8_t *RowStore::Encoder::grow(std::size_t n)
 {
-    if (m_size + n > m_bytes.size())
-        m_bytes.resize(std::max<std::size_t>(2 * m_bytes.size(), m_size + n + 256));
-    std::uint8_t *at = m_bytes.data() + m_size;
+    const std::size_t used = m_store.m_blockUsed;
+    if (!m_row || used + m_size + n > m_store.m_blockSize) {
+        // The row does not fit in what is left of the block: move it to a new one.
+        std::uint8_t *block = m_store.newBlock(2 * (m_size + n));
+        if (m_size)
+            std::memcpy(block, m_row, m_size);
+        m_row = block;
+    }
+    std::uint8_t *at = m_row + m_size;
     m_size += n;
     return at;
+}
+
+const std::uint8_t *RowStore::Encoder::finish()
+{
+    const std::uint8_t *row = m_row;
+    m_store.m_blockUsed += m_size;
+    m_row = nullptr;
+    m_size = 0;
+    return row;
 }
 
 void RowStore::Encoder::addLength(std::uint32_t size)
@@ -97,6 +112,7 @@ void RowStore::Encoder::start(int columns)
 {
     const auto count = std::uint16_t(columns);
     m_size = 0;
+    m_row = m_store.m_blocks.empty() ? nullptr : m_store.m_blocks.back().get() + m_store.m_blockUsed;
     std::memcpy(grow(sizeof count), &count, sizeof count);
 }
 
@@ -208,28 +224,23 @@ void RowStore::clear()
     m_nextOrdinal = 0;
 }
 
-const std::uint8_t *RowStore::store(const std::uint8_t *bytes, std::size_t size)
+std::uint8_t *RowStore::newBlock(std::size_t atLeast)
 {
     constexpr std::size_t kBlock = 256 * 1024;
-    if (m_blocks.empty() || m_blockUsed + size > m_blockSize) {
-        m_blockSize = std::max(kBlock, size);
-        m_blocks.push_back(std::make_unique_for_overwrite<std::uint8_t[]>(m_blockSize));
-        m_blockBytes += m_blockSize;
-        m_blockUsed = 0;
-    }
-    std::uint8_t *at = m_blocks.back().get() + m_blockUsed;
-    std::memcpy(at, bytes, size);
-    m_blockUsed += size;
-    return at;
+    m_blockSize = std::max(kBlock, atLeast);
+    m_blocks.push_back(std::make_unique_for_overwrite<std::uint8_t[]>(m_blockSize));
+    m_blockBytes += m_blockSize;
+    m_blockUsed = 0;
+    return m_blocks.back().get();
 }
 
 const std::uint8_t *RowStore::pack(const Values &values)
 {
-    Encoder encoder;
+    Encoder encoder(*this);
     encoder.start(int(values.size()));
     for (const QVariant &v : values)
         encoder.add(v);
-    return store(encoder.m_bytes.data(), encoder.m_size);
+    return encoder.finish();
 }
 
 RowStore::Values RowStore::unpack(const std::uint8_t *data)
@@ -254,10 +265,10 @@ QVariant RowStore::unpackOne(const std::uint8_t *data, int column)
     return readValue(p, true);
 }
 
-void RowStore::appendRead(const Encoder &encoder)
+void RowStore::appendRead(Encoder &encoder)
 {
     Row row;
-    row.data = store(encoder.m_bytes.data(), encoder.m_size);
+    row.data = encoder.finish();
     row.ordinal = m_nextOrdinal++;
     m_rows.push_back(row);
 }

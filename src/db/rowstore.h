@@ -20,10 +20,12 @@ class RowStore
 public:
     using Values = std::vector<QVariant>;
 
-    // Builds one packed row value by value; reused across rows.
+    // Packs one row value by value, straight into the store's blocks;
+    // reused across rows.
     class Encoder
     {
     public:
+        explicit Encoder(RowStore &store) : m_store(store) {}
         // Begins a row of the given number of values.
         void start(int columns);
         void addNull();
@@ -33,14 +35,17 @@ public:
         void addBlob(const void *data, int size);
         void addDateTime(const QDateTime &value);
         void add(const QVariant &value);
-        std::size_t size() const { return m_size; }
 
     private:
         friend class RowStore;
-        // Room for n more bytes; returns where they go.
+        // Room for n more bytes of the row; returns where they go.
         std::uint8_t *grow(std::size_t n);
         void addLength(std::uint32_t size);
-        std::vector<std::uint8_t> m_bytes; // capacity only; m_size bytes are used
+        // Ends the row: its bytes now belong to the store.
+        const std::uint8_t *finish();
+
+        RowStore &m_store;
+        std::uint8_t *m_row = nullptr;
         std::size_t m_size = 0;
     };
 
@@ -53,8 +58,8 @@ public:
     void reserve(std::size_t rows) { m_rows.reserve(rows); }
     int count() const { return int(m_rows.size()); }
 
-    // Appends a row read from the database.
-    void appendRead(const Encoder &encoder);
+    // Appends the row the encoder has just packed (read from the database).
+    void appendRead(Encoder &encoder);
 
     Values values(int row) const;
     QVariant value(int row, int column) const;
@@ -90,7 +95,8 @@ private:
     // Packed rows live in large blocks owned by the store: no allocation per
     // row. A changed row gets a new copy; the superseded one stays until the
     // store is cleared, which for changes typed by a person costs nothing.
-    const std::uint8_t *store(const std::uint8_t *bytes, std::size_t size);
+    // Starts a block that has room for at least the given bytes.
+    std::uint8_t *newBlock(std::size_t atLeast);
     const std::uint8_t *pack(const Values &values);
     static Values unpack(const std::uint8_t *data);
     static QVariant unpackOne(const std::uint8_t *data, int column);

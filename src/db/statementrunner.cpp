@@ -189,7 +189,7 @@ void StatementRunner::selectSqlite(const QString &sql, const ParamLookup &params
             guessing[std::size_t(c)] = 1;
     }
 
-    RowStore::Encoder encoder;
+    RowStore::Encoder encoder(rows);
     int rc;
     while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
         encoder.start(columns);
@@ -278,7 +278,7 @@ void StatementRunner::selectQt(const QString &sql, const ParamLookup &params,
         def.type = typeOfMeta(field.metaType().id());
         def.size = def.type == FieldType::String && field.length() > 0 ? field.length() : 0;
     }
-    RowStore::Encoder encoder;
+    RowStore::Encoder encoder(rows);
     while (query.next()) {
         encoder.start(columns);
         for (int c = 0; c < columns; ++c)

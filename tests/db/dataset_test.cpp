@@ -279,3 +279,26 @@ TEST(DataSourceSignals, TellWhatChanged)
     EXPECT_EQ(reset.count(), 2);
     EXPECT_EQ(state.last().at(0).value<DataSet::State>(), DataSet::State::Inactive);
 }
+
+TEST(DataSetRows, ValuesLargerThanAStorageBlockSurviveIntact)
+{
+    MemTable table;
+    table.addFieldDef(QStringLiteral("N"), FieldType::Integer);
+    table.addFieldDef(QStringLiteral("TEXTO"), FieldType::String);
+    table.addFieldDef(QStringLiteral("DADOS"), FieldType::Blob);
+    table.Open();
+    for (int i = 0; i < 4; ++i) {
+        table.Append();
+        table.FieldByName(QStringLiteral("N")).setAsInteger(qint64(1) << (20 * i));
+        table.FieldByName(QStringLiteral("TEXTO")).setAsString(QString(100000 * (i + 1), QChar(u'a' + i)));
+        table.FieldByName(QStringLiteral("DADOS")).setValue(QByteArray(300000, char(i)));
+        table.Post();
+    }
+    int i = 0;
+    for (table.First(); !table.Eof(); table.Next(), ++i) {
+        EXPECT_EQ(table.FieldByName(QStringLiteral("N")).AsInteger(), qint64(1) << (20 * i));
+        EXPECT_EQ(table.FieldByName(QStringLiteral("TEXTO")).AsString(), QString(100000 * (i + 1), QChar(u'a' + i)));
+        EXPECT_EQ(table.FieldByName(QStringLiteral("DADOS")).AsBytes(), QByteArray(300000, char(i)));
+    }
+    EXPECT_EQ(i, 4);
+}
