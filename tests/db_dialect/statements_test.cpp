@@ -141,6 +141,7 @@ TEST_F(HostDatabaseTest, AnonymousBlocksRunStepByStep)
         connection());
     ASSERT_EQ(steps.size(), 2);
     EXPECT_TRUE(steps.first().contains(QStringLiteral("'a;b'")));
+    EXPECT_TRUE(SqlDialect::statements(QStringLiteral("BEGIN NULL; END;"), connection()).isEmpty());
 }
 
 TEST_F(HostDatabaseTest, ProcedureParametersStayNamedInEachStep)

@@ -177,6 +177,9 @@ QStringList SqlRewriter::statementsOf(const SqlTokens &input)
         return result;
     }
 
+    if (sig.size() == 1 && first.isWord(QLatin1StringView("NULL")))
+        return {}; // the empty step of a block
+
     if (const auto call = procedureCall(tokens))
         return *call;
     return {rewrite(tokens).trimmed()};
