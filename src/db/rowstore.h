@@ -10,11 +10,12 @@
 
 namespace korva::db {
 
-// The rows of a dataset, each packed into one small byte buffer (type tag
-// per value, integers and doubles in 1-8 bytes, text as UTF-8) so that a
-// list of 100,000 rows costs about its data. Old values are kept only for
-// rows changed in cached-updates mode; deleted rows leave the visible list
-// and wait in a side list until the updates are committed or cancelled.
+// The rows of a dataset, each packed into a run of bytes (type tag per
+// value, integers and doubles in 1-8 bytes, text as UTF-8) inside large
+// blocks, so that a list of 100,000 rows costs about its data and no
+// allocation per row. Old values are kept only for rows changed in
+// cached-updates mode; deleted rows leave the visible list and wait in a
+// side list until the updates are committed or cancelled.
 class RowStore
 {
 public:
