@@ -1,0 +1,182 @@
+#include "hostfixture.h"
+
+#include "hostdb/hostdatabase.h"
+#include "korva/plugin.h"
+
+#include <QApplication>
+#include <QProcess>
+#include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QWidget>
+
+#include <dlfcn.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+QString libraryPath()
+{
+    const QString buildDir = qEnvironmentVariable("KORVA_BUILD_DIR");
+    return buildDir.isEmpty() ? QStringLiteral(KORVA_PLUGIN_LIBRARY)
+                              : buildDir + QStringLiteral("/N51830_QX73914.so");
+}
+
+// The plug-in as the host holds it: loaded, its three exports, unloaded.
+class LoadedPlugin
+{
+public:
+    LoadedPlugin() : m_handle(dlopen(libraryPath().toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL))
+    {
+        if (!m_handle)
+            throw std::runtime_error(dlerror());
+        DBSync = reinterpret_cast<DBSyncFn>(dlsym(m_handle, "DBSync"));
+        Ex_F_RegrasCTe = reinterpret_cast<Ex_F_RegrasCTeFn>(dlsym(m_handle, "Ex_F_RegrasCTe"));
+        LibExit = reinterpret_cast<LibExitFn>(dlsym(m_handle, "LibExit"));
+        if (!DBSync || !Ex_F_RegrasCTe || !LibExit)
+            throw std::runtime_error("an export is missing");
+    }
+    ~LoadedPlugin() { unload(); }
+
+    void unload()
+    {
+        if (m_handle)
+            dlclose(m_handle);
+        m_handle = nullptr;
+    }
+
+    DBSyncFn DBSync = nullptr;
+    Ex_F_RegrasCTeFn Ex_F_RegrasCTe = nullptr;
+    LibExitFn LibExit = nullptr;
+
+private:
+    void *m_handle;
+};
+
+QList<QWidget *> topLevels(const QString &name)
+{
+    QList<QWidget *> found;
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (widget->objectName() == name)
+            found << widget;
+    return found;
+}
+
+// The list screen the last Ex_F_RegrasCTe opened.
+QWidget *newScreen(const QList<QWidget *> &before)
+{
+    for (QWidget *widget : topLevels(QStringLiteral("F_RegrasCTe")))
+        if (!before.contains(widget))
+            return widget;
+    return nullptr;
+}
+
+class PluginHostTest : public ::testing::Test
+{
+protected:
+    HostFixture fixture;
+};
+} // namespace
+
+TEST(PluginLibrary, ExportsOnlyItsThreeEntryPoints)
+{
+    QProcess nm;
+    nm.start(QStringLiteral("nm"), {QStringLiteral("-D"), QStringLiteral("--defined-only"), libraryPath()});
+    ASSERT_TRUE(nm.waitForFinished(30000));
+    ASSERT_EQ(nm.exitCode(), 0) << nm.readAllStandardError().toStdString();
+    QSet<QString> names;
+    for (const QString &line : QString::fromLocal8Bit(nm.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        names << line.split(QLatin1Char(' '), Qt::SkipEmptyParts).last();
+    EXPECT_EQ(names, (QSet<QString>{QStringLiteral("DBSync"), QStringLiteral("Ex_F_RegrasCTe"), QStringLiteral("LibExit")}));
+}
+
+TEST_F(PluginHostTest, SessionRowsSetTheLanguageOfFormsCreatedAfterwards)
+{
+    LoadedPlugin plugin;
+    fixture.host().writeSessionParameters({{QStringLiteral("LANGUAGE"), QStringLiteral("2")}});
+    plugin.DBSync(nullptr, &fixture.host().connection(), nullptr);
+    EXPECT_EQ(fixture.sessionRows(), 0);
+
+    plugin.Ex_F_RegrasCTe(nullptr, 0);
+    QWidget *spanish = newScreen({});
+    ASSERT_NE(spanish, nullptr);
+    EXPECT_TRUE(spanish->isVisible());
+    EXPECT_EQ(spanish->windowTitle(), QStringLiteral("Regla CT-e"));
+
+    // No new rows: Portuguese again.
+    plugin.DBSync(nullptr, &fixture.host().connection(), nullptr);
+    const QList<QWidget *> before = topLevels(QStringLiteral("F_RegrasCTe"));
+    plugin.Ex_F_RegrasCTe(nullptr, 0);
+    QWidget *portuguese = newScreen(before);
+    ASSERT_NE(portuguese, nullptr);
+    EXPECT_EQ(portuguese->windowTitle(), QStringLiteral("Regra CT-e"));
+
+    plugin.LibExit();
+    EXPECT_TRUE(topLevels(QStringLiteral("F_RegrasCTe")).isEmpty());
+}
+
+TEST_F(PluginHostTest, LibExitFreesTheGlobalsInOrder)
+{
+    LoadedPlugin plugin;
+    plugin.DBSync(nullptr, &fixture.host().connection(), nullptr);
+    const QStringList order{QStringLiteral("F_PesquisaGlobal5"), QStringLiteral("F_PesquisaGlobal2"),
+                            QStringLiteral("F_PesquisaGlobal"), QStringLiteral("F_Erro"),
+                            QStringLiteral("DataModule_Library")};
+    QStringList freed;
+    for (const QString &name : order) {
+        QObject *global = name == QStringLiteral("DataModule_Library")
+                              ? qApp->findChild<QObject *>(name, Qt::FindDirectChildrenOnly)
+                              : topLevels(name).value(0);
+        ASSERT_NE(global, nullptr) << name.toStdString();
+        QObject::connect(global, &QObject::destroyed, [&freed, name] { freed << name; });
+    }
+    plugin.LibExit();
+    EXPECT_EQ(freed, order);
+}
+
+TEST_F(PluginHostTest, HostConnectionKeepsWorkingAfterUnloadWithAndWithoutItsOwnDialect)
+{
+    // A second connection of the host to the same file, without the dialect's functions.
+    QSqlDatabase plain = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("plain"));
+    plain.setDatabaseName(fixture.path());
+    ASSERT_TRUE(plain.open());
+    {
+        LoadedPlugin plugin;
+        plugin.DBSync(nullptr, &plain, nullptr);
+        plugin.DBSync(nullptr, &fixture.host().connection(), nullptr);
+        plugin.LibExit();
+        plugin.unload();
+    }
+    {
+        ASSERT_TRUE(plain.isOpen());
+        QSqlQuery query(plain);
+        ASSERT_TRUE(query.exec(QStringLiteral("select count(*) from KORVA_FIS__EMPRESA"))) << query.lastError().text().toStdString();
+        // The module's functions left with it rather than pointing into unloaded code.
+        EXPECT_FALSE(query.exec(QStringLiteral("select KORVA_NEXTVAL('KORVA_FIS.SQ_CTE_REGRA')")));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("plain"));
+
+    // The host's own registration survives the module's unload.
+    ASSERT_TRUE(fixture.host().connection().isOpen());
+    const double first = fixture.scalar(QStringLiteral("select KORVA_FIS.SQ_CTE_REGRA.NEXTVAL from dual")).toDouble();
+    const double second = fixture.scalar(QStringLiteral("select KORVA_FIS.SQ_CTE_REGRA.NEXTVAL from dual")).toDouble();
+    EXPECT_EQ(second, first + 1);
+    EXPECT_EQ(fixture.scalar(QStringLiteral("select decode(1, 1, 'um', 'outro') from dual")).toString(), QStringLiteral("um"));
+}
+
+TEST_F(PluginHostTest, LoadUseUnloadAndLoadAgain)
+{
+    for (int round = 0; round < 2; ++round) {
+        LoadedPlugin plugin;
+        fixture.host().writeSessionParameters({{QStringLiteral("LANGUAGE"), QStringLiteral("3")}});
+        plugin.DBSync(nullptr, &fixture.host().connection(), nullptr);
+        plugin.Ex_F_RegrasCTe(nullptr, 0);
+        QWidget *screen = newScreen({});
+        ASSERT_NE(screen, nullptr) << round;
+        EXPECT_EQ(screen->windowTitle(), QStringLiteral("CT-e Rule")) << round;
+        plugin.LibExit();
+        plugin.unload();
+        EXPECT_TRUE(topLevels(QStringLiteral("F_Erro")).isEmpty()) << round;
+        EXPECT_EQ(fixture.sessionRows(), 0) << round;
+    }
+}
