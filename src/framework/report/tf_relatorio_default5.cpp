@@ -1,0 +1,96 @@
+#include "framework/report/tf_relatorio_default5.h"
+
+#include "framework/report/reportimage.h"
+#include "framework/report/reportlabel.h"
+#include "framework/report/reportline.h"
+#include "framework/report/reportpreview.h"
+#include "framework/report/reportsystemdata.h"
+#include "plugin/rotinas/rotinas.h"
+
+namespace korva::framework {
+
+using report::ReportBand;
+
+namespace {
+QFont pointFont(const QFont &base, double points, bool bold = false)
+{
+    QFont font(base);
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    return font;
+}
+
+template<typename Item, typename... Args>
+Item *makeItem(const char *name, ReportBand *band, const QRect &geometry, Args &&...args)
+{
+    auto *item = new Item(band, std::forward<Args>(args)...);
+    item->setObjectName(QLatin1String(name));
+    item->setGeometry(geometry);
+    return item;
+}
+} // namespace
+
+TF_Relatorio_Default5::TF_Relatorio_Default5(QObject *parent) : report::Report(parent)
+{
+    setObjectName(QStringLiteral("F_Relatorio_Default5"));
+    setDocumentName(QStringLiteral("Visualização"));
+
+    PageHeaderBand1 = new ReportBand(this, ReportBand::Kind::PageHeader, 56);
+    PageHeaderBand1->setObjectName(QStringLiteral("PageHeaderBand1"));
+    QRImage1 = makeItem<report::ReportImage>("QRImage1", PageHeaderBand1, QRect(0, 0, 145, 47));
+    QRLabel1 = makeItem<report::ReportLabel>("QRLabel1", PageHeaderBand1, QRect(0, 12, 0, 26),
+                                             QStringLiteral("Título do Relatório"));
+    QRLabel1->setAlignToBand(true);
+    QRLabel1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QRLabel1->setFont(pointFont(baseFont(), 14));
+    QRShape2 = makeItem<report::ReportLine>("QRShape2", PageHeaderBand1, QRect(0, 51, 0, 2));
+    QRShape2->setAlignToBand(true);
+
+    PageFooterBand1 = new ReportBand(this, ReportBand::Kind::PageFooter, 33);
+    PageFooterBand1->setObjectName(QStringLiteral("PageFooterBand1"));
+    PageFooterBand1->setFont(pointFont(baseFont(), 10));
+    ShapeRodape = makeItem<report::ReportLine>("ShapeRodape", PageFooterBand1, QRect(0, 2, 0, 2));
+    ShapeRodape->setAlignToBand(true);
+    QRLabel5 = makeItem<report::ReportLabel>("QRLabel5", PageFooterBand1, QRect(470, 9, 56, 17),
+                                             QStringLiteral("Emissão:"));
+    QRSysData1 = makeItem<report::ReportSystemData>("QRSysData1", PageFooterBand1,
+                                                    QRect(527, 9, 76, 17),
+                                                    report::ReportSystemData::Kind::Date);
+    QRLabel6 = makeItem<report::ReportLabel>("QRLabel6", PageFooterBand1, QRect(618, 9, 50, 17),
+                                             QStringLiteral("Página:"));
+    QRSysData2 = makeItem<report::ReportSystemData>("QRSysData2", PageFooterBand1,
+                                                    QRect(670, 9, 48, 17),
+                                                    report::ReportSystemData::Kind::PageNumber);
+}
+
+void TF_Relatorio_Default5::CarregaLogotipo()
+{
+    if (!QRImage1->isEnabled() || m_logoLoaded)
+        return;
+    m_logoLoaded = true;
+    try {
+        QRImage1->setPicture(plugin::LogotipoEmpresa());
+    } catch (...) {
+        // A report never fails for its logo.
+        QRImage1->setPicture(QImage());
+    }
+}
+
+void TF_Relatorio_Default5::beforePrint()
+{
+    CarregaLogotipo();
+}
+
+void TF_Relatorio_Default5::beforeBandPrint(ReportBand &band)
+{
+    if (&band == PageHeaderBand1)
+        CarregaLogotipo();
+}
+
+void TF_Relatorio_Default5::Preview(QWidget *parent)
+{
+    report::ReportPreview preview(*this, parent);
+    preview.run();
+}
+
+} // namespace korva::framework

@@ -1,0 +1,304 @@
+#include "db/datasettablemodel.h"
+#include "db/datasource.h"
+#include "db/memtable.h"
+#include "framework/report/reportimage.h"
+#include "framework/report/reportlabel.h"
+#include "framework/report/tf_listagem5.h"
+#include "pdfinspection.h"
+#include "reportoutputdir.h"
+
+#include <QDate>
+#include <QTableView>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using korva::db::FieldType;
+using korva::framework::TF_Listagem5;
+using GridKind = TF_Listagem5::GridKind;
+
+namespace {
+
+struct Column
+{
+    QString name;
+    FieldType type;
+    int width;
+    bool hidden = false;
+};
+
+constexpr double marginPoints = 10 * 72 / 25.4;
+
+// The word printed right of "Página:" on the same line.
+QString pageNumberPrinted(const PdfInspection &pdf, int page)
+{
+    const auto *label = pdf.find(QStringLiteral("Página:"), page);
+    if (!label)
+        return {};
+    for (const auto &word : pdf.words()) {
+        if (word.page == page && word.xMin > label->xMax && qAbs(word.yMin - label->yMin) < 2)
+            return word.text;
+    }
+    return {};
+}
+
+double pageX(int bandPixels)
+{
+    return marginPoints + bandPixels * pointsPerBandPixel;
+}
+
+// A list screen's grid in miniature: an in-memory data set, its grid model
+// and a table view whose columns the test sizes and hides.
+class ListingTest : public ::testing::Test
+{
+protected:
+    void define(const std::vector<Column> &columns)
+    {
+        for (const Column &column : columns)
+            table.addFieldDef(column.name, column.type, 60);
+        table.Open();
+        for (const Column &column : columns)
+            table.FieldByName(column.name).setDisplayLabel(column.name + QStringLiteral("Title"));
+        model = std::make_unique<korva::db::DatasetTableModel>(&source);
+        grid.setModel(model.get());
+        for (int i = 0; i < int(columns.size()); ++i) {
+            grid.setColumnWidth(i, columns[std::size_t(i)].width);
+            grid.setColumnHidden(i, columns[std::size_t(i)].hidden);
+        }
+    }
+
+    void addRow(const QVariantList &values)
+    {
+        table.Append();
+        for (int i = 0; i < values.size(); ++i)
+            table.Fields(i).setValue(values[i]);
+        table.Post();
+    }
+
+    PdfInspection print(GridKind kind, const QString &name, bool withDataSet = true)
+    {
+        TF_Listagem5 listing;
+        listing.QRLabel1->setCaption(QStringLiteral("Listagem Regra CT-e"));
+        listing.CriaRelatorio(kind, &grid, withDataSet ? &table : nullptr);
+        const QString path = reportOutputPath(name + QStringLiteral(".pdf"));
+        listing.exportPdf(path);
+        return PdfInspection(path);
+    }
+
+    static QString today() { return QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")); }
+
+    korva::db::MemTable table;
+    korva::db::DataSource source{&table};
+    std::unique_ptr<korva::db::DatasetTableModel> model;
+    QTableView grid;
+};
+
+TEST_F(ListingTest, ColumnsThatFitStayPortraitWithHeaderRowsAndFooter)
+{
+    // 20 + 200 + 10 + 200 + 10 + 278 = 718: the last pixel of the band.
+    define({{"CODIGO", FieldType::Integer, 200},
+            {"NOME", FieldType::String, 200},
+            {"VALOR", FieldType::Float, 278}});
+    addRow({1, "Transporte", 10.5});
+    addRow({2, "Frete", 20.0});
+
+    const PdfInspection pdf = print(GridKind::TableView, "listing-portrait");
+    ASSERT_EQ(pdf.pageCount(), 1);
+    EXPECT_FALSE(pdf.isLandscape(1));
+    for (const char *text : {"CODIGOTitle", "NOMETitle", "VALORTitle", "Transporte", "Frete"})
+        EXPECT_NE(pdf.find(QString::fromLatin1(text)), nullptr) << text;
+    EXPECT_TRUE(pdf.contains(QStringLiteral("Listagem Regra CT-e")));
+    EXPECT_NE(pdf.find(QStringLiteral("Emissão:")), nullptr);
+    EXPECT_NE(pdf.find(today()), nullptr);
+    EXPECT_EQ(pageNumberPrinted(pdf, 1), QStringLiteral("1"));
+
+    // The first column starts 20 pixels into the band.
+    const auto *first = pdf.find(QStringLiteral("CODIGOTitle"));
+    ASSERT_NE(first, nullptr);
+    EXPECT_NEAR(first->xMax, pageX(20 + 200), 2.0); // numbers are right-aligned
+    // Page 1 of the report, rendered for a person to look at.
+    pdf.renderPng(1);
+}
+
+TEST_F(ListingTest, OneColumnTooManyTurnsLandscapeAndShiftsTheFooterTexts)
+{
+    define({{"CODIGO", FieldType::Integer, 200},
+            {"NOME", FieldType::String, 200},
+            {"VALOR", FieldType::Float, 279}}); // one pixel past the band
+    addRow({1, "Transporte", 10.5});
+    const PdfInspection landscape = print(GridKind::TableView, "listing-landscape");
+    ASSERT_EQ(landscape.pageCount(), 1);
+    EXPECT_TRUE(landscape.isLandscape(1));
+    EXPECT_NE(landscape.find(QStringLiteral("VALORTitle")), nullptr);
+
+    // The same grid without its last column, as a banded view skips it.
+    grid.setColumnHidden(2, true);
+    const PdfInspection portrait = print(GridKind::BandedTableView, "listing-footer-portrait");
+    ASSERT_FALSE(portrait.isLandscape(1));
+
+    for (const QString &text : {QStringLiteral("Emissão:"), today(), QStringLiteral("Página:")}) {
+        const auto *before = portrait.find(text);
+        const auto *after = landscape.find(text);
+        ASSERT_NE(before, nullptr) << text.toStdString();
+        ASSERT_NE(after, nullptr) << text.toStdString();
+        EXPECT_NEAR(after->xMin - before->xMin,
+                    TF_Listagem5::landscapeFooterShift * pointsPerBandPixel, 1.0)
+            << text.toStdString();
+    }
+    // The title stays against the right edge of the wider band.
+    const auto *title = landscape.find(QStringLiteral("CT-e"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_NEAR(title->xMax, landscape.pageSize(1).width() - marginPoints, 3.0);
+}
+
+TEST_F(ListingTest, ColumnThatNeverFitsIsLeftOutAndALaterNarrowerOneTakesItsPlace)
+{
+    define({{"A", FieldType::String, 300},
+            {"B", FieldType::String, 300},
+            {"WIDE", FieldType::String, 500},   // 640 + 500 > 1047 even in landscape
+            {"NARROW", FieldType::String, 200}, // fits at 640
+            {"LAST", FieldType::String, 300}}); // 850 + 300 does not
+    addRow({"a", "b", "wide", "narrow", "last"});
+
+    const PdfInspection pdf = print(GridKind::PlainGrid, "listing-left-out");
+    EXPECT_TRUE(pdf.isLandscape(1));
+    EXPECT_EQ(pdf.find(QStringLiteral("WIDETitle")), nullptr);
+    EXPECT_EQ(pdf.find(QStringLiteral("wide")), nullptr);
+    EXPECT_EQ(pdf.find(QStringLiteral("LASTTitle")), nullptr);
+    const auto *narrow = pdf.find(QStringLiteral("NARROWTitle"));
+    ASSERT_NE(narrow, nullptr);
+    EXPECT_NEAR(narrow->xMin, pageX(20 + 300 + 10 + 300 + 10), 2.0); // left-aligned text
+    EXPECT_NE(pdf.find(QStringLiteral("narrow")), nullptr);
+}
+
+struct HiddenCase
+{
+    GridKind kind;
+    bool hiddenPrinted;
+};
+
+class HiddenColumns : public ListingTest, public ::testing::WithParamInterface<HiddenCase>
+{
+};
+
+TEST_P(HiddenColumns, ArePrintedByPlainGridsAndTableViewsOnly)
+{
+    define({{"SHOWN", FieldType::String, 150}, {"SECRET", FieldType::String, 120, true},
+            {"AFTER", FieldType::String, 150}});
+    addRow({"shownvalue", "hiddenvalue", "aftervalue"});
+
+    const PdfInspection pdf = print(GetParam().kind, QStringLiteral("listing-hidden-%1").arg(int(GetParam().kind)));
+    EXPECT_EQ(pdf.find(QStringLiteral("SECRETTitle")) != nullptr, GetParam().hiddenPrinted);
+    EXPECT_EQ(pdf.find(QStringLiteral("hiddenvalue")) != nullptr, GetParam().hiddenPrinted);
+    // The hidden column keeps the width the grid gave it.
+    const auto *after = pdf.find(QStringLiteral("AFTERTitle"));
+    ASSERT_NE(after, nullptr);
+    const int afterLeft = GetParam().hiddenPrinted ? 20 + 150 + 10 + 120 + 10 : 20 + 150 + 10;
+    if (GetParam().kind == GridKind::PlainGrid)
+        EXPECT_NEAR(after->xMin, pageX(afterLeft), 2.0);
+    else
+        EXPECT_NEAR(after->xMax, pageX(afterLeft + 150), 2.0);
+}
+
+QString kindName(GridKind kind)
+{
+    switch (kind) {
+    case GridKind::PlainGrid:
+        return QStringLiteral("PlainGrid");
+    case GridKind::TableView:
+        return QStringLiteral("TableView");
+    case GridKind::BandedTableView:
+        break;
+    }
+    return QStringLiteral("BandedTableView");
+}
+
+INSTANTIATE_TEST_SUITE_P(GridKinds, HiddenColumns,
+                         ::testing::Values(HiddenCase{GridKind::PlainGrid, true},
+                                           HiddenCase{GridKind::TableView, true},
+                                           HiddenCase{GridKind::BandedTableView, false}),
+                         [](const auto &info) { return kindName(info.param.kind).toStdString(); });
+
+struct AlignmentCase
+{
+    GridKind kind;
+    FieldType type;
+    QVariant value;
+    QString printed;
+    bool right;
+};
+
+class ColumnAlignment : public ListingTest, public ::testing::WithParamInterface<AlignmentCase>
+{
+};
+
+TEST_P(ColumnAlignment, FollowsTheFieldTypeAndTheGridKind)
+{
+    const AlignmentCase &c = GetParam();
+    define({{"VALUE", c.type, 300}});
+    addRow({c.value});
+    const PdfInspection pdf = print(c.kind, QStringLiteral("listing-alignment"));
+    const auto *word = pdf.find(c.printed);
+    ASSERT_NE(word, nullptr) << c.printed.toStdString();
+    if (c.right)
+        EXPECT_NEAR(word->xMax, pageX(320), 2.0);
+    else
+        EXPECT_NEAR(word->xMin, pageX(20), 2.0);
+}
+
+const QDateTime sampleDate(QDate(2024, 3, 5), QTime(0, 0));
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, ColumnAlignment,
+    ::testing::Values(AlignmentCase{GridKind::PlainGrid, FieldType::String, "texto", "texto", false},
+                      AlignmentCase{GridKind::TableView, FieldType::String, "texto", "texto", true},
+                      AlignmentCase{GridKind::BandedTableView, FieldType::String, "texto", "texto", true},
+                      AlignmentCase{GridKind::PlainGrid, FieldType::Integer, 42, "42", true},
+                      AlignmentCase{GridKind::PlainGrid, FieldType::DateTime, sampleDate, "05/03/2024", false},
+                      AlignmentCase{GridKind::TableView, FieldType::DateTime, sampleDate, "05/03/2024", true}),
+    [](const auto &info) {
+        return (kindName(info.param.kind) + korva::db::fieldTypeName(info.param.type).remove(QLatin1Char('-'))
+                + QString::number(info.index))
+            .toStdString();
+    });
+
+TEST_F(ListingTest, EmptyDataSetPrintsOnePageWithHeaderTitlesAndFooter)
+{
+    define({{"CODIGO", FieldType::Integer, 100}, {"NOME", FieldType::String, 200}});
+    const PdfInspection pdf = print(GridKind::TableView, "listing-empty");
+    ASSERT_EQ(pdf.pageCount(), 1);
+    EXPECT_TRUE(pdf.contains(QStringLiteral("Listagem Regra CT-e")));
+    EXPECT_NE(pdf.find(QStringLiteral("CODIGOTitle")), nullptr);
+    EXPECT_NE(pdf.find(QStringLiteral("NOMETitle")), nullptr);
+    EXPECT_NE(pdf.find(QStringLiteral("Emissão:")), nullptr);
+    EXPECT_EQ(pageNumberPrinted(pdf, 1), QStringLiteral("1"));
+}
+
+TEST_F(ListingTest, GridWithoutDataSetPrintsHeaderAndFooterOnly)
+{
+    define({{"CODIGO", FieldType::Integer, 100}});
+    addRow({7});
+    const PdfInspection pdf = print(GridKind::PlainGrid, "listing-no-dataset", false);
+    ASSERT_EQ(pdf.pageCount(), 1);
+    EXPECT_EQ(pdf.find(QStringLiteral("CODIGOTitle")), nullptr);
+    EXPECT_TRUE(pdf.contains(QStringLiteral("Listagem Regra CT-e")));
+    EXPECT_NE(pdf.find(QStringLiteral("Emissão:")), nullptr);
+}
+
+TEST_F(ListingTest, RowsFlowOverPagesWithHeaderAndPageNumberOnEach)
+{
+    define({{"NOME", FieldType::String, 200}});
+    for (int i = 1; i <= 120; ++i)
+        addRow({QStringLiteral("linha%1").arg(i)});
+    const PdfInspection pdf = print(GridKind::PlainGrid, "listing-pages");
+    ASSERT_GE(pdf.pageCount(), 2);
+    for (int page = 1; page <= pdf.pageCount(); ++page) {
+        EXPECT_NE(pdf.find(QStringLiteral("NOMETitle"), page), nullptr) << page;
+        EXPECT_NE(pdf.find(QStringLiteral("Emissão:"), page), nullptr) << page;
+        EXPECT_EQ(pageNumberPrinted(pdf, page), QString::number(page));
+    }
+    for (int i = 1; i <= 120; ++i)
+        EXPECT_NE(pdf.find(QStringLiteral("linha%1").arg(i)), nullptr) << i;
+}
+
+} // namespace

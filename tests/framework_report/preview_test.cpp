@@ -1,0 +1,79 @@
+#include "framework/report/reportoutput.h"
+#include "framework/report/reportpreview.h"
+#include "framework/report/tf_listagem5.h"
+#include "modalanswer.h"
+#include "reportoutputdir.h"
+
+#include <QAction>
+#include <QFile>
+#include <QFileDialog>
+#include <QPrinterInfo>
+#include <gtest/gtest.h>
+
+using korva::framework::TF_Listagem5;
+using korva::framework::report::ReportPreview;
+
+namespace {
+
+void answerFileDialog(const QString &path)
+{
+    answerNextModal<QFileDialog>([path](QFileDialog *dialog) {
+        dialog->selectFile(path);
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+}
+
+TEST(ReportPreviewWindow, OpensMaximisedAndSavesThePdf)
+{
+    TF_Listagem5 listing;
+    const QString path = reportOutputPath(QStringLiteral("preview-saved.pdf"));
+    QString title;
+    bool maximised = false;
+    int pages = 0;
+    answerNextModal<ReportPreview>([&](ReportPreview *preview) {
+        title = preview->windowTitle();
+        maximised = preview->isMaximized();
+        pages = preview->pageCount();
+        answerFileDialog(path);
+        preview->findChild<QAction *>(QStringLiteral("SavePdfAction"))->trigger();
+        preview->findChild<QAction *>(QStringLiteral("CloseAction"))->trigger();
+    });
+    listing.Preview();
+
+    EXPECT_EQ(title, QStringLiteral("Visualização"));
+    EXPECT_TRUE(maximised);
+    EXPECT_EQ(pages, 1);
+    EXPECT_TRUE(QFile::exists(path));
+}
+
+TEST(ReportPrinting, WithoutPrinterWritesThePdfTheUserNames)
+{
+    if (!QPrinterInfo::availablePrinters().isEmpty())
+        GTEST_SKIP() << "this machine has a printer";
+    TF_Listagem5 listing;
+    const QString chosen = reportOutputPath(QStringLiteral("printed-without-printer"));
+    answerFileDialog(chosen);
+    EXPECT_TRUE(korva::framework::report::printReport(listing, nullptr));
+    // The PDF suffix is added when the user leaves it out.
+    EXPECT_TRUE(QFile::exists(chosen + QStringLiteral(".pdf")));
+}
+
+TEST(ReportPrinting, CancelledFileDialogWritesNothing)
+{
+    TF_Listagem5 listing;
+    answerNextModal<QFileDialog>([](QFileDialog *dialog) { dialog->reject(); });
+    EXPECT_FALSE(korva::framework::report::saveReportAsPdf(listing, nullptr));
+}
+
+TEST(ReportPrinting, UnwritablePathRaisesAClearError)
+{
+    TF_Listagem5 listing;
+    try {
+        listing.exportPdf(QStringLiteral("/nonexistent-folder/listing.pdf"));
+        FAIL() << "no error";
+    } catch (const std::runtime_error &error) {
+        EXPECT_TRUE(QString::fromUtf8(error.what()).contains(QStringLiteral("/nonexistent-folder/listing.pdf")));
+    }
+}
+
+} // namespace
