@@ -37,6 +37,8 @@ void setClosed(QLineEdit *edit, bool closed)
 {
     edit->setReadOnly(closed);
     edit->setCursor(closed ? Qt::ForbiddenCursor : Qt::IBeamCursor);
+    edit->style()->unpolish(edit);
+    edit->style()->polish(edit);
 }
 
 } // namespace
@@ -159,6 +161,7 @@ void CriteriaGrid::addPanel(int row)
         editor->installEventFilter(this);
     }
     m_rowsLayout->insertWidget(row, panel.frame);
+    panel.frame->show();
     m_panels.push_back(panel);
 }
 

@@ -126,7 +126,8 @@ TF_FiltroGlobal2::~TF_FiltroGlobal2() = default;
 
 void TF_FiltroGlobal2::insertCriterion()
 {
-    Q_Criterio->Insert();
+    // New criteria go to the end so they read in the order entered.
+    Q_Criterio->Append();
     Q_Criterio->Fields(0).setAsString(QStringLiteral("E"));
     Q_Criterio->Fields(1).setAsString(CampoDefault);
     Q_Criterio->Fields(2).setAsString(QStringLiteral("IGUAL"));
