@@ -137,7 +137,8 @@ TEST(GridStyle, WindowsStandardSheetsColourTheGrid)
     EXPECT_TRUE(view.alternatingRowColors());
     EXPECT_EQ(view.palette().color(QPalette::Active, QPalette::Highlight), QColor(0x0A, 0x24, 0x6A));
     EXPECT_EQ(view.palette().color(QPalette::Active, QPalette::HighlightedText), QColor(Qt::white));
-    EXPECT_EQ(view.palette().color(QPalette::Base), QColor(0xF1, 0xF0, 0xED));
+    EXPECT_EQ(view.palette().color(QPalette::Base), QColor(Qt::white));
+    EXPECT_EQ(view.palette().color(QPalette::AlternateBase), QColor(0xF1, 0xF0, 0xED));
     EXPECT_EQ(view.font().family(), QStringLiteral("Verdana"));
     EXPECT_EQ(view.horizontalHeader()->palette().color(QPalette::Button), QColor(0xDE, 0xDE, 0xBC));
 }

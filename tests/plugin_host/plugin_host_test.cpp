@@ -137,17 +137,18 @@ TEST_F(PluginHostTest, LibExitFreesTheGlobalsInOrder)
 TEST_F(PluginHostTest, HostConnectionKeepsWorkingAfterUnloadWithAndWithoutItsOwnDialect)
 {
     // A second connection of the host to the same file, without the dialect's functions.
-    QSqlDatabase plain = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("plain"));
-    plain.setDatabaseName(fixture.path());
-    ASSERT_TRUE(plain.open());
     {
-        LoadedPlugin plugin;
-        plugin.DBSync(nullptr, &plain, nullptr);
-        plugin.DBSync(nullptr, &fixture.host().connection(), nullptr);
-        plugin.LibExit();
-        plugin.unload();
-    }
-    {
+        QSqlDatabase plain = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("plain"));
+        plain.setDatabaseName(fixture.path());
+        ASSERT_TRUE(plain.open());
+        {
+            LoadedPlugin plugin;
+            plugin.DBSync(nullptr, &fixture.host().connection(), nullptr);
+            plugin.DBSync(nullptr, &plain, nullptr); // attached when LibExit runs
+            plugin.Ex_F_RegrasCTe(nullptr, 0);
+            plugin.LibExit();
+            plugin.unload();
+        }
         ASSERT_TRUE(plain.isOpen());
         QSqlQuery query(plain);
         ASSERT_TRUE(query.exec(QStringLiteral("select count(*) from KORVA_FIS__EMPRESA"))) << query.lastError().text().toStdString();
@@ -176,6 +177,8 @@ TEST_F(PluginHostTest, LoadUseUnloadAndLoadAgain)
         EXPECT_EQ(screen->windowTitle(), QStringLiteral("CT-e Rule")) << round;
         plugin.LibExit();
         plugin.unload();
+        // Really gone from the process, so the next round loads it afresh.
+        EXPECT_EQ(dlopen(libraryPath().toLocal8Bit().constData(), RTLD_NOW | RTLD_NOLOAD), nullptr) << round;
         EXPECT_TRUE(topLevels(QStringLiteral("F_Erro")).isEmpty()) << round;
         EXPECT_EQ(fixture.sessionRows(), 0) << round;
     }

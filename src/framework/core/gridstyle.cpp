@@ -71,10 +71,11 @@ void GridStyle::apply(QAbstractItemView *view) const
     const Look &selection = look(Role::Selection);
     const Look &inactive = look(Role::Inactive);
     QPalette palette = view->palette();
-    // Qt shades odd rows; the grids shade even ones, so the two row
-    // colours swap places in the palette.
-    palette.setColor(QPalette::Base, look(Role::ContentEven).background);
-    palette.setColor(QPalette::AlternateBase, look(Role::ContentOdd).background);
+    // The empty part of a view stays white. Qt shades every second row from
+    // the second; a model that wants the shaded first row of the grids
+    // answers BackgroundRole with rowBackground().
+    palette.setColor(QPalette::Base, content.background);
+    palette.setColor(QPalette::AlternateBase, look(Role::ContentEven).background);
     palette.setColor(QPalette::Text, content.text);
     palette.setColor(QPalette::Active, QPalette::Highlight, selection.background);
     palette.setColor(QPalette::Active, QPalette::HighlightedText, selection.text);
