@@ -62,9 +62,9 @@ void createGlobals()
 {
     if (DataModule_Library)
         return;
-    F_PesquisaGlobal5 = createPesquisaGlobal5();
-    F_PesquisaGlobal2 = createPesquisaGlobal2();
-    F_PesquisaGlobal = createPesquisaGlobal();
+    F_PesquisaGlobal5 = new TF_PesquisaGlobal5;
+    F_PesquisaGlobal2 = new TF_PesquisaGlobal2;
+    F_PesquisaGlobal = new TF_PesquisaGlobal;
     F_Erro = new TF_Erro;
     DataModule_Library = new TDataModule_Library(QCoreApplication::instance());
     ShortDateFormat::set(QStringLiteral("dd/MM/yyyy")); // "dd/mm/yyyy"

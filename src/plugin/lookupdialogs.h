@@ -1,22 +1,18 @@
 #pragma once
 
-#include <QDialog>
+#include "framework/lookup/tf_pesquisaglobal.h"
+#include "framework/lookup/tf_pesquisaglobal2.h"
+#include "framework/lookup/tf_pesquisaglobal5.h"
 
 namespace korva::plugin {
 
-// The module's three shared lookup dialogs. Plain dialogs stand in until the
-// lookup classes of the screen framework exist; only this header and
-// lookupdialogs.cpp change when they do.
-using TF_PesquisaGlobal5 = QDialog;
-using TF_PesquisaGlobal2 = QDialog;
-using TF_PesquisaGlobal = QDialog;
+using framework::TF_PesquisaGlobal;
+using framework::TF_PesquisaGlobal2;
+using framework::TF_PesquisaGlobal5;
 
+// The module's shared lookup dialogs, alive from the first DBSync until LibExit.
 extern TF_PesquisaGlobal5 *F_PesquisaGlobal5;
 extern TF_PesquisaGlobal2 *F_PesquisaGlobal2;
 extern TF_PesquisaGlobal *F_PesquisaGlobal;
-
-TF_PesquisaGlobal5 *createPesquisaGlobal5();
-TF_PesquisaGlobal2 *createPesquisaGlobal2();
-TF_PesquisaGlobal *createPesquisaGlobal();
 
 } // namespace korva::plugin
