@@ -183,3 +183,25 @@ TEST_F(PluginHostTest, LoadUseUnloadAndLoadAgain)
         EXPECT_EQ(fixture.sessionRows(), 0) << round;
     }
 }
+
+TEST(PluginBareHost, CreatesItsOwnApplicationOnlyWhenThereIsNoneAndRefusesACoreOne)
+{
+    const auto run = [](const QString &mode) {
+        QProcess host;
+        host.start(QStringLiteral(KORVA_BARE_HOST), {mode, libraryPath()});
+        EXPECT_TRUE(host.waitForFinished(60000));
+        EXPECT_EQ(host.exitStatus(), QProcess::NormalExit) << mode.toStdString();
+        EXPECT_EQ(host.exitCode(), 0) << mode.toStdString();
+        return QString::fromUtf8(host.readAllStandardOutput());
+    };
+
+    const QString none = run(QStringLiteral("none"));
+    EXPECT_TRUE(none.contains(QStringLiteral("application=widgets\n"))) << none.toStdString();
+    EXPECT_TRUE(none.contains(QStringLiteral("after=none\n"))) << none.toStdString();
+
+    const QString core = run(QStringLiteral("core"));
+    EXPECT_TRUE(core.contains(QStringLiteral("error=N51830_QX73914: the host created a QCoreApplication")))
+        << core.toStdString();
+    EXPECT_TRUE(core.contains(QStringLiteral("application=core\n"))) << core.toStdString();
+    EXPECT_TRUE(core.contains(QStringLiteral("after=present\n"))) << core.toStdString();
+}
