@@ -2,6 +2,7 @@
 
 #include "db/dataset.h"
 #include "db/paramlist.h"
+#include "db/updatesql.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -9,7 +10,6 @@
 namespace korva::db {
 
 class Database;
-class UpdateSql;
 
 // A dataset read from the database by a statement kept as a list of lines
 // (the filter and sort machinery edits lines of SQL()). Parameters are

@@ -65,5 +65,12 @@ TEST(ActionGuard, PassesEscapingErrorsToTheHandlerAndSwallowsTheSilentAbort)
     button.click();
     EXPECT_EQ(calls, 2);
     EXPECT_EQ(seen, "from a click");
+
+    QPushButton other;
+    connectGuarded(&other, &QPushButton::clicked, &other,
+                   [] { throw std::runtime_error("handler without arguments"); });
+    other.click();
+    EXPECT_EQ(calls, 3);
+    EXPECT_EQ(seen, "handler without arguments");
     ActionGuard::clearHandler();
 }

@@ -4,6 +4,7 @@
 
 #include <exception>
 #include <functional>
+#include <type_traits>
 #include <utility>
 
 namespace korva::framework {
@@ -47,13 +48,19 @@ private:
     static void handleUnknown(QObject *sender);
 };
 
-// connect() whose slot runs through the guard.
+// connect() whose slot runs through the guard. The slot may take the
+// signal's arguments or none (clicked(bool) → a handler without arguments).
 template <typename Sender, typename Signal, typename Function>
 QMetaObject::Connection connectGuarded(Sender *sender, Signal signal, QObject *context,
                                        Function function)
 {
     return QObject::connect(sender, signal, context, [sender, function](auto &&...args) {
-        ActionGuard::run(sender, [&] { function(std::forward<decltype(args)>(args)...); });
+        ActionGuard::run(sender, [&] {
+            if constexpr (std::is_invocable_v<Function, decltype(args)...>)
+                function(std::forward<decltype(args)>(args)...);
+            else
+                function();
+        });
     });
 }
 
