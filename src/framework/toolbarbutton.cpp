@@ -22,14 +22,15 @@ ToolBarButton::ToolBarButton(const QString &objectName, const QString &picture, 
     setFixedSize(Width, Height);
     setAutoRaise(true);
     setFocusPolicy(Qt::NoFocus);
-    setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    setIconSize(QSize(14, 14));
+    // At 65 × 26 a picture leaves the longer captions no room: the button
+    // shows its caption alone and the popup menu shows the picture.
+    setToolButtonStyle(Qt::ToolButtonTextOnly);
     if (!picture.isEmpty())
         setIcon(QIcon(QStringLiteral(":/korva/toolbar/%1.png").arg(picture)));
     setFont(captionFont());
     setStyleSheet(QStringLiteral(
         "QToolButton { color: #000080; border: 1px solid transparent; border-radius: 3px;"
-        " padding: 0px 1px; background: transparent; }"
+        " padding: 0px; background: transparent; }"
         "QToolButton:hover { background: #e8eef8; border-color: #b8c8e4; }"
         "QToolButton:pressed { background: #d0dcf0; }"
         "QToolButton:disabled { color: #9e9e9e; }"));

@@ -4,10 +4,9 @@
 
 namespace korva::framework {
 
-// The flat 65 × 26 tool-bar button of every screen: bold navy caption with a
-// small picture beside it (a picture above the caption would not leave the
-// caption room at this height). View-only mode recognises buttons by this
-// exact class.
+// The flat 65 × 26 tool-bar button of every screen: a bold navy caption; its
+// picture is shown by the popup-menu item that clicks it. View-only mode
+// recognises buttons by this exact class.
 class ToolBarButton : public QToolButton
 {
     Q_OBJECT

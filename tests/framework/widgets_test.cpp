@@ -1,0 +1,149 @@
+#include "testdatabase.h"
+
+#include "framework/core/actionguard.h"
+#include "framework/dbcheckbox.h"
+#include "framework/dbedit.h"
+#include "framework/dbradiogroup.h"
+#include "framework/dbtext.h"
+
+#include "db/datasource.h"
+#include "db/field.h"
+#include "db/query.h"
+
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTest>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace korva::framework::test {
+namespace {
+
+using db::DataSet;
+
+// A window with a name edit bound to the example table and a plain edit to
+// move the focus to.
+class DataAwareWidgets : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        query.setDatabaseName("Data_Base");
+        query.setCachedUpdates(true);
+        query.SQL() << "SELECT CODIGO, NOME, ATIVO, TIPO FROM KORVA_FIS.EXEMPLO ORDER BY CODIGO";
+        query.Open();
+        auto *layout = new QVBoxLayout(&window);
+        edit = new DbEdit(&window);
+        edit->setDataSource(&source);
+        edit->setDataField("NOME");
+        edit->setUpperCase(true);
+        other = new QLineEdit(&window);
+        check = new DbCheckBox(&window);
+        check->setDataSource(&source);
+        check->setDataField("ATIVO");
+        radio = new DbRadioGroup(&window);
+        radio->setObjectName("rgTipo");
+        radio->setItems({"A", "B"}, {"A", "B"});
+        radio->setDataSource(&source);
+        radio->setDataField("TIPO");
+        text = new DbText(&window);
+        text->setDataSource(&source);
+        text->setDataField("NOME");
+        for (QWidget *widget : {static_cast<QWidget *>(edit), static_cast<QWidget *>(other),
+                                static_cast<QWidget *>(check), static_cast<QWidget *>(radio),
+                                static_cast<QWidget *>(text)})
+            layout->addWidget(widget);
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        edit->OnExit = [this](QObject *sender) {
+            EXPECT_EQ(sender, edit);
+            exits << query.FieldByName("NOME").AsString();
+        };
+    }
+
+    TestDatabase database;
+    db::Query query;
+    db::DataSource source{&query};
+    QWidget window;
+    DbEdit *edit;
+    QLineEdit *other;
+    DbCheckBox *check;
+    DbRadioGroup *radio;
+    DbText *text;
+    QStringList exits;
+};
+
+TEST_F(DataAwareWidgets, EditStoresUpperCaseTextOnceWhenTheFocusLeaves)
+{
+    EXPECT_EQ(edit->text(), "ALFA");
+    EXPECT_EQ(edit->maxLength(), 20);
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, "delta");
+    EXPECT_EQ(edit->text(), "DELTA");
+    EXPECT_EQ(query.FieldByName("NOME").AsString(), "ALFA") << "written before leaving";
+
+    QTest::keyClick(edit, Qt::Key_Tab);
+    EXPECT_TRUE(other->hasFocus());
+    EXPECT_EQ(query.state(), DataSet::State::Edit);
+    EXPECT_EQ(query.FieldByName("NOME").AsString(), "DELTA");
+    EXPECT_EQ(text->text(), "DELTA") << "other controls on the field follow";
+    EXPECT_EQ(exits, QStringList{"DELTA"}) << "the exit check sees the stored text, once";
+
+    // Leaving again without typing runs the check again but writes nothing new.
+    edit->setFocus();
+    other->setFocus();
+    EXPECT_EQ(exits.size(), 2);
+}
+
+TEST_F(DataAwareWidgets, EditFollowsTheCursorAndGreysWhenReadOnly)
+{
+    query.Next();
+    EXPECT_EQ(edit->text(), "BETA");
+    const QColor editable = edit->palette().color(QPalette::Base);
+    edit->setReadOnly(true);
+    EXPECT_NE(edit->palette().color(QPalette::Base), editable);
+}
+
+TEST_F(DataAwareWidgets, EditRefusingTextKeepsItForCorrection)
+{
+    std::vector<std::string> errors;
+    ActionGuard::setHandler(
+        [&](QObject *, const std::exception &error) { errors.push_back(error.what()); });
+    edit->setUpperCase(false);
+    edit->setMaxLength(32767); // typed past the field's size by code
+    edit->setFocus();
+    edit->setText(QString(30, QLatin1Char('X')));
+    emit edit->textEdited(edit->text());
+    other->setFocus();
+    ActionGuard::clearHandler();
+    EXPECT_EQ(errors.size(), 1u);
+    EXPECT_EQ(edit->text(), QString(30, QLatin1Char('X')));
+    EXPECT_EQ(query.FieldByName("NOME").AsString(), "ALFA");
+    EXPECT_TRUE(exits.isEmpty()) << "no exit check on a value the row refused";
+}
+
+TEST_F(DataAwareWidgets, CheckBoxAndRadioGroupStoreTheirValues)
+{
+    EXPECT_TRUE(check->isChecked()); // ATIVO '1'
+    // On the box itself: the widget is wider than what takes a click.
+    QTest::mouseClick(check, Qt::LeftButton, {}, QPoint(8, check->height() / 2));
+    EXPECT_EQ(query.FieldByName("ATIVO").AsString(), "0");
+
+    EXPECT_EQ(radio->itemIndex(), 0);
+    auto *tipoB = radio->findChild<QRadioButton *>("rgTipo_1");
+    QTest::mouseClick(tipoB, Qt::LeftButton, {}, QPoint(8, tipoB->height() / 2));
+    EXPECT_EQ(query.FieldByName("TIPO").AsString(), "B");
+
+    query.FieldByName("TIPO").setAsString("Z");
+    EXPECT_EQ(radio->itemIndex(), -1) << "a value of no item checks nothing";
+    query.Cancel();
+    EXPECT_EQ(radio->itemIndex(), 0);
+    EXPECT_TRUE(check->isChecked());
+}
+
+} // namespace
+} // namespace korva::framework::test
