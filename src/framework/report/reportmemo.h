@@ -2,6 +2,8 @@
 
 #include "framework/report/reportdatafield.h"
 
+#include <memory>
+
 class QTextLayout;
 
 namespace korva::framework::report {
@@ -18,8 +20,9 @@ public:
     void paint(RenderContext &context, const QRect &rect) const override;
 
 private:
-    // Lays the row's text out in lines of the item's width; returns the height used.
-    double layOut(const RenderContext &context, QTextLayout &layout, int width) const;
+    // The row's text laid out in lines of the given width; `height` gets the height used.
+    std::unique_ptr<QTextLayout> layOut(const RenderContext &context, int width,
+                                        double *height) const;
 };
 
 } // namespace korva::framework::report

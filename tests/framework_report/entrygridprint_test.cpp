@@ -1,0 +1,63 @@
+#include "db/datasource.h"
+#include "db/memtable.h"
+#include "framework/dbtableview.h"
+#include "framework/report/reportband.h"
+#include "framework/report/reportlabel.h"
+#include "framework/report/reportpreview.h"
+#include "framework/report/tf_listagem5.h"
+#include "framework/tf_entrygrid5.h"
+#include "framework/toolbarbutton.h"
+#include "modalanswer.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+
+using korva::framework::TF_Listagem5;
+
+namespace {
+
+// A list screen whose table view shows an in-memory data set.
+class PrintableList : public korva::framework::TF_EntryGrid5
+{
+public:
+    PrintableList()
+    {
+        setWindowTitle(QStringLiteral("Regra CT-e"));
+        rules.addFieldDef(QStringLiteral("CODIGO"), korva::db::FieldType::Integer);
+        rules.addFieldDef(QStringLiteral("DESCRICAO"), korva::db::FieldType::String, 60);
+        rules.Open();
+        rules.Append();
+        rules.FieldByName(QStringLiteral("DESCRICAO")).setValue(QStringLiteral("Frete"));
+        rules.Post();
+        cxGridTV = new korva::framework::DbTableView(this);
+        cxGridTV->setDataSource(&source);
+    }
+
+    korva::db::MemTable rules;
+    korva::db::DataSource source{&rules};
+};
+
+TEST(ListScreenPrint, PreviewsTheListingOfItsGridAndFreesIt)
+{
+    PrintableList list;
+    list.B_Print->setEnabled(true);
+    QString title;
+    int columns = 0;
+    bool previewed = false;
+    answerNextModal<korva::framework::report::ReportPreview>([&](auto *preview) {
+        previewed = true;
+        if (auto *listing = qApp->findChild<TF_Listagem5 *>(QStringLiteral("F_Listagem5"))) {
+            title = listing->QRLabel1->caption();
+            columns = int(listing->ColumnHeaderBand1->items().size());
+        }
+        preview->reject();
+    });
+    QTest::mouseClick(list.B_Print, Qt::LeftButton);
+
+    EXPECT_TRUE(previewed);
+    EXPECT_EQ(title, QStringLiteral("Listagem Regra CT-e"));
+    EXPECT_EQ(columns, 2);
+    EXPECT_EQ(qApp->findChild<TF_Listagem5 *>(QStringLiteral("F_Listagem5")), nullptr);
+}
+
+} // namespace
