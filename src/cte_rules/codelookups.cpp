@@ -1,0 +1,85 @@
+#include "cte_rules/codelookups.h"
+
+#include <QStringList>
+
+namespace korva::cte_rules {
+
+namespace {
+
+QString list(const char *codeColumn, const char *descriptionColumn, const char *table,
+             const char *where, const char *order, bool tagged = true)
+{
+    QString sql = QStringLiteral("select %1%2 \"Código\", %3 \"Descrição\" from %4")
+                      .arg(tagged ? QStringLiteral("/*PRG#9106*/ ") : QString(),
+                           QLatin1String(codeColumn), QLatin1String(descriptionColumn),
+                           QLatin1String(table));
+    if (*where)
+        sql += QStringLiteral(" where ") + QLatin1String(where);
+    if (*order)
+        sql += QStringLiteral(" order by ") + QString::fromUtf8(order);
+    return sql;
+}
+
+} // namespace
+
+const std::vector<CodeLookup> &codeLookups()
+{
+    static const std::vector<CodeLookup> lookups = {
+        {"btnSitTributaria", "edtSitTritutaria",
+         list("codigo_situacao_tributaria", "descricao", "korva_fis.situacao_tributaria", "", "")},
+        {"btnCfop", "edtCfop",
+         list("codigo_natureza_operacao", "nome", "korva_mat.natureza_operacao",
+              "operacao = 'S'", "nome")},
+        {"btnSitTribPis", "edtSitTribPis",
+         list("codigo_situacao_pis_cofins", "descricao", "korva_fis.situacao_tributaria_pis_cofins",
+              "operacao = 'S'", "\"Código\"")},
+        {"btnCstIcms", "edtCstIcms",
+         list("codigo_situacao_tributaria", "descricao", "korva_fis.situacao_tributaria", "", "")},
+        {"btnCstIpi", "edtCstIpi",
+         list("codigo_situacao_ipi", "descricao", "korva_fis.situacao_tributaria_ipi",
+              "operacao = 'E'", "codigo_situacao_ipi")},
+        {"btnCstPisCofins", "edtCstPisCofins",
+         list("codigo_situacao_pis_cofins", "descricao", "korva_fis.situacao_tributaria_pis_cofins",
+              "operacao = 'E'", "codigo_situacao_pis_cofins")},
+        {"btnIcmsFora", "DBEditCSTICMSFora",
+         list("codigo_situacao_tributaria", "descricao", "korva_fis.situacao_tributaria", "", "")},
+        {"b_pesqIPIFORA", "DBEditCSTIPIFora",
+         list("codigo_situacao_ipi", "descricao", "korva_fis.situacao_tributaria_ipi",
+              "operacao = 'E'", "codigo_situacao_ipi")},
+        {"b_PISCOFINSFora", "DBEditCSTPISCOFINSFora",
+         list("codigo_situacao_pis_cofins", "descricao", "korva_fis.situacao_tributaria_pis_cofins",
+              "operacao = 'E'", "codigo_situacao_pis_cofins")},
+        {"btnInstCobranca", "edtInstCobranca",
+         list("codigo_instrucao_cobranca", "descricao", "korva_fin.instrucao_cobranca",
+              "campo_modificacao = 'A'", "codigo_instrucao_cobranca desc", false)},
+    };
+    return lookups;
+}
+
+QString substitutionFieldsStatement()
+{
+    static const char *const fields[][2] = {
+        {"<sub_razao_social>", "Subcontratado"},
+        {"<sub_cnpj>", "CNPJ"},
+        {"<sub_inscricao_estadual>", "Insc. Estadual"},
+        {"<sub_marca_veiculo>", "Marca Veículo"},
+        {"<sub_placa>", "Placa Veículo"},
+        {"<sub_placa_uf>", "UF Placa Veículo"},
+        {"<<sub_mensagem_pessoa_fisica>>", "Mensagem somente para Subcontratado Pessoa Física"},
+        {"<<sub_mensagem_pessoa_juridica>>",
+         "Mensagem somente para Subcontratado Pessoa Jurídica"},
+        {"<<frota_mensagem>>", "Mensagem somente para Frota - Quando Não tem Subcontratado"},
+        {"<<sub_mensagem>>", "Mensagem Genérica para todos Subcontratado"},
+        {"<<subcontratante_mensagem>>", "Mensagem para os casos de Subcontratante"},
+        {"<subcontratante_cnpj>", "CNPJ da Empresa que Subcontratante"},
+        {"<subcontratante_razao_social>", "Razão Social do Subcontratante"},
+    };
+    QStringList selects;
+    for (const auto &field : fields)
+        selects << QStringLiteral("select /*PRG#9106*/ '%1' \"Campo\", '%2' \"Significado\" from dual")
+                       .arg(QString::fromUtf8(field[0]), QString::fromUtf8(field[1]));
+    return QStringLiteral("select * from (") + selects.join(QStringLiteral(" union all "))
+           + QStringLiteral(") order by \"Campo\"");
+}
+
+} // namespace korva::cte_rules

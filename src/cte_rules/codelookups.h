@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+#include <vector>
+
+namespace korva::cte_rules {
+
+// The lookup button of each code edit of the rule detail screen and the
+// list its lookup dialog shows ("Código", "Descrição").
+struct CodeLookup
+{
+    QString button;
+    QString edit;
+    QString statement;
+};
+
+const std::vector<CodeLookup> &codeLookups();
+
+// The substitution fields an observation may carry ("Campo", "Significado").
+QString substitutionFieldsStatement();
+
+} // namespace korva::cte_rules

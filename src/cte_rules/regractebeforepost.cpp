@@ -1,0 +1,209 @@
+#include "cte_rules/regractebeforepost.h"
+
+#include "cte_rules/userfeedback.h"
+#include "db/dataset.h"
+#include "db/dberror.h"
+#include "db/field.h"
+#include "framework/core/actionguard.h"
+#include "plugin/rotinas/rotinas.h"
+
+#include <QLineEdit>
+#include <QWidget>
+
+namespace korva::cte_rules {
+
+namespace {
+
+using framework::SilentAbort;
+
+class Steps
+{
+public:
+    Steps(db::DataSet &row, QWidget &detail) : m_row(row), m_detail(detail) {}
+
+    db::Field &field(const char *name) const { return m_row.FieldByName(QLatin1String(name)); }
+    QString code(const char *name) const { return field(name).AsString().trimmed(); }
+    bool isBlank(const char *name) const { return code(name).isEmpty(); }
+    bool isZero(const char *name) const { return field(name).AsFloat() == 0; }
+    bool outOfRange(const char *name) const
+    {
+        const db::Field &rate = field(name);
+        return !rate.IsNull() && (rate.AsFloat() < 0 || rate.AsFloat() > 100);
+    }
+    bool unregistered(const char *table, const char *keyColumn, const char *filter,
+                      const char *codeField) const
+    {
+        return plugin::BuscaCampo(QLatin1String(table), QStringLiteral("DESCRICAO"),
+                                  QLatin1String(keyColumn), QLatin1String(filter),
+                                  field(codeField).Value())
+            .isNull();
+    }
+
+    QWidget *control(const char *name) const
+    {
+        auto *found = m_detail.findChild<QWidget *>(QLatin1String(name));
+        if (!found)
+            throw db::DbError(QStringLiteral("Control %1 is missing from the rule screen")
+                                  .arg(QLatin1String(name)));
+        return found;
+    }
+
+    // F1: focus first, then always tell.
+    [[noreturn]] void failFocusing(const QString &message, const char *controlName) const
+    {
+        QWidget *target = control(controlName);
+        if (!UserFeedback::holdsFocus(target))
+            UserFeedback::focusIfPossible(target);
+        UserFeedback::warning(&m_detail, message);
+        throw SilentAbort();
+    }
+    // F2: an edit holding the focus has just told the user through its own
+    // exit check.
+    [[noreturn]] void failUnlessFocused(const QString &message, const char *controlName) const
+    {
+        QWidget *target = control(controlName);
+        if (!UserFeedback::holdsFocus(target)) {
+            UserFeedback::warning(&m_detail, message);
+            UserFeedback::focusIfPossible(target);
+        }
+        throw SilentAbort();
+    }
+    // F3: a read-only rate is one the tax situation keeps at 0.
+    void failUnlessReadOnly(const QString &message, const char *controlName) const
+    {
+        auto *target = qobject_cast<QLineEdit *>(control(controlName));
+        if (target && target->isReadOnly())
+            return;
+        UserFeedback::warning(&m_detail, message);
+        UserFeedback::focusIfPossible(target);
+        throw SilentAbort();
+    }
+    // F4, with an information box.
+    [[noreturn]] void failInRange(const QString &message, const char *controlName) const
+    {
+        UserFeedback::information(&m_detail, message);
+        UserFeedback::focusIfPossible(control(controlName));
+        throw SilentAbort();
+    }
+    [[noreturn]] void failHere(const QString &message) const
+    {
+        UserFeedback::warning(&m_detail, message);
+        throw SilentAbort();
+    }
+
+private:
+    db::DataSet &m_row;
+    QWidget &m_detail;
+};
+
+void check(const Steps &s)
+{
+    if (s.field("DESCRICAO").AsString().trimmed().isEmpty())
+        s.failFocusing(QStringLiteral("ATENÇÃO! É necessário informar a Descrição, por favor "
+                                      "verifique."),
+                       "edtDescricao");
+    if (s.field("SITUACAO_TRIBUTARIA_ICMS").IsNull())
+        s.failFocusing(QStringLiteral("ATENÇÃO! É necessário informar a Situação Tributária do "
+                                      "ICMS de  Saída, por favor verifique."),
+                       "edtSitTritutaria");
+    if (s.unregistered("KORVA_FIS.SITUACAO_TRIBUTARIA", "CODIGO_SITUACAO_TRIBUTARIA", "",
+                       "SITUACAO_TRIBUTARIA_ICMS"))
+        s.failUnlessFocused(QStringLiteral("Situação Tributária do ICMS inválida ou não "
+                                           "cadastrada."),
+                            "edtSitTritutaria");
+    if (s.field("CFOP").IsNull())
+        s.failFocusing(QStringLiteral("ATENÇÃO! É necessário informar o CFOP, por favor "
+                                      "verifique."),
+                       "edtCfop");
+    if (plugin::BuscaCampo(QStringLiteral("KORVA_MAT.NATUREZA_OPERACAO"), QStringLiteral("NOME"),
+                           QStringLiteral("CODIGO_NATUREZA_OPERACAO"),
+                           QStringLiteral("OPERACAO = 'S'"), s.field("CFOP").Value())
+            .isNull())
+        s.failUnlessFocused(QStringLiteral("Natureza de Operação inválida ou não cadastrada."),
+                            "edtCfop");
+    if (s.field("SITUACAO_TRIBUTARIA_PIS_COFINS").IsNull())
+        s.failFocusing(QStringLiteral("ATENÇÃO! É necessário informar a Situação Tributária do "
+                                      "PIS/COFINS de Saída, por favor verifique."),
+                       "edtSitTribPis");
+    if (s.unregistered("KORVA_FIS.SITUACAO_TRIBUTARIA_PIS_COFINS", "CODIGO_SITUACAO_PIS_COFINS",
+                       "OPERACAO = 'S'", "SITUACAO_TRIBUTARIA_PIS_COFINS"))
+        s.failUnlessFocused(QStringLiteral("Situação Tributária PIS/COFINS inválida ou não "
+                                           "cadastrada."),
+                            "edtSitTribPis");
+    if (!s.isBlank("ENT_SIT_TRIBUTARIA_ICMS")) {
+        if (s.unregistered("KORVA_FIS.SITUACAO_TRIBUTARIA", "CODIGO_SITUACAO_TRIBUTARIA", "",
+                           "ENT_SIT_TRIBUTARIA_ICMS"))
+            s.failUnlessFocused(QStringLiteral("Situação Tributária ICMS inválida ou não "
+                                               "cadastrada."),
+                                "edtCstIcms");
+        if (s.isZero("ENTRADA_ALIQUOTA_ICMS"))
+            s.failUnlessReadOnly(QStringLiteral("A Alíquota do ICMS de Entrada precisa ser "
+                                                "informada."),
+                                 "edtAlqIcms");
+        if (s.isZero("ENTRADA_REDUCAO_ICMS"))
+            s.failUnlessReadOnly(QStringLiteral("A Redução do ICMS de Entrada precisa ser "
+                                                "informado."),
+                                 "edtReducaoIcms");
+    }
+    if (!s.isBlank("ENT_SIT_TRIBUTARIA_IPI")) {
+        if (s.unregistered("KORVA_FIS.SITUACAO_TRIBUTARIA_IPI", "CODIGO_SITUACAO_IPI",
+                           "OPERACAO = 'E'", "ENT_SIT_TRIBUTARIA_IPI"))
+            s.failUnlessFocused(QStringLiteral("Situação Tributária IPI inválida ou não "
+                                               "cadastrada."),
+                                "edtCstIpi");
+        if (s.isZero("ENTRADA_ALIQUOTA_IPI"))
+            s.failUnlessReadOnly(QStringLiteral("A Alíquota do IPI de Entrada precisa ser "
+                                                "informada."),
+                                 "edtAlqIpi");
+    }
+    if (!s.isBlank("ENT_SIT_TRIBUTARIA_PIS_COFINS")) {
+        if (s.unregistered("KORVA_FIS.SITUACAO_TRIBUTARIA_PIS_COFINS",
+                           "CODIGO_SITUACAO_PIS_COFINS", "OPERACAO = 'E'",
+                           "ENT_SIT_TRIBUTARIA_PIS_COFINS"))
+            s.failUnlessFocused(QStringLiteral("Situação Tributária Pis/Cofins inválida ou não "
+                                               "cadastrada."),
+                                "edtCstPisCofins");
+        if (s.isZero("ENTRADA_ALIQUOTA_PIS") || s.isZero("ENTRADA_ALIQUOTA_COFINS"))
+            s.failUnlessReadOnly(QStringLiteral("As Alíquotas de PIS/COFINS de Entrada precisam "
+                                                "ser informadas."),
+                                 "edtAlqPis");
+    }
+    if (s.field("DEDUZIR_VALOR_ICMS_RECEBER").AsInteger() == 1
+        && s.field("CODIGO_INSTRUCAO_COBRANCA").IsNull())
+        s.failHere(QStringLiteral("Instrução de Cobranca precisa ser informada."));
+    if (s.outOfRange("ALIQUOTA_INTERNA_DEST_DIFAL"))
+        s.failInRange(QStringLiteral("O valor do campo alíquota interna destino deve ser entre 0 "
+                                     "e 100!"),
+                      "edtAliquotaInternaDestino");
+    if (s.outOfRange("ALIQ_INT_REDUCAO_DEST_DIFAL"))
+        s.failInRange(QStringLiteral("O valor do campo alíquota interna redução destino deve ser "
+                                     "entre 0 e 100!"),
+                      "edtAliquotaInternaReducaoDestino");
+    if (s.outOfRange("ALIQUOTA_FUNDO_POBREZA_DIFAL"))
+        s.failInRange(QStringLiteral("O valor do campo alíquota fundo pobreza deve ser entre 0 e "
+                                     "100!"),
+                      "edtAliquotaFundoPobreza");
+}
+
+void complete(db::DataSet &row)
+{
+    row.FieldByName(QStringLiteral("DESC_REGIME_SIMPLES_ICMS"))
+        .setAsString(row.FieldByName(QStringLiteral("REGIME_SIMPLES_ICMS")).AsInteger() == 1
+                         ? QStringLiteral("Sim")
+                         : QStringLiteral("Não"));
+    for (const char *name : {"ALIQUOTA_PIS", "ALIQUOTA_COFINS"}) {
+        db::Field &rate = row.FieldByName(QLatin1String(name));
+        if (rate.IsNull())
+            rate.setAsFloat(0);
+    }
+}
+
+} // namespace
+
+void RegraCTeBeforePost::run(db::DataSet &row, QWidget &detail)
+{
+    check(Steps(row, detail));
+    complete(row);
+}
+
+} // namespace korva::cte_rules

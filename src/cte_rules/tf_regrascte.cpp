@@ -1,0 +1,195 @@
+#include "cte_rules/tf_regrascte.h"
+
+#include "cte_rules/regracte_sql.h"
+#include "cte_rules/regractebeforepost.h"
+#include "cte_rules/tf_regrasctedetalhe.h"
+#include "db/field.h"
+#include "db/query.h"
+#include "db/updatesql.h"
+#include "framework/core/actionguard.h"
+#include "framework/core/gridstyle.h"
+#include "framework/dbtableview.h"
+#include "framework/menuaction.h"
+#include "framework/toolbarbutton.h"
+#include "plugin/rotinas/rotinas.h"
+
+#include <QHeaderView>
+#include <QVBoxLayout>
+
+namespace korva::cte_rules {
+
+namespace {
+
+struct GridColumn
+{
+    const char *component;
+    const char *header;
+    const char *field;
+    int width; // 0: the grid's default
+};
+
+const GridColumn kColumns[] = {
+    {"grdRegrasCTeDBTVCodigo", "Código", "ID_CTE_REGRA", 79},
+    {"grdRegrasCTeDBTVDescricao", "Descrição", "DESCRICAO", 339},
+    {"grdRegrasCTeDBTVRegimeSimples", "Regime Simples", "DESC_REGIME_SIMPLES_ICMS", 133},
+    {"grdRegrasCTeDBTVCfop", "CFOP", "CFOP", 0},
+    {"grdRegrasCTeDBTVSitTribIcms", "Situação Tributária Icms", "DESC_SIT_TRIB_ICMS", 330},
+    {"grdRegrasCTeDBTVSitTribPis", "Situação Tributária Pis Cofins", "DESC_SIT_TRIB_PIS", 330},
+};
+
+} // namespace
+
+TF_RegrasCTe::TF_RegrasCTe(QWidget *parent) : TF_EntryGrid5(parent)
+{
+    setObjectName(QStringLiteral("F_RegrasCTe"));
+    setWindowTitle(QStringLiteral("Regra CT-e"));
+    resize(951, 446);
+
+    MainTable->SQL() = RegraCTeSql::listQuery();
+    UPD_MainTable->InsertSQL() = QStringList{RegraCTeSql::insertStatement()};
+    UPD_MainTable->ModifySQL() = QStringList{RegraCTeSql::modifyStatement()};
+    UPD_MainTable->DeleteSQL() = QStringList{RegraCTeSql::deleteStatement()};
+    MainTable->AfterInsert = [this](db::DataSet &) { MainTableAfterInsert(); };
+    MainTable->BeforePost = [this](db::DataSet &) { MainTableBeforePost(); };
+
+    B_Print->setVisible(false);
+    Imprime1->setVisible(false);
+    buildGrid();
+    FormCreate();
+}
+
+TF_RegrasCTe::~TF_RegrasCTe()
+{
+    // The base closes the query first; the detail screen goes after it.
+    FormDestroy();
+    delete F_RegrasCTeDetalhe;
+}
+
+void TF_RegrasCTe::FormCreate()
+{
+    F_RegrasCTeDetalhe = new TF_RegrasCTeDetalhe(*DS_MainTable, this);
+}
+
+void TF_RegrasCTe::buildGrid()
+{
+    grdRegrasCTe = new QWidget(clientArea());
+    grdRegrasCTe->setObjectName(QStringLiteral("grdRegrasCTe"));
+    auto *area = new QVBoxLayout(clientArea());
+    area->setContentsMargins(0, 0, 0, 0);
+    area->addWidget(grdRegrasCTe);
+    auto *layout = new QVBoxLayout(grdRegrasCTe);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    grdRegrasCTeLevel1 = new QObject(grdRegrasCTe);
+    grdRegrasCTeLevel1->setObjectName(QStringLiteral("grdRegrasCTeLevel1"));
+    grdRegrasCTeDBTableView1 = new framework::DbTableView(grdRegrasCTe);
+    grdRegrasCTeDBTableView1->setObjectName(QStringLiteral("grdRegrasCTeDBTableView1"));
+    grdRegrasCTeDBTableView1->setDataSource(DS_MainTable);
+    grdRegrasCTeDBTableView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grdRegrasCTeDBTableView1->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    layout->addWidget(grdRegrasCTeDBTableView1);
+    for (const GridColumn &column : kColumns) {
+        auto *component = new QObject(grdRegrasCTeDBTableView1);
+        component->setObjectName(QLatin1String(column.component));
+        component->setProperty("fieldName", QLatin1String(column.field));
+        component->setProperty("caption", QString::fromUtf8(column.header));
+    }
+    cxGridTV = grdRegrasCTeDBTableView1;
+
+    Main_StyleRepository = new QObject(this);
+    Main_StyleRepository->setObjectName(QStringLiteral("Main_StyleRepository"));
+
+    framework::connectGuarded(grdRegrasCTeDBTableView1, &QAbstractItemView::doubleClicked, this,
+                              [this](const QModelIndex &) { B_Altera->click(); });
+}
+
+void TF_RegrasCTe::FormShow()
+{
+    TF_EntryGrid5::FormShow();
+    framework::GridStyle::Default().apply(grdRegrasCTeDBTableView1);
+}
+
+void TF_RegrasCTe::B_NovoClick()
+{
+    F_RegrasCTeDetalhe->NovoRegistro(*MainTable);
+    B_Localiza->click();
+}
+
+void TF_RegrasCTe::B_AlteraClick()
+{
+    TF_EntryGrid5::B_AlteraClick();
+    F_RegrasCTeDetalhe->AlteraRegistro(*MainTable);
+}
+
+void TF_RegrasCTe::B_ExcluiClick()
+{
+    TF_EntryGrid5::B_ExcluiClick();
+    int answer = 0;
+    F_RegrasCTeDetalhe->ExcluiRegistro(*MainTable, true, answer);
+}
+
+void TF_RegrasCTe::B_LocalizaClick()
+{
+    TF_EntryGrid5::B_LocalizaClick();
+    MainTable->Close();
+    MainTable->Open();
+}
+
+void TF_RegrasCTe::MainTableAfterOpen()
+{
+    TF_EntryGrid5::MainTableAfterOpen();
+    for (const QString &name : RegraCTeSql::rateColumns())
+        MainTable->FieldByName(name).setDisplayFormat(RegraCTeSql::rateDisplayFormat());
+    arrangeColumns();
+}
+
+// Only the six listed columns show, in their order, with their headers and widths.
+void TF_RegrasCTe::arrangeColumns()
+{
+    QStringList shown;
+    for (const GridColumn &column : kColumns) {
+        shown << QLatin1String(column.field);
+        MainTable->FieldByName(QLatin1String(column.field))
+            .setDisplayLabel(QString::fromUtf8(column.header));
+    }
+    for (int index = 0; index < MainTable->FieldCount(); ++index) {
+        db::Field &field = MainTable->Fields(index);
+        field.setVisible(shown.contains(field.FieldName(), Qt::CaseInsensitive));
+    }
+    QHeaderView *header = grdRegrasCTeDBTableView1->horizontalHeader();
+    for (int position = 0; position < int(std::size(kColumns)); ++position) {
+        for (int logical = 0; logical < header->count(); ++logical) {
+            const db::Field *field = grdRegrasCTeDBTableView1->fieldAt(logical);
+            if (!field || field->FieldName().compare(QLatin1String(kColumns[position].field),
+                                                     Qt::CaseInsensitive) != 0)
+                continue;
+            header->moveSection(header->visualIndex(logical), position);
+            if (kColumns[position].width > 0)
+                header->resizeSection(logical, kColumns[position].width);
+        }
+    }
+}
+
+void TF_RegrasCTe::MainTableAfterInsert()
+{
+    const auto set = [this](const char *name, const QVariant &value) {
+        MainTable->FieldByName(QLatin1String(name)).setValue(value);
+    };
+    set("ID_CTE_REGRA", plugin::ProximaSequencia(RegraCTeSql::sequenceName()));
+    for (const char *name :
+         {"REGIME_SIMPLES_ICMS", "DEDUZIR_VALOR_ICMS_RECEBER", "ICMS_BASE_ZERO", "ALIQUOTA_PIS",
+          "ALIQUOTA_COFINS", "ENTRADA_ALIQUOTA_ICMS", "ENTRADA_REDUCAO_ICMS",
+          "ENTRADA_ALIQUOTA_IPI", "ENTRADA_ALIQUOTA_PIS", "ENTRADA_ALIQUOTA_COFINS",
+          "ALIQUOTA_INTERNA_DEST_DIFAL", "ALIQ_INT_REDUCAO_DEST_DIFAL",
+          "ALIQUOTA_FUNDO_POBREZA_DIFAL"})
+        set(name, 0);
+    set("ATIVA", 1);
+    set("FORMA_CALCULO_DIFAL", QStringLiteral("U"));
+}
+
+void TF_RegrasCTe::MainTableBeforePost()
+{
+    RegraCTeBeforePost::run(*MainTable, *F_RegrasCTeDetalhe);
+}
+
+} // namespace korva::cte_rules

@@ -1,0 +1,24 @@
+#pragma once
+
+class QString;
+class QWidget;
+
+namespace korva::cte_rules {
+
+// Message boxes and focus moves shared by the code checks and the checks
+// before saving.
+struct UserFeedback
+{
+    static void warning(QWidget *parent, const QString &text);
+    static void information(QWidget *parent, const QString &text);
+
+    // A control on a hidden page, a disabled one or one of a hidden form
+    // cannot take the focus.
+    static bool canTakeFocus(const QWidget *control);
+    // Whether the control is its window's focused control (also while a
+    // message box has the keyboard).
+    static bool holdsFocus(const QWidget *control);
+    static void focusIfPossible(QWidget *control);
+};
+
+} // namespace korva::cte_rules

@@ -1,0 +1,86 @@
+#include "cte_rules/ex_f_regrascte.h"
+#include "cte_rules/tf_regrascte.h"
+#include "framework/toolbarbutton.h"
+#include "modalanswerer.h"
+#include "screenfixture.h"
+
+#include <QTest>
+
+using namespace korva::cte_rules;
+
+namespace {
+
+class OpenRegrasCTe : public ScreenFixture
+{
+public:
+    void TearDown() override
+    {
+        releaseRegrasCTe();
+        ScreenFixture::TearDown();
+    }
+
+    void setServerOffset(int minutes)
+    {
+        m_host->execute("UPDATE KORVA.KORVA_CLOCK SET OFFSET_MINUTES = :M", {{"M", minutes}});
+    }
+};
+
+struct ClockCase
+{
+    int offsetMinutes;
+    bool shown;
+};
+
+class ModalClockCheck : public OpenRegrasCTe, public ::testing::WithParamInterface<ClockCase>
+{
+};
+
+TEST_P(ModalClockCheck, RefusesBeyondThreeHoursAndFreesTheScreen)
+{
+    setServerOffset(GetParam().offsetMinutes);
+    bool shown = false;
+    QPointer<TF_RegrasCTe> created;
+    ModalAnswerer script;
+    if (GetParam().shown)
+        script.whenModal("F_RegrasCTe", [&](QWidget *modal) {
+            shown = modal->isVisible();
+            created = F_RegrasCTe;
+            ModalAnswerer::clickQueued(F_RegrasCTe->B_Sair);
+        });
+    openRegrasCTe(true);
+    EXPECT_EQ(shown, GetParam().shown);
+    EXPECT_TRUE(F_RegrasCTe.isNull()); // freed either way
+    if (GetParam().shown) {
+        EXPECT_TRUE(script.texts().isEmpty());
+    } else {
+        EXPECT_EQ(script.texts(), QStringList{QStringLiteral(
+                                      "Data/hora do servidor é muito diferente do computador local.")});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Offsets, ModalClockCheck,
+                         ::testing::Values(ClockCase{181, false}, ClockCase{-181, false},
+                                           ClockCase{180, true}, ClockCase{-180, true},
+                                           ClockCase{0, true}));
+
+TEST_F(OpenRegrasCTe, ModelessDoesNotCompareButReadsTheServerClock)
+{
+    setServerOffset(24 * 60);
+    openRegrasCTe(false);
+    QPointer<TF_RegrasCTe> first = F_RegrasCTe;
+    ASSERT_FALSE(first.isNull());
+    EXPECT_TRUE(first->isVisible());
+    openRegrasCTe(false);
+    EXPECT_NE(F_RegrasCTe.data(), first.data());
+    EXPECT_FALSE(first.isNull()); // both alive
+    first->close();
+    EXPECT_FALSE(first.isNull()); // closing only hides it
+
+    // Without a readable server clock even the modeless opening fails.
+    m_host->execute("DROP TABLE KORVA.KORVA_CLOCK");
+    EXPECT_ANY_THROW(openRegrasCTe(false));
+    releaseRegrasCTe();
+    EXPECT_TRUE(first.isNull());
+}
+
+} // namespace

@@ -1,0 +1,224 @@
+#include "cte_rules/tf_regrascte.h"
+#include "cte_rules/tf_regrasctedetalhe.h"
+#include "db/field.h"
+#include "db/query.h"
+#include "framework/dbcheckbox.h"
+#include "framework/dbedit.h"
+#include "framework/dbmemo.h"
+#include "framework/dbtext.h"
+#include "framework/lookup/tf_pesquisaglobal5.h"
+#include "framework/toolbarbutton.h"
+#include "modalanswerer.h"
+#include "screenfixture.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+
+using namespace korva::cte_rules;
+using korva::framework::DbEdit;
+
+namespace {
+
+// The save-or-discard and delete questions, not the warnings.
+bool isQuestion(QWidget *modal)
+{
+    auto *box = qobject_cast<QMessageBox *>(modal);
+    return box && box->button(QMessageBox::No);
+}
+
+class RegrasCTeScreens : public ScreenFixture
+{
+public:
+    void SetUp() override
+    {
+        ScreenFixture::SetUp();
+        m_list = std::make_unique<TF_RegrasCTe>();
+        m_list->ShowModeless();
+        m_detail = m_list->F_RegrasCTeDetalhe;
+    }
+    void TearDown() override
+    {
+        m_list.reset();
+        ScreenFixture::TearDown();
+    }
+
+    template <typename T = DbEdit>
+    T *control(const char *name)
+    {
+        return m_detail->findChild<T *>(QLatin1String(name));
+    }
+    korva::db::Field &row(const char *name)
+    {
+        return m_list->MainTable->FieldByName(QLatin1String(name));
+    }
+    // Runs `start` from the event loop and waits until the script ran and
+    // the detail screen closed.
+    void run(ModalAnswerer &script, QObject *button)
+    {
+        ModalAnswerer::clickQueued(button);
+        QTRY_VERIFY_WITH_TIMEOUT(script.finished() && !m_detail->isVisible(), 30000);
+        EXPECT_FALSE(script.timedOut());
+    }
+    // Searches the lookup's column `column`; a single match confirms itself,
+    // otherwise `confirm` picks the first row.
+    static void pickInLookup(ModalAnswerer &script, const QString &search, int column = 1,
+                             bool confirm = false)
+    {
+        script.whenModal("F_PesquisaGlobal5", [search, column](QWidget *modal) {
+            auto *lookup = static_cast<korva::framework::TF_PesquisaGlobal5 *>(modal);
+            lookup->ComboBox1->setCurrentIndex(column);
+            lookup->Word_Search->setText(search);
+            ModalAnswerer::clickQueued(lookup->B_Localiza);
+        });
+        if (confirm)
+            script.whenModal("F_PesquisaGlobal5", [](QWidget *modal) {
+                ModalAnswerer::clickQueued(
+                    static_cast<korva::framework::TF_PesquisaGlobal5 *>(modal)->B_OK);
+            });
+    }
+    bool detailUp(QWidget *modal) { return modal == m_detail; }
+
+    std::unique_ptr<TF_RegrasCTe> m_list;
+    TF_RegrasCTeDetalhe *m_detail = nullptr;
+};
+
+TEST_F(RegrasCTeScreens, NewRuleTypedAndLookedUpIsSavedEditedAndDeleted)
+{
+    const int before = ruleCount();
+    ModalAnswerer script;
+    script.whenModal("F_RegrasCTeDetalhe", [this](QWidget *) {
+        EXPECT_EQ(m_detail->pgcImpostos->currentWidget(), m_detail->tabImpostoSaida);
+        EXPECT_EQ(m_detail->focusWidget(), control("edtDescricao"));
+        enterText(control("edtDescricao"), "frete teste");
+        enterText(control("edtSitTritutaria"), "40");
+        enterText(control("edtSitTribPis"), "01");
+        enterText(control("edtAliquotaPis"), "1,65");
+        enterText(control("edtAliquotaCofins"), "7,6");
+        m_detail->pgcImpostos->setCurrentWidget(m_detail->tabImpostoEntrada);
+        enterText(control("edtCstIcms"), "20");
+        enterText(control("edtAlqIcms"), "12");
+        enterText(control("edtReducaoIcms"), "33,33");
+        enterText(control("edtCstIpi"), "02");
+        enterText(control("edtCstPisCofins"), "50");
+        enterText(control("edtAlqPis"), "1,65");
+        enterText(control("edtAlqCofins"), "7,6");
+        m_detail->pgFora->setCurrentWidget(m_detail->TabSheet2);
+        enterText(control("DBEditCSTICMSFora"), "00");
+        enterText(control("DBEditAliqICMSFORA"), "7");
+        enterText(control("DBEditCSTIPIFora"), "00");
+        enterText(control("DBEditAliqIPIFORA"), "5");
+        enterText(control("DBEditCSTPISCOFINSFora"), "73");
+        m_detail->pgcImpostos->setCurrentWidget(m_detail->tabImpostoSaida);
+        enterText(control("edtCfop"), "5352");
+        EXPECT_EQ(row("CFOP").AsString(), QStringLiteral("5352"));
+        EXPECT_FALSE(control<korva::framework::DbText>("txtCfop")->text().isEmpty());
+        control<QCheckBox>("cbxDeduzirICMS")->click();
+        ModalAnswerer::clickQueued(control<QToolButton>("btnInstCobranca"));
+    });
+    pickInLookup(script, "juros de mora"); // instruction 3
+    script.then([this](QWidget *modal) { return detailUp(modal); }, [this](QWidget *) {
+        EXPECT_EQ(m_detail->focusWidget(), control("edtInstCobranca"));
+        EXPECT_EQ(row("DESC_INSTRUCAO_COBRANCA").AsString(),
+                  QStringLiteral("Cobrar juros de mora de 1% ao mês após o vencimento"));
+        ModalAnswerer::clickQueued(m_detail->B_Grava);
+    });
+    run(script, m_list->B_Novo);
+    ASSERT_TRUE(script.texts().isEmpty()) << script.texts().join('|').toStdString();
+    ASSERT_EQ(ruleCount(), before + 1);
+
+    const int id = m_host->execute("SELECT MAX(ID_CTE_REGRA) FROM KORVA_FIS.CTE_REGRA")
+                       .rows[0][0].toInt();
+    const QVariantMap expected = {
+        {"DESCRICAO", "FRETE TESTE"}, {"SITUACAO_TRIBUTARIA_ICMS", "40"}, {"CFOP", 5352},
+        {"SITUACAO_TRIBUTARIA_PIS_COFINS", "01"}, {"ALIQUOTA_PIS", 1.65},
+        {"ALIQUOTA_COFINS", 7.6}, {"ENT_SIT_TRIBUTARIA_ICMS", "20"},
+        {"ENTRADA_ALIQUOTA_ICMS", 12}, {"ENTRADA_REDUCAO_ICMS", 33.33},
+        {"ENT_SIT_TRIBUTARIA_IPI", "02"}, {"ENTRADA_ALIQUOTA_IPI", 0},
+        {"ENT_SIT_TRIBUTARIA_PIS_COFINS", "50"}, {"ENTRADA_ALIQUOTA_PIS", 1.65},
+        {"ENTRADA_ALIQUOTA_COFINS", 7.6}, {"ENT_SIT_TRIB_ICMS_FORA", "00"},
+        {"ENT_ALIQ_ICMS_FORA", 7}, {"ENT_REDUCAO_FORA", 0}, {"ENT_SIT_TRIB_IPI_FORA", "00"},
+        {"ENT_ALIQ_IPI_FORA", 5}, {"ENT_SIT_TRIB_PIS_COFINS_FORA", "73"},
+        {"ENT_ALIQ_PIS_FORA", 0}, {"ENT_ALIQ_COFINS_FORA", 0},
+        {"DEDUZIR_VALOR_ICMS_RECEBER", 1}, {"CODIGO_INSTRUCAO_COBRANCA", 3},
+        {"REGIME_SIMPLES_ICMS", 0}, {"ICMS_BASE_ZERO", 0}, {"ATIVA", 1},
+        {"FORMA_CALCULO_DIFAL", "U"}, {"ALIQUOTA_INTERNA_DEST_DIFAL", 0}};
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
+        const QVariant value = stored(id, it.key());
+        if (it.value().typeId() == QMetaType::QString)
+            EXPECT_EQ(value.toString(), it.value().toString()) << it.key().toStdString();
+        else
+            EXPECT_NEAR(value.toDouble(), it.value().toDouble(), 1e-9) << it.key().toStdString();
+    }
+    // The list was read again and holds the new rule.
+    ASSERT_TRUE(m_list->MainTable->Locate("ID_CTE_REGRA", {id}));
+
+    // Edit: the modify statement writes what the screen changed.
+    ModalAnswerer edit;
+    edit.whenModal("F_RegrasCTeDetalhe", [this](QWidget *) {
+        enterText(control("edtDescricao"), "FRETE ALTERADO");
+        m_detail->pgcImpostos->setCurrentWidget(m_detail->tsDIFAL);
+        enterText(control("edtAliquotaInternaDestino"), "100");
+        ModalAnswerer::clickQueued(m_detail->B_Grava);
+    });
+    run(edit, m_list->B_Altera);
+    EXPECT_EQ(stored(id, "DESCRICAO").toString(), QStringLiteral("FRETE ALTERADO"));
+    EXPECT_DOUBLE_EQ(stored(id, "ALIQUOTA_INTERNA_DEST_DIFAL").toDouble(), 100);
+    EXPECT_EQ(stored(id, "CODIGO_INSTRUCAO_COBRANCA").toInt(), 3);
+
+    // Delete, confirmed.
+    ModalAnswerer remove;
+    remove.then(isQuestion, [](QWidget *modal) {
+                    auto *box = static_cast<QMessageBox *>(modal);
+                    box->button(QMessageBox::Yes)->click();
+    });
+    ModalAnswerer::clickQueued(m_list->B_Exclui);
+    QTRY_VERIFY_WITH_TIMEOUT(remove.finished(), 10000);
+    QTRY_COMPARE(ruleCount(), before);
+}
+
+TEST_F(RegrasCTeScreens, ShowSequenceReportsARemovedOutsideCodeAndRunsTheRest)
+{
+    m_host->execute("UPDATE KORVA_FIS.CTE_REGRA SET ENT_SIT_TRIB_ICMS_FORA = '41', "
+                    "ENT_SIT_TRIBUTARIA_ICMS = '40', ENTRADA_ALIQUOTA_ICMS = 4, "
+                    "DEDUZIR_VALOR_ICMS_RECEBER = 0, CODIGO_INSTRUCAO_COBRANCA = 3 "
+                    "WHERE ID_CTE_REGRA = 1");
+    m_list->B_Localiza->click();
+    ASSERT_TRUE(m_list->MainTable->Locate("ID_CTE_REGRA", {1}));
+    m_host->execute("DELETE FROM KORVA_FIS.SITUACAO_TRIBUTARIA WHERE CODIGO_SITUACAO_TRIBUTARIA = '41'");
+
+    ModalAnswerer script;
+    script.whenModal("F_RegrasCTeDetalhe", [this](QWidget *) {
+        EXPECT_EQ(m_detail->focusWidget(), control("edtDescricao"));
+        EXPECT_TRUE(control("DBEditAliqICMSFORA")->isReadOnly());
+        EXPECT_TRUE(row("DESC_SIT_ICMS_FORA").IsNull());
+        // The steps after it ran: the in-state ICMS (type 2) closed its rate,
+        // the cleared deduction box emptied the instruction.
+        EXPECT_TRUE(control("edtAlqIcms")->isReadOnly());
+        EXPECT_DOUBLE_EQ(row("ENTRADA_ALIQUOTA_ICMS").AsFloat(), 0);
+        EXPECT_TRUE(row("CODIGO_INSTRUCAO_COBRANCA").IsNull());
+        EXPECT_TRUE(control("edtInstCobranca")->isReadOnly());
+        EXPECT_FALSE(control<QToolButton>("btnInstCobranca")->isEnabled());
+        // Showing the entry page lands on "Dentro do Estado".
+        m_detail->pgcImpostos->setCurrentWidget(m_detail->tabImpostoEntrada);
+        m_detail->pgFora->setCurrentWidget(m_detail->TabSheet2);
+        m_detail->pgcImpostos->setCurrentWidget(m_detail->tsDIFAL);
+        m_detail->pgcImpostos->setCurrentWidget(m_detail->tabImpostoEntrada);
+        EXPECT_EQ(m_detail->pgFora->currentWidget(), m_detail->tabDentroEntrada);
+        // The unregistered outside code does not stop the save.
+        ModalAnswerer::clickQueued(m_detail->B_Grava);
+    });
+    run(script, m_list->B_Altera);
+    EXPECT_EQ(script.texts(),
+              QStringList{QStringLiteral("Situação Tributária inválida ou não cadastrada.")});
+    EXPECT_EQ(stored(1, "ENT_SIT_TRIB_ICMS_FORA").toString(), QStringLiteral("41"));
+    EXPECT_DOUBLE_EQ(stored(1, "ENT_ALIQ_ICMS_FORA").toDouble(), 0);
+    EXPECT_TRUE(stored(1, "CODIGO_INSTRUCAO_COBRANCA").isNull());
+}
+
+} // namespace

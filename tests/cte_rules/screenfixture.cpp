@@ -1,0 +1,49 @@
+#include "screenfixture.h"
+
+#include "cte_rules/lookupdialogaccess.h"
+#include "framework/dbedit.h"
+#include "framework/lookup/tf_pesquisaglobal5.h"
+
+#include <QApplication>
+#include <QTest>
+
+void ScreenFixture::SetUp()
+{
+    ASSERT_TRUE(m_dir.isValid());
+    m_host = korva::host::HostDatabase::create(m_dir.filePath("host.db"));
+    m_database.setAliasName("Data_Base");
+    m_database.adopt(&m_host->connection());
+    m_lookup = std::make_unique<korva::framework::TF_PesquisaGlobal5>();
+    korva::cte_rules::setPesquisaGlobal5(m_lookup.get());
+}
+
+void ScreenFixture::TearDown()
+{
+    korva::cte_rules::setPesquisaGlobal5(nullptr);
+    m_lookup.reset();
+}
+
+QVariant ScreenFixture::stored(int id, const QString &column)
+{
+    const auto result = m_host->execute(
+        QStringLiteral("SELECT %1 FROM KORVA_FIS.CTE_REGRA WHERE ID_CTE_REGRA = :ID").arg(column),
+        {{"ID", id}});
+    return result.rows.isEmpty() ? QVariant(QStringLiteral("<no row>")) : result.rows[0][0];
+}
+
+int ScreenFixture::ruleCount()
+{
+    return m_host->execute("SELECT COUNT(*) FROM KORVA_FIS.CTE_REGRA").rows[0][0].toInt();
+}
+
+void ScreenFixture::enterText(korva::framework::DbEdit *edit, const QString &text)
+{
+    QApplication::setActiveWindow(edit->window());
+    edit->setFocus();
+    edit->selectAll();
+    if (text.isEmpty())
+        QTest::keyClick(edit, Qt::Key_Delete);
+    else
+        QTest::keyClicks(edit, text);
+    QTest::keyClick(edit, Qt::Key_Tab);
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "db/database.h"
+#include "framework/lookup/tf_pesquisaglobal5.h"
+#include "hostdb/hostdatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <memory>
+
+class QWidget;
+
+namespace korva::framework {
+class DbEdit;
+class TF_PesquisaGlobal5;
+}
+
+// A fresh host database under the alias "Data_Base", for the screens.
+class ScreenFixture : public ::testing::Test
+{
+public:
+    void SetUp() override;
+    void TearDown() override;
+
+    QVariant stored(int id, const QString &column);
+    int ruleCount();
+
+    // Types a code as the user would and leaves the edit with Tab.
+    static void enterText(korva::framework::DbEdit *edit, const QString &text);
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<korva::host::HostDatabase> m_host;
+    korva::db::Database m_database;
+    // Each test its own lookup dialog, on this test's database.
+    std::unique_ptr<korva::framework::TF_PesquisaGlobal5> m_lookup;
+};

@@ -1,0 +1,82 @@
+// Pictures of both screens in Portuguese and English, for looking at:
+// <build>/screenshots/cte_rules_*.png.
+#include "cte_rules/tf_regrascte.h"
+#include "cte_rules/tf_regrasctedetalhe.h"
+#include "db/query.h"
+#include "framework/core/languagedispatcher.h"
+#include "framework/toolbarbutton.h"
+#include "modalanswerer.h"
+#include "screenfixture.h"
+
+#include <QDir>
+#include <QMessageBox>
+#include <QTabWidget>
+#include <QTest>
+
+using namespace korva::cte_rules;
+using korva::framework::LanguageDispatcher;
+
+namespace {
+
+class Screenshots : public ScreenFixture, public ::testing::WithParamInterface<int>
+{
+};
+
+QString pictureDir()
+{
+    const QString dir = qEnvironmentVariable("KORVA_BUILD_DIR", QDir::tempPath())
+                        + QStringLiteral("/screenshots");
+    QDir().mkpath(dir);
+    return dir;
+}
+
+void save(QWidget *widget, const QString &name)
+{
+    const QString file = pictureDir() + QStringLiteral("/cte_rules_%1.png").arg(name);
+    EXPECT_TRUE(widget->grab().save(file)) << file.toStdString();
+}
+
+TEST_P(Screenshots, ListAndEveryDetailPage)
+{
+    LanguageDispatcher dispatcher;
+    LanguageDispatcher::setMain(&dispatcher);
+    dispatcher.setActiveLanguage(GetParam());
+    const QString language = GetParam() == LanguageDispatcher::English ? "en" : "pt";
+
+    TF_RegrasCTe list;
+    list.ShowModeless();
+    QTest::qWait(50);
+    save(&list, "list_" + language);
+    ASSERT_TRUE(list.MainTable->Locate("ID_CTE_REGRA", {1}));
+
+    TF_RegrasCTeDetalhe *detail = list.F_RegrasCTeDetalhe;
+    bool pictured = false;
+    ModalAnswerer script;
+    script.whenModal("F_RegrasCTeDetalhe", [&](QWidget *) {
+        pictured = true;
+        save(detail, "detail_saida_" + language);
+        detail->pgcImpostos->setCurrentWidget(detail->tabImpostoEntrada);
+        save(detail, "detail_dentro_" + language);
+        detail->pgFora->setCurrentWidget(detail->TabSheet2);
+        save(detail, "detail_fora_" + language);
+        detail->pgcImpostos->setCurrentWidget(detail->tsDIFAL);
+        save(detail, "detail_difal_" + language);
+        ModalAnswerer::clickQueued(detail->B_Sair);
+    });
+    // The show sequence may have zeroed closed rates: leave without saving.
+    script.then([detail](QWidget *modal) { return modal && modal != detail; },
+                [](QWidget *modal) {
+                    auto *box = qobject_cast<QMessageBox *>(modal);
+                    if (box && box->button(QMessageBox::No))
+                        box->button(QMessageBox::No)->click();
+                });
+    ModalAnswerer::clickQueued(list.B_Altera);
+    QTRY_VERIFY_WITH_TIMEOUT(pictured && !detail->isVisible(), 20000);
+    LanguageDispatcher::setMain(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, Screenshots,
+                         ::testing::Values(int(LanguageDispatcher::Portuguese),
+                                           int(LanguageDispatcher::English)));
+
+} // namespace
