@@ -111,7 +111,8 @@ QGridLayout *codeGrid(QWidget *owner)
 {
     auto *grid = new QGridLayout(owner);
     grid->setHorizontalSpacing(6);
-    grid->setVerticalSpacing(6);
+    grid->setVerticalSpacing(4);
+    grid->setContentsMargins(8, 4, 8, 6);
     grid->setColumnMinimumWidth(0, 104);
     grid->setColumnStretch(3, 1);
     return grid;
@@ -155,7 +156,7 @@ void TF_RegrasCTeDetalhe::buildHeader(QWidget &area)
     mmObservacao = named(new framework::DbMemo, QStringLiteral("mmObservacao"),
                          QStringLiteral("OBSERVACAO"));
     mmObservacao->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    mmObservacao->setFixedHeight(64);
+    mmObservacao->setFixedHeight(52);
     b_VariaveisOBS = lookupButton(QStringLiteral("b_VariaveisOBS"),
                                   QStringLiteral("Campos de Substituição"));
     edtCfop = codeEdit(QStringLiteral("edtCfop"), QStringLiteral("CFOP"));
@@ -252,6 +253,7 @@ QWidget *TF_RegrasCTeDetalhe::buildEntradaPage()
 {
     tabImpostoEntrada = named(new QWidget, QStringLiteral("tabImpostoEntrada"));
     auto *page = new QVBoxLayout(tabImpostoEntrada);
+    page->setContentsMargins(4, 4, 4, 4);
     pgFora = named(new QTabWidget(tabImpostoEntrada), QStringLiteral("pgFora"));
     pgFora->addTab(buildDentroPage(), QStringLiteral("Dentro do Estado"));
     pgFora->addTab(buildForaPage(), QStringLiteral("Fora do Estado"));
@@ -263,6 +265,8 @@ QWidget *TF_RegrasCTeDetalhe::buildDentroPage()
 {
     tabDentroEntrada = named(new QWidget, QStringLiteral("tabDentroEntrada"));
     auto *page = new QVBoxLayout(tabDentroEntrada);
+    page->setContentsMargins(6, 4, 6, 4);
+    page->setSpacing(2);
 
     gpbEntradaIcms = group(QStringLiteral("gpbEntradaIcms"), QStringLiteral("ICMS"));
     auto *icms = codeGrid(gpbEntradaIcms);
@@ -311,6 +315,8 @@ QWidget *TF_RegrasCTeDetalhe::buildForaPage()
 {
     TabSheet2 = named(new QWidget, QStringLiteral("TabSheet2"));
     auto *page = new QVBoxLayout(TabSheet2);
+    page->setContentsMargins(6, 4, 6, 4);
+    page->setSpacing(2);
 
     GroupBox1 = group(QStringLiteral("GroupBox1"), QStringLiteral("ICMS"));
     auto *icms = codeGrid(GroupBox1);
