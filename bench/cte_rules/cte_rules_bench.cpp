@@ -1,0 +1,128 @@
+// Opening the rule detail screen for an existing rule (the show sequence
+// with all its code checks) and saving it, on a host database holding
+// 100,000 rules. Beside it, the floor: the single UPDATE of that row
+// through raw sqlite3 on the same file. The statements counter is what the
+// screen sent per open-and-save; the rules call for 16 in the show
+// sequence (eight description lookups, seven type queries, one base-zero
+// type lookup), 6 in the check before saving and 1 modify, inside the
+// transaction's BEGIN and COMMIT.
+#include "cte_rules/tf_regrascte.h"
+#include "cte_rules/tf_regrasctedetalhe.h"
+#include "db/database.h"
+#include "db/query.h"
+#include "db/statementrunner.h"
+#include "hostdb/hostdatabase.h"
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <QApplication>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <cstring>
+#include <memory>
+
+namespace {
+
+constexpr int kRules = 100000;
+constexpr int kEditedRule = 50000;
+
+int g_statements = 0;
+
+int countStatement(unsigned, void *, void *, void *text)
+{
+    if (text && std::strncmp(static_cast<const char *>(text), "--", 2) != 0)
+        ++g_statements;
+    return 0;
+}
+
+struct Setup
+{
+    QTemporaryDir dir;
+    std::unique_ptr<korva::host::HostDatabase> host;
+    korva::db::Database database;
+    std::unique_ptr<korva::cte_rules::TF_RegrasCTe> list;
+    sqlite3 *handle = nullptr;
+
+    Setup()
+    {
+        host = korva::host::HostDatabase::create(dir.filePath("host.db"));
+        QSqlQuery fill(host->connection());
+        fill.exec("DELETE FROM KORVA_FIS__CTE_REGRA");
+        fill.exec(QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+            "INSERT INTO KORVA_FIS__CTE_REGRA (ID_CTE_REGRA, DESCRICAO, SITUACAO_TRIBUTARIA_ICMS, "
+            "REGIME_SIMPLES_ICMS, CFOP, SITUACAO_TRIBUTARIA_PIS_COFINS, ALIQUOTA_PIS, "
+            "ALIQUOTA_COFINS, ENT_SIT_TRIBUTARIA_PIS_COFINS, ENT_SIT_TRIBUTARIA_ICMS, "
+            "ENT_SIT_TRIBUTARIA_IPI, ENTRADA_ALIQUOTA_ICMS, ENTRADA_REDUCAO_ICMS, "
+            "ENTRADA_ALIQUOTA_PIS, ENTRADA_ALIQUOTA_COFINS, ENTRADA_ALIQUOTA_IPI, "
+            "ENT_SIT_TRIB_ICMS_FORA, ENT_SIT_TRIB_PIS_COFINS_FORA, ENT_SIT_TRIB_IPI_FORA, "
+            "ENT_ALIQ_PIS_FORA, ENT_ALIQ_COFINS_FORA, ENT_ALIQ_IPI_FORA, ENT_ALIQ_ICMS_FORA, "
+            "ENT_REDUCAO_FORA, DEDUZIR_VALOR_ICMS_RECEBER, ATIVA, FORMA_CALCULO_DIFAL, "
+            "ICMS_BASE_ZERO) "
+            "SELECT i, 'REGRA ' || i, '40', 0, 5351, '01', 1.65, 7.6, '50', '20', '00', 12, 10, "
+            "1.65, 7.6, 5, '00', '50', '00', 1.65, 7.6, 5, 7, 0, 0, 1, 'U', 0 FROM n")
+                      .arg(kRules));
+        database.setAliasName("Data_Base");
+        database.adopt(&host->connection());
+        list = std::make_unique<korva::cte_rules::TF_RegrasCTe>();
+        list->MainTable->Open();
+        list->MainTable->Locate("ID_CTE_REGRA", {kEditedRule});
+        handle = static_cast<sqlite3 *>(
+            korva::db::StatementRunner::sqliteHandle(host->connection()));
+        sqlite3_trace_v2(handle, SQLITE_TRACE_STMT, countStatement, nullptr);
+    }
+};
+
+Setup &setup()
+{
+    static Setup instance;
+    return instance;
+}
+
+void BM_OpenAndSaveRule(benchmark::State &state)
+{
+    Setup &s = setup();
+    korva::cte_rules::TF_RegrasCTeDetalhe &detail = *s.list->F_RegrasCTeDetalhe;
+    detail.MainTable = s.list->MainTable;
+    g_statements = 0;
+    for (auto _ : state) {
+        s.list->MainTable->Edit();
+        detail.OnShow(&detail); // the show sequence
+        detail.Grava();
+    }
+    state.counters["statements"] =
+        benchmark::Counter(g_statements, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_OpenAndSaveRule)->Unit(benchmark::kMillisecond);
+
+void BM_RawSqliteUpdateOfTheRow(benchmark::State &state)
+{
+    Setup &s = setup();
+    sqlite3_stmt *update = nullptr;
+    sqlite3_prepare_v2(s.handle,
+                       "UPDATE KORVA_FIS__CTE_REGRA SET DESCRICAO = DESCRICAO "
+                       "WHERE ID_CTE_REGRA = ?",
+                       -1, &update, nullptr);
+    for (auto _ : state) {
+        sqlite3_bind_int(update, 1, kEditedRule);
+        sqlite3_step(update);
+        sqlite3_reset(update);
+    }
+    sqlite3_finalize(update);
+}
+BENCHMARK(BM_RawSqliteUpdateOfTheRow)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    setup().list.reset();
+    return 0;
+}
