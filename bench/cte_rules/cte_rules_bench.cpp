@@ -5,7 +5,8 @@
 // screen sent per open-and-save; the rules call for 16 in the show
 // sequence (eight description lookups, seven type queries, one base-zero
 // type lookup), 6 in the check before saving and 1 modify, inside the
-// transaction's BEGIN and COMMIT.
+// transaction's BEGIN and COMMIT: 25 in all. The embedded database's own
+// catalogue and routine lookups are counted apart (dialect_lookups).
 #include "cte_rules/tf_regrascte.h"
 #include "cte_rules/tf_regrasctedetalhe.h"
 #include "db/database.h"
@@ -29,10 +30,27 @@ constexpr int kRules = 100000;
 constexpr int kEditedRule = 50000;
 
 int g_statements = 0;
+int g_dialectLookups = 0;
+
+// The embedded database's dialect reads its catalogue and routine bodies
+// with statements of its own; they are counted apart from the screen's.
+bool isDialectLookup(const char *sql)
+{
+    for (const char *prefix : {"SELECT name FROM sqlite_master", "SELECT KIND, BODY FROM DIALECT_ROUTINE",
+                               "SELECT KORVA_DIALECT_OWNER()"})
+        if (std::strncmp(sql, prefix, std::strlen(prefix)) == 0)
+            return true;
+    return false;
+}
 
 int countStatement(unsigned, void *, void *, void *text)
 {
-    if (text && std::strncmp(static_cast<const char *>(text), "--", 2) != 0)
+    const auto *sql = static_cast<const char *>(text);
+    if (!sql || std::strncmp(sql, "--", 2) == 0)
+        return 0;
+    if (isDialectLookup(sql))
+        ++g_dialectLookups;
+    else
         ++g_statements;
     return 0;
 }
@@ -87,6 +105,7 @@ void BM_OpenAndSaveRule(benchmark::State &state)
     korva::cte_rules::TF_RegrasCTeDetalhe &detail = *s.list->F_RegrasCTeDetalhe;
     detail.MainTable = s.list->MainTable;
     g_statements = 0;
+    g_dialectLookups = 0;
     for (auto _ : state) {
         s.list->MainTable->Edit();
         detail.OnShow(&detail); // the show sequence
@@ -94,6 +113,8 @@ void BM_OpenAndSaveRule(benchmark::State &state)
     }
     state.counters["statements"] =
         benchmark::Counter(g_statements, benchmark::Counter::kAvgIterations);
+    state.counters["dialect_lookups"] =
+        benchmark::Counter(g_dialectLookups, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_OpenAndSaveRule)->Unit(benchmark::kMillisecond);
 
