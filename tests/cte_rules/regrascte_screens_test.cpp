@@ -222,3 +222,37 @@ TEST_F(RegrasCTeScreens, ShowSequenceReportsARemovedOutsideCodeAndRunsTheRest)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(RegrasCTeScreens, SubstitutionFieldsGoInAtTheCaretMessageMarksTwice)
+{
+    ModalAnswerer script;
+    auto *memo = m_detail->mmObservacao;
+    script.whenModal("F_RegrasCTeDetalhe", [memo](QWidget *) {
+        memo->setFocus();
+        memo->setPlainText("ABC");
+        memo->moveCursor(QTextCursor::End);
+        ModalAnswerer::clickQueued(memo->window()->findChild<QToolButton *>("b_VariaveisOBS"));
+    });
+    pickInLookup(script, "Mensagem Gen"); // <<sub_mensagem>>
+    script.then([this](QWidget *modal) { return detailUp(modal); }, [memo](QWidget *) {
+        EXPECT_EQ(memo->toPlainText(), QStringLiteral("ABC<<sub_mensagem>><<sub_mensagem>>"));
+        memo->setPlainText("ABC");
+        memo->moveCursor(QTextCursor::End);
+        ModalAnswerer::clickQueued(memo->window()->findChild<QToolButton *>("b_VariaveisOBS"));
+    });
+    pickInLookup(script, "CNPJ", 1, true); // <sub_cnpj> comes first
+    script.then([this](QWidget *modal) { return detailUp(modal); }, [this, memo](QWidget *) {
+        EXPECT_EQ(memo->toPlainText(), QStringLiteral("ABC<sub_cnpj>"));
+        EXPECT_EQ(row("OBSERVACAO").AsString(), QStringLiteral("ABC<sub_cnpj>"));
+        ModalAnswerer::clickQueued(m_detail->B_Sair);
+    });
+    script.then(isQuestion, [](QWidget *modal) {
+        static_cast<QMessageBox *>(modal)->button(QMessageBox::No)->click();
+    });
+    run(script, m_list->B_Novo);
+    EXPECT_TRUE(script.texts().isEmpty()) << script.texts().join('|').toStdString();
+}
+
+} // namespace
