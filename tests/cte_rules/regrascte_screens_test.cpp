@@ -256,3 +256,45 @@ TEST_F(RegrasCTeScreens, SubstitutionFieldsGoInAtTheCaretMessageMarksTwice)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(RegrasCTeScreens, SaveStopsAtTheChecksAndKeepsTheScreenOpen)
+{
+    ModalAnswerer script;
+    script.whenModal("F_RegrasCTeDetalhe", [this](QWidget *) {
+        enterText(control("edtDescricao"), "REGRA");
+        enterText(control("edtSitTritutaria"), "00");
+        enterText(control("edtCfop"), "5351");
+        enterText(control("edtSitTribPis"), "01");
+        m_detail->pgcImpostos->setCurrentWidget(m_detail->tabImpostoEntrada);
+        enterText(control("edtCstIcms"), "00");
+        // Taxed entry ICMS: its rate is open and 0, so the save stops at step 9.
+        ModalAnswerer::clickQueued(m_detail->B_Grava);
+    });
+    script.then([this](QWidget *modal) { return detailUp(modal); }, [this](QWidget *) {
+        EXPECT_EQ(m_detail->focusWidget(), control("edtAlqIcms"));
+        // An invalid issuing CST with the focus in its edit: only its own message.
+        m_detail->pgcImpostos->setCurrentWidget(m_detail->tabImpostoSaida);
+        control("edtSitTritutaria")->setFocus();
+        control("edtSitTritutaria")->selectAll();
+        QTest::keyClicks(control("edtSitTritutaria"), "99");
+        ModalAnswerer::clickQueued(m_detail->B_Grava);
+    });
+    script.then([this](QWidget *modal) { return detailUp(modal); }, [this](QWidget *) {
+        EXPECT_TRUE(m_detail->isVisible());
+        ModalAnswerer::clickQueued(m_detail->B_Sair);
+    });
+    script.then(isQuestion, [](QWidget *modal) {
+        static_cast<QMessageBox *>(modal)->button(QMessageBox::No)->click();
+    });
+    const int before = ruleCount();
+    run(script, m_list->B_Novo);
+    ASSERT_GE(script.texts().size(), 2);
+    EXPECT_EQ(script.texts().mid(0, 2),
+              (QStringList{QStringLiteral("A Alíquota do ICMS de Entrada precisa ser informada."),
+                           QStringLiteral("Situação Tributária inválida ou não cadastrada.")}));
+    EXPECT_EQ(ruleCount(), before);
+}
+
+} // namespace
