@@ -1,6 +1,7 @@
 #include "framework/datasetview.h"
 
 #include "framework/core/actionguard.h"
+#include "framework/core/gridstyle.h"
 
 #include "db/dataset.h"
 #include "db/datasettablemodel.h"
@@ -22,6 +23,7 @@ DatasetView::DatasetView(QWidget *parent) : QTableView(parent)
     verticalHeader()->setFixedWidth(14);
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setSectionsClickable(true);
+    GridStyle::Default().apply(this);
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
         ActionGuard::run(this, [this, column] {
             setFocusedColumn(column);

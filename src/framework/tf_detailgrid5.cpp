@@ -5,7 +5,7 @@
 #include "framework/dbgrid.h"
 #include "framework/enterastab.h"
 #include "framework/menuaction.h"
-#include "framework/rowchange.h"
+#include "plugin/rotinas/rotinas.h"
 #include "framework/titlesort.h"
 #include "framework/toolbarbutton.h"
 #include "framework/toolbarframe.h"
@@ -268,7 +268,7 @@ bool TF_DetailGrid5::FormClose()
     if (MainTable->state() == State::Insert || MainTable->state() == State::Edit)
         ExecutaOnExit();
     if (!MainTable->CachedUpdates()
-        || !(MainTable->UpdatesPending() || rowChanged(*MainTable)))
+        || !(MainTable->UpdatesPending() || plugin::RegistroAlterado(MainTable)))
         return true;
     const auto answer = QMessageBox::question(
         this, windowTitle(), siLang_F_DetailGrid5->text(QStringLiteral("IDS_1")),
