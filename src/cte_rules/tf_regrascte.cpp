@@ -8,6 +8,7 @@
 #include "db/updatesql.h"
 #include "framework/core/actionguard.h"
 #include "framework/core/gridstyle.h"
+#include "framework/core/formtranslation.h"
 #include "framework/dbtableview.h"
 #include "framework/menuaction.h"
 #include "framework/toolbarbutton.h"
@@ -42,7 +43,8 @@ const GridColumn kColumns[] = {
 TF_RegrasCTe::TF_RegrasCTe(QWidget *parent) : TF_EntryGrid5(parent)
 {
     setObjectName(QStringLiteral("F_RegrasCTe"));
-    setWindowTitle(QStringLiteral("Regra CT-e"));
+    siLang_F_EntryGrid5->addCaption(this, {QStringLiteral("Regra CT-e"), QStringLiteral("Regla CT-e"),
+                                           QStringLiteral("CT-e Rule")});
     resize(951, 446);
 
     MainTable->SQL() = RegraCTeSql::listQuery();

@@ -6,6 +6,7 @@
 #include "db/field.h"
 #include "db/query.h"
 #include "framework/core/actionguard.h"
+#include "framework/core/formtranslation.h"
 #include "framework/dbcheckbox.h"
 #include "framework/dbedit.h"
 #include "framework/dbmemo.h"
@@ -42,7 +43,9 @@ TF_RegrasCTeDetalhe::TF_RegrasCTeDetalhe(db::DataSource &listSource, QWidget *pa
     : TF_DetailGrid5(parent), m_checks(*this)
 {
     setObjectName(QStringLiteral("F_RegrasCTeDetalhe"));
-    setWindowTitle(QStringLiteral("Detalhes Regra CT-e"));
+    siLang_F_DetailGrid5->addCaption(this, {QStringLiteral("Detalhes Regra CT-e"),
+                                            QStringLiteral("Detalles Regla CT-e"),
+                                            QStringLiteral("CT-e Rule Details")});
     buildHeader(*clientArea());
     bind(listSource);
     connectHandlers();

@@ -1,22 +1,22 @@
 #include "plugin/lifecycle.h"
 
 #include "plugin/lookupdialogs.h"
-#include "plugin/regrasctescreen.h"
 #include "plugin/rotinas/rotinas.h"
 #include "plugin/rotinas/shortdateformat.h"
 #include "plugin/tdatamodule_library.h"
 #include "plugin/tf_erro.h"
 
+#include "accounting/postinginconsistencyflow.h"
+#include "cte_rules/ex_f_regrascte.h"
+#include "cte_rules/lookupdialogaccess.h"
 #include "db/database.h"
 #include "framework/core/actionguard.h"
 #include "framework/core/languagedispatcher.h"
 
 #include <QApplication>
-#include <QMessageBox>
 #include <QSqlDatabase>
 
 #include <stdexcept>
-#include <vector>
 
 namespace korva::plugin {
 
@@ -29,12 +29,6 @@ char *g_argv[] = {g_programName, nullptr};
 // The application object when the module had to create it; the host's
 // otherwise.
 QApplication *g_ownApplication = nullptr;
-
-// List screens the module created; those still alive (hidden modeless ones)
-// go when the module is released.
-std::vector<QPointer<TF_RegrasCTe>> g_screens;
-
-constexpr qint64 kClockTolerance = 3 * 60 * 60 * 1000; // three hours, in ms
 
 void ensureApplication()
 {
@@ -65,7 +59,9 @@ void createGlobals()
     F_PesquisaGlobal5 = new TF_PesquisaGlobal5;
     F_PesquisaGlobal2 = new TF_PesquisaGlobal2;
     F_PesquisaGlobal = new TF_PesquisaGlobal;
+    cte_rules::setPesquisaGlobal5(F_PesquisaGlobal5);
     F_Erro = new TF_Erro;
+    F_Erro->setPostingInconsistencyFlow(&accounting::runPostingInconsistencyFlow);
     DataModule_Library = new TDataModule_Library(QCoreApplication::instance());
     ShortDateFormat::set(QStringLiteral("dd/MM/yyyy")); // "dd/mm/yyyy"
 }
@@ -108,38 +104,21 @@ void Lifecycle::DBSync(void *connection)
 void Lifecycle::Ex_F_RegrasCTe(bool modal)
 {
     prepare();
-    TF_RegrasCTe *screen = createRegrasCTe();
-    F_RegrasCTe = screen;
-    g_screens.emplace_back(screen);
-
-    const QDateTime server = DataHoraServidor();
-    const QDateTime local = QDateTime::currentDateTime();
-    if (!modal) {
-        screen->show();
-        return;
-    }
-    if (qAbs(server.msecsTo(local)) > kClockTolerance)
-        QMessageBox::warning(nullptr, QStringLiteral("Aviso"),
-                             QStringLiteral("Data/hora do servidor é muito diferente do computador local."),
-                             QMessageBox::Ok);
-    else
-        screen->exec();
-    delete screen;
+    cte_rules::openRegrasCTe(modal);
 }
 
 void Lifecycle::LibExit()
 {
     framework::ActionGuard::clearHandler();
+    // Hidden modeless screens go first: their queries still name the data
+    // module's connection and their detail screens the lookup dialog.
+    cte_rules::releaseRegrasCTe();
+    cte_rules::setPesquisaGlobal5(nullptr);
     release(F_PesquisaGlobal5);
     release(F_PesquisaGlobal2);
     release(F_PesquisaGlobal);
     release(F_Erro);
     release(DataModule_Library);
-
-    for (const QPointer<TF_RegrasCTe> &screen : g_screens)
-        delete screen.data();
-    g_screens.clear();
-    F_RegrasCTe = nullptr;
 
     if (g_ownApplication) {
         delete g_ownApplication;

@@ -1,19 +1,20 @@
 #include "plugin/moduleinit.h"
 
+#include "json/boletofielddictionary.h"
+#include "webservices/registration.h"
+
 namespace korva::plugin {
 
 void initialiseAtLoad()
 {
-    // In this order:
-    // 1. the web-service client models register with the SOAP runtime here;
-    // 2. the boleto field dictionary is built here.
+    webservices::registerServiceModules();
+    json::createBoletoFieldDictionary();
 }
 
 void finaliseAtUnload()
 {
-    // In the reverse order of initialiseAtLoad():
-    // 2. the boleto field dictionary is released here;
-    // 1. the SOAP registrations are taken back here.
+    json::releaseBoletoFieldDictionary();
+    webservices::unregisterServiceModules();
 }
 
 } // namespace korva::plugin

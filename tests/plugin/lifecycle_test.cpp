@@ -1,15 +1,17 @@
 #include "hostfixture.h"
 #include "modalanswer.h"
 
+#include "cte_rules/ex_f_regrascte.h"
+#include "cte_rules/tf_regrascte.h"
 #include "db/database.h"
 #include "framework/core/languagedispatcher.h"
 #include "hostdb/hostdatabase.h"
 #include "plugin/lifecycle.h"
 #include "plugin/lookupdialogs.h"
-#include "plugin/regrasctescreen.h"
 #include "plugin/tdatamodule_library.h"
 #include "plugin/tf_erro.h"
 
+#include <QAbstractButton>
 #include <QMessageBox>
 #include <QSqlQuery>
 
@@ -48,16 +50,20 @@ TEST_F(LifecycleTest, DBSyncConsumesTheSessionAndFormsFollowItsLanguage)
     EXPECT_EQ(database->Params(), (QStringList{QStringLiteral("USER NAME=ana"), QStringLiteral("LANGUAGE=2")}));
 
     Lifecycle::Ex_F_RegrasCTe(false);
-    ASSERT_FALSE(plugin::F_RegrasCTe.isNull());
-    EXPECT_TRUE(plugin::F_RegrasCTe->isVisible());
-    EXPECT_EQ(plugin::F_RegrasCTe->windowTitle(), QStringLiteral("Regla CT-e"));
+    ASSERT_FALSE(cte_rules::F_RegrasCTe.isNull());
+    EXPECT_TRUE(cte_rules::F_RegrasCTe->isVisible());
+    auto *novo = cte_rules::F_RegrasCTe->findChild<QAbstractButton *>(QStringLiteral("B_Novo"));
+    ASSERT_NE(novo, nullptr);
+    EXPECT_EQ(novo->text(), QStringLiteral("&Nuevo"));
 
     // The host wrote nothing new: the parameters empty, the language back to Portuguese.
     Lifecycle::DBSync(&fixture.host().connection());
     EXPECT_TRUE(database->Params().isEmpty());
     EXPECT_EQ(framework::LanguageDispatcher::currentLanguage(), 1);
     Lifecycle::Ex_F_RegrasCTe(false);
-    EXPECT_EQ(plugin::F_RegrasCTe->windowTitle(), QStringLiteral("Regra CT-e"));
+    EXPECT_EQ(cte_rules::F_RegrasCTe->windowTitle(), QStringLiteral("Regra CT-e"));
+    EXPECT_EQ(cte_rules::F_RegrasCTe->findChild<QAbstractButton *>(QStringLiteral("B_Novo"))->text(),
+              QStringLiteral("&Novo"));
 }
 
 TEST_F(LifecycleTest, LanguageComesFromTheSessionWithPortugueseAsDefault)
@@ -125,7 +131,7 @@ TEST_F(LifecycleTest, ModalScreenIsRefusedWhenTheServerClockIsMoreThanThreeHours
         bool screenSeen = false;
         QString text;
         ModalAnswer answer([&](QWidget *modal) {
-            screenSeen = plugin::F_RegrasCTe && plugin::F_RegrasCTe->isVisible();
+            screenSeen = cte_rules::F_RegrasCTe && cte_rules::F_RegrasCTe->isVisible();
             if (auto *box = qobject_cast<QMessageBox *>(modal)) {
                 text = box->text();
                 box->accept();
@@ -134,7 +140,7 @@ TEST_F(LifecycleTest, ModalScreenIsRefusedWhenTheServerClockIsMoreThanThreeHours
         Lifecycle::Ex_F_RegrasCTe(true);
         EXPECT_EQ(text, QStringLiteral("Data/hora do servidor é muito diferente do computador local."));
         EXPECT_FALSE(screenSeen);
-        EXPECT_TRUE(plugin::F_RegrasCTe.isNull()); // freed
+        EXPECT_TRUE(cte_rules::F_RegrasCTe.isNull()); // freed
     }
 }
 
@@ -146,16 +152,16 @@ TEST_F(LifecycleTest, ModalScreenIsShownWithinThreeHoursAndFreedAfterwards)
     Lifecycle::Ex_F_RegrasCTe(true);
     EXPECT_EQ(answer.seenObjectName(), QStringLiteral("F_RegrasCTe"));
     EXPECT_FALSE(answer.watchdogFired());
-    EXPECT_TRUE(plugin::F_RegrasCTe.isNull());
+    EXPECT_TRUE(cte_rules::F_RegrasCTe.isNull());
 }
 
 TEST_F(LifecycleTest, ModelessScreensStayUntilLibExit)
 {
     attach({});
     Lifecycle::Ex_F_RegrasCTe(false);
-    const QPointer<QDialog> first = plugin::F_RegrasCTe.data();
+    const QPointer<QDialog> first = cte_rules::F_RegrasCTe.data();
     Lifecycle::Ex_F_RegrasCTe(false);
-    const QPointer<QDialog> second = plugin::F_RegrasCTe.data();
+    const QPointer<QDialog> second = cte_rules::F_RegrasCTe.data();
     ASSERT_TRUE(first && second);
     EXPECT_NE(first, second);
     first->close(); // closing hides
