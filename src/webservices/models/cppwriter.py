@@ -197,10 +197,10 @@ class Writer:
             for f, target in t.fields:
                 kind, _, _, tref = self.cpp_type(target)
                 opts = field_options(rule, f, target)
-                spec = '&r.F%s_Specified' % f.name if opts & 1 else 'nullptr'
+                presence = '&r.F%s_Specified' % f.name if opts & 1 else 'nullptr'
                 rows.append('        {%s, soap::ValueKind::%s, %d, %s, [](soap::TRemotable &x) -> soap::FieldSlot '
                             '{ auto &r = static_cast<%s &>(x); return {&r.F%s, %s}; }},'
-                            % (c_str(f.name), kind, opts, tref, t.cls, f.name, spec))
+                            % (c_str(f.name), kind, opts, tref, t.cls, f.name, presence))
             if rows:
                 out += ['    static const soap::FieldInfo fields[] = {'] + rows + ['    };']
             base = '&%s::staticInfo' % t.base.cls if t.base is not None else 'nullptr'

@@ -12,13 +12,13 @@ namespace korva::webservices::soap {
 
 namespace {
 
-QString resolve(const NamespaceSpec &spec, const QString &module, const ServiceSettings &settings)
+QString resolve(const NamespaceSpec &source, const QString &module, const ServiceSettings &settings)
 {
-    switch (spec.kind) {
+    switch (source.kind) {
     case NamespaceSpec::TargetNamespace:
         return settings.targetNamespace(module);
     case NamespaceSpec::DataContract:
-        return settings.dataContractBase + QLatin1String(spec.value);
+        return settings.dataContractBase + QLatin1String(source.value);
     case NamespaceSpec::SerializationArrays:
         return QLatin1String(SerializationArraysNamespace);
     case NamespaceSpec::Message:
@@ -26,7 +26,7 @@ QString resolve(const NamespaceSpec &spec, const QString &module, const ServiceS
     case NamespaceSpec::Literal:
         break;
     }
-    return QString::fromUtf8(spec.value);
+    return QString::fromUtf8(source.value);
 }
 
 QString text(const char *value)
@@ -52,8 +52,8 @@ void registerModule(const ModuleDescription &module, InvokableRegistry &interfac
     const QString moduleName = QLatin1String(module.name);
     std::vector<QString> ns;
     ns.reserve(module.namespaces.size());
-    for (const NamespaceSpec &spec : module.namespaces)
-        ns.push_back(resolve(spec, moduleName, settings));
+    for (const NamespaceSpec &source : module.namespaces)
+        ns.push_back(resolve(source, moduleName, settings));
     const auto nsAt = [&ns](int index) { return index < 0 ? QString() : ns[size_t(index)]; };
 
     for (const InterfaceRegistration &reg : module.interfaces) {
