@@ -6,6 +6,7 @@
 #include "framework/dbedit.h"
 #include "framework/dbmemo.h"
 #include "framework/dbtext.h"
+#include "framework/lookup/tf_pesquisaglobal5.h"
 #include "framework/toolbarbutton.h"
 #include "modalanswerer.h"
 #include "screenfixture.h"
@@ -61,8 +62,27 @@ public:
     void run(ModalAnswerer &script, QObject *button)
     {
         ModalAnswerer::clickQueued(button);
-        QTRY_VERIFY_WITH_TIMEOUT(script.finished() && !m_detail->isVisible(), 30000);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return script.finished() && !m_detail->isVisible(); },
+                                    30000));
+        script.stop();
         EXPECT_FALSE(script.timedOut());
+    }
+    // Searches the lookup's column `column`; a single match confirms itself,
+    // otherwise `confirm` picks the first row.
+    static void pickInLookup(ModalAnswerer &script, const QString &search, int column = 1,
+                             bool confirm = false)
+    {
+        script.whenModal("F_PesquisaGlobal5", [search, column](QWidget *modal) {
+            auto *lookup = static_cast<korva::framework::TF_PesquisaGlobal5 *>(modal);
+            lookup->ComboBox1->setCurrentIndex(column);
+            lookup->Word_Search->setText(search);
+            ModalAnswerer::clickQueued(lookup->B_Localiza);
+        });
+        if (confirm)
+            script.whenModal("F_PesquisaGlobal5", [](QWidget *modal) {
+                ModalAnswerer::clickQueued(
+                    static_cast<korva::framework::TF_PesquisaGlobal5 *>(modal)->B_OK);
+            });
     }
     bool detailUp(QWidget *modal) { return modal == m_detail; }
 
@@ -70,7 +90,7 @@ public:
     TF_RegrasCTeDetalhe *m_detail = nullptr;
 };
 
-TEST_F(RegrasCTeScreens, NewRuleTypedIsSavedEditedAndDeleted)
+TEST_F(RegrasCTeScreens, NewRuleTypedAndLookedUpIsSavedEditedAndDeleted)
 {
     const int before = ruleCount();
     ModalAnswerer script;
@@ -101,7 +121,11 @@ TEST_F(RegrasCTeScreens, NewRuleTypedIsSavedEditedAndDeleted)
         EXPECT_EQ(row("CFOP").AsString(), QStringLiteral("5352"));
         EXPECT_FALSE(control<korva::framework::DbText>("txtCfop")->text().isEmpty());
         control<QCheckBox>("cbxDeduzirICMS")->click();
-        enterText(control("edtInstCobranca"), "3");
+        ModalAnswerer::clickQueued(control<QToolButton>("btnInstCobranca"));
+    });
+    pickInLookup(script, "juros de mora"); // instruction 3
+    script.then([this](QWidget *modal) { return detailUp(modal); }, [this](QWidget *) {
+        EXPECT_EQ(m_detail->focusWidget(), control("edtInstCobranca"));
         EXPECT_EQ(row("DESC_INSTRUCAO_COBRANCA").AsString(),
                   QStringLiteral("Cobrar juros de mora de 1% ao mês após o vencimento"));
         ModalAnswerer::clickQueued(m_detail->B_Grava);
@@ -156,8 +180,8 @@ TEST_F(RegrasCTeScreens, NewRuleTypedIsSavedEditedAndDeleted)
                     box->button(QMessageBox::Yes)->click();
     });
     ModalAnswerer::clickQueued(m_list->B_Exclui);
-    QTRY_VERIFY_WITH_TIMEOUT(remove.finished(), 10000);
-    QTRY_COMPARE(ruleCount(), before);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return remove.finished(); }, 10000));
+    EXPECT_EQ(ruleCount(), before);
 }
 
 TEST_F(RegrasCTeScreens, ShowSequenceReportsARemovedOutsideCodeAndRunsTheRest)
@@ -197,6 +221,40 @@ TEST_F(RegrasCTeScreens, ShowSequenceReportsARemovedOutsideCodeAndRunsTheRest)
     EXPECT_EQ(stored(1, "ENT_SIT_TRIB_ICMS_FORA").toString(), QStringLiteral("41"));
     EXPECT_DOUBLE_EQ(stored(1, "ENT_ALIQ_ICMS_FORA").toDouble(), 0);
     EXPECT_TRUE(stored(1, "CODIGO_INSTRUCAO_COBRANCA").isNull());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(RegrasCTeScreens, SubstitutionFieldsGoInAtTheCaretMessageMarksTwice)
+{
+    ModalAnswerer script;
+    auto *memo = m_detail->mmObservacao;
+    script.whenModal("F_RegrasCTeDetalhe", [memo](QWidget *) {
+        memo->setFocus();
+        memo->setPlainText("ABC");
+        memo->moveCursor(QTextCursor::End);
+        ModalAnswerer::clickQueued(memo->window()->findChild<QToolButton *>("b_VariaveisOBS"));
+    });
+    pickInLookup(script, "Mensagem Gen"); // <<sub_mensagem>>
+    script.then([this](QWidget *modal) { return detailUp(modal); }, [memo](QWidget *) {
+        EXPECT_EQ(memo->toPlainText().toStdString(), "ABC<<sub_mensagem>><<sub_mensagem>>");
+        memo->setPlainText("ABC");
+        memo->moveCursor(QTextCursor::End);
+        ModalAnswerer::clickQueued(memo->window()->findChild<QToolButton *>("b_VariaveisOBS"));
+    });
+    pickInLookup(script, "CNPJ", 1, true); // <sub_cnpj> comes first
+    script.then([this](QWidget *modal) { return detailUp(modal); }, [this, memo](QWidget *) {
+        EXPECT_EQ(memo->toPlainText(), QStringLiteral("ABC<sub_cnpj>"));
+        EXPECT_EQ(row("OBSERVACAO").AsString(), QStringLiteral("ABC<sub_cnpj>"));
+        ModalAnswerer::clickQueued(m_detail->B_Sair);
+    });
+    script.then(isQuestion, [](QWidget *modal) {
+        static_cast<QMessageBox *>(modal)->button(QMessageBox::No)->click();
+    });
+    run(script, m_list->B_Novo);
+    EXPECT_TRUE(script.texts().isEmpty()) << script.texts().join('|').toStdString();
 }
 
 } // namespace

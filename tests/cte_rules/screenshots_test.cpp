@@ -71,7 +71,7 @@ TEST_P(Screenshots, ListAndEveryDetailPage)
                         box->button(QMessageBox::No)->click();
                 });
     ModalAnswerer::clickQueued(list.B_Altera);
-    QTRY_VERIFY_WITH_TIMEOUT(pictured && !detail->isVisible(), 20000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pictured && !detail->isVisible(); }, 20000));
     LanguageDispatcher::setMain(nullptr);
 }
 

@@ -1,4 +1,5 @@
 #include "hostfixture.h"
+#include "loadedplugin.h"
 
 #include "hostdb/hostdatabase.h"
 #include "korva/plugin.h"
@@ -15,44 +16,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-QString libraryPath()
-{
-    const QString buildDir = qEnvironmentVariable("KORVA_BUILD_DIR");
-    return buildDir.isEmpty() ? QStringLiteral(KORVA_PLUGIN_LIBRARY)
-                              : buildDir + QStringLiteral("/N51830_QX73914.so");
-}
-
-// The plug-in as the host holds it: loaded, its three exports, unloaded.
-class LoadedPlugin
-{
-public:
-    LoadedPlugin() : m_handle(dlopen(libraryPath().toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL))
-    {
-        if (!m_handle)
-            throw std::runtime_error(dlerror());
-        DBSync = reinterpret_cast<DBSyncFn>(dlsym(m_handle, "DBSync"));
-        Ex_F_RegrasCTe = reinterpret_cast<Ex_F_RegrasCTeFn>(dlsym(m_handle, "Ex_F_RegrasCTe"));
-        LibExit = reinterpret_cast<LibExitFn>(dlsym(m_handle, "LibExit"));
-        if (!DBSync || !Ex_F_RegrasCTe || !LibExit)
-            throw std::runtime_error("an export is missing");
-    }
-    ~LoadedPlugin() { unload(); }
-
-    void unload()
-    {
-        if (m_handle)
-            dlclose(m_handle);
-        m_handle = nullptr;
-    }
-
-    DBSyncFn DBSync = nullptr;
-    Ex_F_RegrasCTeFn Ex_F_RegrasCTe = nullptr;
-    LibExitFn LibExit = nullptr;
-
-private:
-    void *m_handle;
-};
-
 QList<QWidget *> topLevels(const QString &name)
 {
     QList<QWidget *> found;
@@ -81,7 +44,7 @@ protected:
 TEST(PluginLibrary, ExportsOnlyItsThreeEntryPoints)
 {
     QProcess nm;
-    nm.start(QStringLiteral("nm"), {QStringLiteral("-D"), QStringLiteral("--defined-only"), libraryPath()});
+    nm.start(QStringLiteral("nm"), {QStringLiteral("-D"), QStringLiteral("--defined-only"), pluginLibraryPath()});
     ASSERT_TRUE(nm.waitForFinished(30000));
     ASSERT_EQ(nm.exitCode(), 0) << nm.readAllStandardError().toStdString();
     QSet<QString> names;
@@ -178,7 +141,7 @@ TEST_F(PluginHostTest, LoadUseUnloadAndLoadAgain)
         plugin.LibExit();
         plugin.unload();
         // Really gone from the process, so the next round loads it afresh.
-        EXPECT_EQ(dlopen(libraryPath().toLocal8Bit().constData(), RTLD_NOW | RTLD_NOLOAD), nullptr) << round;
+        EXPECT_EQ(dlopen(pluginLibraryPath().toLocal8Bit().constData(), RTLD_NOW | RTLD_NOLOAD), nullptr) << round;
         EXPECT_TRUE(topLevels(QStringLiteral("F_Erro")).isEmpty()) << round;
         EXPECT_EQ(fixture.sessionRows(), 0) << round;
     }
@@ -188,7 +151,7 @@ TEST(PluginBareHost, CreatesItsOwnApplicationOnlyWhenThereIsNoneAndRefusesACoreO
 {
     const auto run = [](const QString &mode) {
         QProcess host;
-        host.start(QStringLiteral(KORVA_BARE_HOST), {mode, libraryPath()});
+        host.start(QStringLiteral(KORVA_BARE_HOST), {mode, pluginLibraryPath()});
         EXPECT_TRUE(host.waitForFinished(60000));
         EXPECT_EQ(host.exitStatus(), QProcess::NormalExit) << mode.toStdString();
         EXPECT_EQ(host.exitCode(), 0) << mode.toStdString();

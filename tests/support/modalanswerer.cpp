@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QThread>
 
 ModalAnswerer::ModalAnswerer(int limitMs) : m_limit(limitMs)
 {
@@ -40,6 +41,8 @@ void ModalAnswerer::poll()
             dialog->reject();
         return;
     }
+    if (closingAbove(modal))
+        return;
     if (m_next < m_steps.size() && m_steps[m_next].ready(modal)) {
         const Step step = m_steps[m_next++];
         step.act(modal);
@@ -54,4 +57,19 @@ void ModalAnswerer::poll()
         if (button)
             button->click();
     }
+}
+
+bool ModalAnswerer::closingAbove(QWidget *modal)
+{
+    // A dialog that has just closed leaves its event loop running until its
+    // exec() returns: the modal under it is not ready before that.
+    std::erase_if(m_levels, [](const auto &seen) { return !seen.first || !seen.first->isVisible(); });
+    if (!modal)
+        return false;
+    const int level = QThread::currentThread()->loopLevel();
+    for (const auto &[widget, firstLevel] : m_levels)
+        if (widget == modal)
+            return firstLevel < level;
+    m_levels.emplace_back(modal, level);
+    return false;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 #include <QTimer>
 
@@ -30,11 +31,15 @@ public:
     bool finished() const { return m_next >= m_steps.size(); }
     bool timedOut() const { return m_timedOut; }
 
+    // Stops answering, so that a later script alone sees the next dialogs.
+    void stop() { m_timer.stop(); }
+
     // Clicks a button after the current event is handled.
     static void clickQueued(QObject *button);
 
 private:
     void poll();
+    bool closingAbove(QWidget *modal);
 
     struct Step
     {
@@ -44,6 +49,8 @@ private:
     std::vector<Step> m_steps;
     size_t m_next = 0;
     QStringList m_texts;
+    // Event-loop depth at which each visible modal was first seen.
+    std::vector<std::pair<QPointer<QWidget>, int>> m_levels;
     QTimer m_timer;
     int m_elapsed = 0;
     int m_limit;

@@ -1,0 +1,354 @@
+// The CT-e rules screen driven as a user drives it, through the plug-in the
+// host loads: widgets found by name only, the rows checked in the host's file.
+#include "hostdb/hostdatabase.h"
+#include "hostfixture.h"
+#include "loadedplugin.h"
+#include "modalanswerer.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QSqlQuery>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+template <typename T = QLineEdit>
+T *child(QWidget *form, const char *name)
+{
+    T *found = form->findChild<T *>(QLatin1String(name));
+    if (!found)
+        qFatal("%s has no %s", qPrintable(form->objectName()), name);
+    return found;
+}
+
+// Types into an edit as a user would, leaving it with Tab so its exit check runs.
+void type(QWidget *form, const char *name, const QString &text)
+{
+    auto *edit = child(form, name);
+    QApplication::setActiveWindow(form);
+    edit->setFocus();
+    edit->selectAll();
+    if (text.isEmpty())
+        QTest::keyClick(edit, Qt::Key_Delete);
+    else
+        QTest::keyClicks(edit, text);
+    QTest::keyClick(edit, Qt::Key_Tab);
+}
+
+void showPage(QWidget *form, const char *tabs, const char *page)
+{
+    child<QTabWidget>(form, tabs)->setCurrentWidget(child<QWidget>(form, page));
+}
+
+void clickLater(QWidget *form, const char *button)
+{
+    ModalAnswerer::clickQueued(child<QAbstractButton>(form, button));
+}
+
+// F3 in a code edit opens its lookup, which blocks: press it from the loop.
+void pressF3Later(QWidget *form, const char *name)
+{
+    auto *edit = child(form, name);
+    QTimer::singleShot(0, edit, [form, edit] {
+        QApplication::setActiveWindow(form);
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_F3);
+    });
+}
+
+// Searches the lookup dialog: `column` 0 is the code, 1 the description.
+// A single match confirms the dialog by itself.
+void searchInLookup(ModalAnswerer &script, const QString &words, int column,
+                    const QString &comparison = QStringLiteral("Contendo"))
+{
+    script.whenModal(QStringLiteral("F_PesquisaGlobal5"), [=](QWidget *lookup) {
+        child<QComboBox>(lookup, "ComboBox1")->setCurrentIndex(column);
+        auto *how = child<QComboBox>(lookup, "ComboBox2");
+        how->setCurrentIndex(how->findText(comparison));
+        auto *search = child(lookup, "Word_Search");
+        search->clear();
+        QTest::keyClicks(search, words);
+        clickLater(lookup, "B_Localiza");
+    });
+}
+
+bool isQuestion(QWidget *modal)
+{
+    auto *box = qobject_cast<QMessageBox *>(modal);
+    return box && box->button(QMessageBox::Yes);
+}
+
+// Selects the list's row whose description reads `description`, by a click.
+bool selectRule(QWidget *list, const QString &description)
+{
+    auto *grid = child<QTableView>(list, "grdRegrasCTeDBTableView1");
+    const QAbstractItemModel *model = grid->model();
+    for (int row = 0; row < model->rowCount(); ++row)
+        for (int column = 0; column < model->columnCount(); ++column) {
+            const QModelIndex index = model->index(row, column);
+            if (index.data().toString() != description)
+                continue;
+            grid->scrollTo(index);
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                              grid->visualRect(index).center());
+            return grid->currentIndex().row() == row;
+        }
+    return false;
+}
+
+class RegrasCTeThroughThePlugin : public ::testing::Test
+{
+protected:
+    void SetUp() override { plugin.DBSync(nullptr, &fixture.host().connection(), nullptr); }
+    void TearDown() override { plugin.LibExit(); }
+
+    // Opens the modal screen; returns when the script closed it.
+    void openModal(ModalAnswerer &script)
+    {
+        plugin.Ex_F_RegrasCTe(nullptr, 1);
+        EXPECT_TRUE(script.finished());
+        EXPECT_FALSE(script.timedOut());
+    }
+    QVariantMap storedRule(const QString &description)
+    {
+        const auto result = fixture.host().execute(
+            QStringLiteral("select * from korva_fis.cte_regra where descricao = :D"),
+            {{QStringLiteral("D"), description}});
+        QVariantMap values;
+        if (result.rows.size() == 1)
+            for (int i = 0; i < result.columns.size(); ++i)
+                values.insert(result.columns[i].toUpper(), result.rows[0][i]);
+        return values;
+    }
+    int count(const QString &table)
+    {
+        return fixture.scalar(QStringLiteral("select count(*) from ") + table).toInt();
+    }
+
+    HostFixture fixture;
+    LoadedPlugin plugin;
+};
+
+void expectStored(const QVariantMap &row, const QVariantMap &expected)
+{
+    ASSERT_FALSE(row.isEmpty()) << "the rule is not stored exactly once";
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
+        const QVariant value = row.value(it.key());
+        if (!it.value().isValid())
+            EXPECT_TRUE(value.isNull()) << it.key().toStdString() << " holds "
+                                        << value.toString().toStdString();
+        else if (it.value().typeId() == QMetaType::QString)
+            EXPECT_EQ(value.toString(), it.value().toString()) << it.key().toStdString();
+        else
+            EXPECT_NEAR(value.toDouble(), it.value().toDouble(), 1e-9) << it.key().toStdString();
+    }
+}
+
+TEST_F(RegrasCTeThroughThePlugin, NewRuleTypedAndLookedUpIsSavedEditedAndDeleted)
+{
+    const int rulesBefore = count(QStringLiteral("korva_fis.cte_regra"));
+    QWidget *list = nullptr;
+    QWidget *detail = nullptr;
+    QVariantMap inserted, modified;
+    int rulesAfterDelete = -1;
+    ModalAnswerer script(60000);
+
+    script.whenModal(QStringLiteral("F_RegrasCTe"), [&](QWidget *modal) {
+        list = modal;
+        clickLater(list, "B_Novo");
+    });
+    script.whenModal(QStringLiteral("F_RegrasCTeDetalhe"), [&](QWidget *modal) {
+        detail = modal;
+        type(detail, "edtDescricao", "frete de ponta a ponta");
+        type(detail, "edtSitTritutaria", "40");
+        clickLater(detail, "btnCfop");
+    });
+    searchInLookup(script, "5352", 0, "=");
+    script.whenModal(QStringLiteral("F_RegrasCTeDetalhe"), [&](QWidget *) {
+        EXPECT_EQ(child(detail, "edtCfop")->text(), QStringLiteral("5352"));
+        EXPECT_EQ(child<QLabel>(detail, "txtCfop")->text(),
+                  QStringLiteral("Prestação de serv. de transporte a estab. industrial"));
+        type(detail, "edtSitTribPis", "01");
+        type(detail, "edtAliquotaPis", "1,65");
+        type(detail, "edtAliquotaCofins", "7,6");
+        showPage(detail, "pgcImpostos", "tabImpostoEntrada");
+        pressF3Later(detail, "edtCstIcms");
+    });
+    searchInLookup(script, "Com red", 1, "Iniciado");
+    // Two matches (20 and 70): the user confirms the first, which is 20.
+    script.whenModal(QStringLiteral("F_PesquisaGlobal5"),
+                     [](QWidget *lookup) { clickLater(lookup, "B_OK"); });
+    script.whenModal(QStringLiteral("F_RegrasCTeDetalhe"), [&](QWidget *) {
+        EXPECT_EQ(child(detail, "edtCstIcms")->text(), QStringLiteral("20"));
+        type(detail, "edtAlqIcms", "12");
+        type(detail, "edtReducaoIcms", "33,33");
+        clickLater(detail, "btnCstIpi");
+    });
+    searchInLookup(script, "Entrada Isenta", 1);
+    script.whenModal(QStringLiteral("F_RegrasCTeDetalhe"), [&](QWidget *) {
+        EXPECT_EQ(child(detail, "edtCstIpi")->text(), QStringLiteral("02"));
+        // Exempt IPI closes its rate.
+        EXPECT_TRUE(child(detail, "edtAlqIpi")->isReadOnly());
+        type(detail, "edtCstPisCofins", "50");
+        type(detail, "edtAlqPis", "1,65");
+        type(detail, "edtAlqCofins", "7,6");
+        showPage(detail, "pgFora", "TabSheet2");
+        type(detail, "DBEditCSTICMSFora", "00");
+        type(detail, "DBEditAliqICMSFORA", "7");
+        type(detail, "DBEditCSTIPIFora", "00");
+        type(detail, "DBEditAliqIPIFORA", "5");
+        pressF3Later(detail, "DBEditCSTPISCOFINSFora");
+    });
+    searchInLookup(script, "quota Zero", 1);
+    script.whenModal(QStringLiteral("F_RegrasCTeDetalhe"), [&](QWidget *) {
+        EXPECT_EQ(child(detail, "DBEditCSTPISCOFINSFora")->text(), QStringLiteral("73"));
+        showPage(detail, "pgcImpostos", "tabImpostoSaida");
+        child<QCheckBox>(detail, "cbxDeduzirICMS")->click();
+        showPage(detail, "pgcImpostos", "tsDIFAL");
+        // Emptied: the insert stores it as it is.
+        type(detail, "edtAliquotaFundoPobreza", "");
+        showPage(detail, "pgcImpostos", "tabImpostoSaida");
+        clickLater(detail, "btnInstCobranca");
+    });
+    searchInLookup(script, "juros de mora", 1);
+    script.whenModal(QStringLiteral("F_RegrasCTeDetalhe"), [&](QWidget *) {
+        EXPECT_EQ(child(detail, "edtInstCobranca")->text(), QStringLiteral("3"));
+        auto *memo = child<QPlainTextEdit>(detail, "mmObservacao");
+        memo->setFocus();
+        QTest::keyClicks(memo, "Frete ");
+        clickLater(detail, "b_VariaveisOBS");
+    });
+    searchInLookup(script, "Mensagem Gen", 1);
+    script.whenModal(QStringLiteral("F_RegrasCTeDetalhe"), [&](QWidget *) {
+        EXPECT_EQ(child<QPlainTextEdit>(detail, "mmObservacao")->toPlainText(),
+                  QStringLiteral("Frete <<sub_mensagem>><<sub_mensagem>>"));
+        clickLater(detail, "B_Grava");
+    });
+
+    script.whenModal(QStringLiteral("F_RegrasCTe"), [&](QWidget *) {
+        inserted = storedRule(QStringLiteral("FRETE DE PONTA A PONTA"));
+        EXPECT_TRUE(selectRule(list, QStringLiteral("FRETE DE PONTA A PONTA")));
+        clickLater(list, "B_Altera");
+    });
+    script.whenModal(QStringLiteral("F_RegrasCTeDetalhe"), [&](QWidget *) {
+        type(detail, "edtDescricao", "frete alterado");
+        showPage(detail, "pgcImpostos", "tabImpostoEntrada");
+        // Without an IPI code its emptied rate is stored by modify as 0.
+        type(detail, "edtCstIpi", "");
+        type(detail, "edtAlqIpi", "");
+        showPage(detail, "pgcImpostos", "tsDIFAL");
+        type(detail, "edtAliquotaInternaDestino", "18");
+        clickLater(detail, "B_Grava");
+    });
+
+    script.whenModal(QStringLiteral("F_RegrasCTe"), [&](QWidget *) {
+        modified = storedRule(QStringLiteral("FRETE ALTERADO"));
+        EXPECT_TRUE(selectRule(list, QStringLiteral("FRETE ALTERADO")));
+        clickLater(list, "B_Exclui");
+    });
+    script.then(isQuestion, [](QWidget *modal) {
+        static_cast<QMessageBox *>(modal)->button(QMessageBox::Yes)->click();
+    });
+    script.whenModal(QStringLiteral("F_RegrasCTe"), [&](QWidget *) {
+        rulesAfterDelete = count(QStringLiteral("korva_fis.cte_regra"));
+        clickLater(list, "B_Sair");
+    });
+
+    openModal(script);
+    EXPECT_TRUE(script.texts().isEmpty()) << script.texts().join('|').toStdString();
+
+    expectStored(inserted,
+                 {{"DESCRICAO", "FRETE DE PONTA A PONTA"},
+                  {"OBSERVACAO", "Frete <<sub_mensagem>><<sub_mensagem>>"},
+                  {"SITUACAO_TRIBUTARIA_ICMS", "40"}, {"CFOP", 5352},
+                  {"SITUACAO_TRIBUTARIA_PIS_COFINS", "01"}, {"ALIQUOTA_PIS", 1.65},
+                  {"ALIQUOTA_COFINS", 7.6}, {"ENT_SIT_TRIBUTARIA_ICMS", "20"},
+                  {"ENTRADA_ALIQUOTA_ICMS", 12}, {"ENTRADA_REDUCAO_ICMS", 33.33},
+                  {"ENT_SIT_TRIBUTARIA_IPI", "02"}, {"ENTRADA_ALIQUOTA_IPI", 0},
+                  {"ENT_SIT_TRIBUTARIA_PIS_COFINS", "50"}, {"ENTRADA_ALIQUOTA_PIS", 1.65},
+                  {"ENTRADA_ALIQUOTA_COFINS", 7.6}, {"ENT_SIT_TRIB_ICMS_FORA", "00"},
+                  {"ENT_ALIQ_ICMS_FORA", 7}, {"ENT_REDUCAO_FORA", 0},
+                  {"ENT_SIT_TRIB_IPI_FORA", "00"}, {"ENT_ALIQ_IPI_FORA", 5},
+                  {"ENT_SIT_TRIB_PIS_COFINS_FORA", "73"}, {"ENT_ALIQ_PIS_FORA", 0},
+                  {"ENT_ALIQ_COFINS_FORA", 0}, {"DEDUZIR_VALOR_ICMS_RECEBER", 1},
+                  {"CODIGO_INSTRUCAO_COBRANCA", 3}, {"REGIME_SIMPLES_ICMS", 0},
+                  {"ICMS_BASE_ZERO", 0}, {"ATIVA", 1}, {"FORMA_CALCULO_DIFAL", "U"},
+                  {"ALIQUOTA_INTERNA_DEST_DIFAL", 0}, {"ALIQUOTA_FUNDO_POBREZA_DIFAL", QVariant()}});
+    expectStored(modified,
+                 {{"ID_CTE_REGRA", inserted.value("ID_CTE_REGRA")},
+                  {"ENT_SIT_TRIBUTARIA_IPI", QVariant()}, {"ENTRADA_ALIQUOTA_IPI", 0},
+                  {"ALIQUOTA_INTERNA_DEST_DIFAL", 18},
+                  {"ALIQUOTA_FUNDO_POBREZA_DIFAL", QVariant()},
+                  {"ENTRADA_ALIQUOTA_ICMS", 12}, {"CFOP", 5352}});
+    EXPECT_EQ(rulesAfterDelete, rulesBefore);
+}
+
+TEST_F(RegrasCTeThroughThePlugin, PostingErrorOnSaveOpensTheInconsistencyListInsteadOfTheErrorWindow)
+{
+    // The database refuses the rule the way the accounting posting does, after
+    // leaving two inconsistencies pending.
+    fixture.exec(QStringLiteral(
+        "insert into korva_fis.inconsistencia_contabil_pendente "
+        "(codigo_empresa, data, chave, especie, documento, descricao_erro) "
+        "select 1, sysdate, 350001, 'CT-e', '1001', 'Conta contábil não informada' from dual "
+        "union all "
+        "select 1, sysdate, 350002, 'CT-e', '1002', 'Centro de custo inativo' from dual"));
+    QSqlQuery trigger(fixture.host().connection());
+    ASSERT_TRUE(trigger.exec(QStringLiteral(
+        "CREATE TRIGGER test_posting_refuses BEFORE INSERT ON KORVA_FIS__CTE_REGRA BEGIN "
+        "SELECT RAISE(ABORT, 'ORA-20001: CTB_ONLINE - lançamento contábil recusado'); END")));
+    const int rulesBefore = count(QStringLiteral("korva_fis.cte_regra"));
+    QWidget *list = nullptr;
+    QWidget *detail = nullptr;
+    QString footer;
+    ModalAnswerer script(60000);
+
+    script.whenModal(QStringLiteral("F_RegrasCTe"), [&](QWidget *modal) {
+        list = modal;
+        clickLater(list, "B_Novo");
+    });
+    script.whenModal(QStringLiteral("F_RegrasCTeDetalhe"), [&](QWidget *modal) {
+        detail = modal;
+        type(detail, "edtDescricao", "frete recusado");
+        type(detail, "edtSitTritutaria", "40");
+        type(detail, "edtCfop", "5352");
+        type(detail, "edtSitTribPis", "07");
+        showPage(detail, "pgcImpostos", "tabImpostoEntrada");
+        type(detail, "edtCstIcms", "40");
+        type(detail, "edtCstIpi", "02");
+        type(detail, "edtCstPisCofins", "71");
+        clickLater(detail, "B_Grava");
+    });
+    script.whenModal(QStringLiteral("F_ProcessarContabilizacaoInconsistencia"),
+                     [&](QWidget *screen) {
+                         footer = child<QLabel>(screen, "FooterText")->text();
+                         clickLater(screen, "B_Sair");
+                     });
+    // The rule was not saved: leave it without saving.
+    script.whenModal(QStringLiteral("F_RegrasCTeDetalhe"),
+                     [&](QWidget *) { clickLater(detail, "B_Sair"); });
+    script.then(isQuestion, [](QWidget *modal) {
+        static_cast<QMessageBox *>(modal)->button(QMessageBox::No)->click();
+    });
+    script.whenModal(QStringLiteral("F_RegrasCTe"), [&](QWidget *) { clickLater(list, "B_Sair"); });
+
+    openModal(script);
+    EXPECT_TRUE(script.texts().isEmpty()) << script.texts().join('|').toStdString();
+    EXPECT_EQ(footer, QStringLiteral("Total:2"));
+    EXPECT_EQ(count(QStringLiteral("korva_fis.cte_regra")), rulesBefore);
+    EXPECT_EQ(count(QStringLiteral("korva_fis.inconsistencia_contabilizacao")), 0);
+    EXPECT_EQ(count(QStringLiteral("korva_fis.inconsistencia_contabil_pendente")), 0);
+}
+
+} // namespace
