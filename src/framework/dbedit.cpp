@@ -31,7 +31,7 @@ bool leavesControl(Qt::FocusReason reason)
 DbEdit::DbEdit(QWidget *parent)
     : QLineEdit(parent), m_link(new FieldLink(this, [this] { showField(); }))
 {
-    connect(this, &QLineEdit::textEdited, this, [this] { m_typed = true; });
+    connect(this, &QLineEdit::textEdited, m_link, &FieldLink::noteTyped);
     showReadOnly();
 }
 
@@ -63,29 +63,18 @@ void DbEdit::setUpperCase(bool upper)
 
 void DbEdit::showField()
 {
-    const db::Field *field = m_link->fieldOfRow();
     const db::Field *definition = m_link->field();
     setMaxLength(definition && definition->DataType() == db::FieldType::String
                          && definition->Size() > 0
                      ? definition->Size()
                      : 32767);
-    setText(field ? field->AsString() : QString());
+    setText(m_link->text());
     setCursorPosition(0);
-    m_typed = false;
 }
 
 void DbEdit::commitText()
 {
-    if (!m_typed)
-        return;
-    const QString typed = text();
-    m_link->write([&typed](db::Field &field) {
-        if (typed.isEmpty())
-            field.Clear();
-        else
-            field.setAsString(typed);
-    });
-    m_typed = false;
+    m_link->commitTyped(text());
 }
 
 void DbEdit::focusOutEvent(QFocusEvent *event)

@@ -51,7 +51,6 @@ private:
 
     FieldLink *m_link;
     bool m_upperCase = false;
-    bool m_typed = false;
 };
 
 // Whether losing the focus for this reason means the user left the control
