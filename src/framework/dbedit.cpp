@@ -68,8 +68,22 @@ void DbEdit::showField()
                          && definition->Size() > 0
                      ? definition->Size()
                      : 32767);
-    setText(m_link->text());
+    setText(fieldText());
     setCursorPosition(0);
+}
+
+QString DbEdit::fieldText() const
+{
+    const db::Field *field = m_link->fieldOfRow();
+    return !field ? QString() : hasFocus() ? field->AsString() : field->DisplayText();
+}
+
+void DbEdit::followFocus()
+{
+    // Text the field refused stays as typed for the user to correct; an
+    // unchanged text keeps its selection.
+    if (!m_link->typed() && text() != fieldText())
+        showField();
 }
 
 void DbEdit::commitText()
@@ -77,11 +91,18 @@ void DbEdit::commitText()
     m_link->commitTyped(text());
 }
 
+void DbEdit::focusInEvent(QFocusEvent *event)
+{
+    followFocus();
+    QLineEdit::focusInEvent(event);
+}
+
 void DbEdit::focusOutEvent(QFocusEvent *event)
 {
     QLineEdit::focusOutEvent(event);
     if (!leavesControl(event->reason()))
         return;
+    followFocus();
     ActionGuard::run(this, [this] {
         commitText();
         if (OnExit)

@@ -41,6 +41,7 @@ public:
     // control commits it. Showing the field again forgets the typing.
     QString text() const;
     void noteTyped() { m_typed = true; }
+    bool typed() const { return m_typed; }
     // Writes the typed text, an empty text clearing the field; nothing when
     // nothing was typed. When the field refuses, the typing stays noted.
     void commitTyped(const QString &text);

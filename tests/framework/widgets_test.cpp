@@ -104,6 +104,30 @@ TEST_F(DataAwareWidgets, EditStoresUpperCaseTextOnceWhenTheFocusLeaves)
     EXPECT_EQ(exits.size(), 2);
 }
 
+TEST_F(DataAwareWidgets, EditShowsTheDisplayFormatExceptWhileEditing)
+{
+    query.FieldByName("CODIGO").setDisplayFormat(",0.00,%");
+    other->setFocus();
+    edit->setUpperCase(false);
+    edit->setDataField("CODIGO");
+    EXPECT_EQ(edit->text(), "1,00%");
+
+    edit->setFocus();
+    EXPECT_EQ(edit->text(), "1") << "the plain value to edit";
+    edit->selectAll();
+    QTest::keyClicks(edit, "1234");
+    QTest::keyClick(edit, Qt::Key_Tab);
+    EXPECT_EQ(query.FieldByName("CODIGO").AsInteger(), 1234);
+    EXPECT_EQ(edit->text(), "1.234,00%");
+
+    // In and out without typing writes nothing and shows the format again.
+    edit->setFocus();
+    EXPECT_EQ(edit->text(), "1234");
+    other->setFocus();
+    EXPECT_EQ(edit->text(), "1.234,00%");
+    EXPECT_EQ(query.FieldByName("CODIGO").AsInteger(), 1234);
+}
+
 TEST_F(DataAwareWidgets, EditFollowsTheCursorAndGreysWhenReadOnly)
 {
     query.Next();
