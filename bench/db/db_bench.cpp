@@ -91,6 +91,13 @@ RawResult readRaw(sqlite3 *db)
     return result;
 }
 
+// The raw connection opens the file as Qt's driver does (no mutex: one
+// thread per connection), so that both sides pay the same per call.
+void openRaw(sqlite3 **db)
+{
+    sqlite3_open_v2(g_path.toUtf8().constData(), db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+}
+
 // One module connection on the file, adopted as the host would hand it over.
 struct ModuleConnection
 {
@@ -116,7 +123,7 @@ struct ModuleConnection
 void BM_RawSqliteStep(benchmark::State &state)
 {
     sqlite3 *db = nullptr;
-    sqlite3_open(g_path.toUtf8().constData(), &db);
+    openRaw(&db);
     for (auto _ : state)
         benchmark::DoNotOptimize(readRaw(db).rows);
     sqlite3_close(db);
@@ -208,7 +215,7 @@ void measureFirstOpen()
 void printSummary()
 {
     sqlite3 *raw = nullptr;
-    sqlite3_open(g_path.toUtf8().constData(), &raw);
+    openRaw(&raw);
     RawResult data;
     ModuleConnection connection;
     korva::db::Query query;
