@@ -6,7 +6,8 @@
 // sequence (eight description lookups, seven type queries, one base-zero
 // type lookup), 6 in the check before saving and 1 modify, inside the
 // transaction's BEGIN and COMMIT: 25 in all. The embedded database's own
-// catalogue and routine lookups are counted apart (dialect_lookups).
+// catalogue and routine lookups, and its check whether the file changed
+// since it read them, are counted apart (dialect_lookups).
 #include "cte_rules/tf_regrascte.h"
 #include "cte_rules/tf_regrasctedetalhe.h"
 #include "db/database.h"
@@ -37,6 +38,8 @@ int g_dialectLookups = 0;
 bool isDialectLookup(const char *sql)
 {
     for (const char *prefix : {"SELECT name FROM sqlite_master", "SELECT KIND, BODY FROM DIALECT_ROUTINE",
+                               "SELECT NAME, KIND, BODY FROM DIALECT_ROUTINE",
+                               "SELECT schema_version, data_version FROM pragma_schema_version",
                                "SELECT KORVA_DIALECT_OWNER()"})
         if (std::strncmp(sql, prefix, std::strlen(prefix)) == 0)
             return true;

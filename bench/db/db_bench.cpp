@@ -91,6 +91,13 @@ RawResult readRaw(sqlite3 *db)
     return result;
 }
 
+// The raw connection opens the file as Qt's driver does (no mutex: one
+// thread per connection), so that both sides pay the same per call.
+void openRaw(sqlite3 **db)
+{
+    sqlite3_open_v2(g_path.toUtf8().constData(), db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+}
+
 // One module connection on the file, adopted as the host would hand it over.
 struct ModuleConnection
 {
@@ -116,7 +123,7 @@ struct ModuleConnection
 void BM_RawSqliteStep(benchmark::State &state)
 {
     sqlite3 *db = nullptr;
-    sqlite3_open(g_path.toUtf8().constData(), &db);
+    openRaw(&db);
     for (auto _ : state)
         benchmark::DoNotOptimize(readRaw(db).rows);
     sqlite3_close(db);
@@ -173,28 +180,58 @@ Timing best(Prepare &&prepare, F &&run, int rounds)
     return timing;
 }
 
-// The two figures side by side, measured now, in this run.
-void printSummary()
+// The first Query::Open of the process: memory fresh from the system, and
+// the heap the rows hold then (later opens reuse blocks that closed
+// datasets gave back, which the heap figures would not show).
+struct FirstOpen
 {
-    sqlite3 *raw = nullptr;
-    sqlite3_open(g_path.toUtf8().constData(), &raw);
-    RawResult data;
-    const Timing rawTime = best([] {}, [&] { data = readRaw(raw); }, 7);
-    sqlite3_close(raw);
+    Timing time;
+    double heapPerRow = 0;
+    double estimatePerRow = 0;
+};
+FirstOpen g_firstOpen;
 
+void measureFirstOpen()
+{
     ModuleConnection connection;
     korva::db::Query query;
     query.setDatabaseName(QStringLiteral("Data_Base"));
     query.SQL() = QStringList{QString::fromLatin1(kSelect)};
-    const Timing queryTime = best([&] { query.Close(); }, [&] { query.Open(); }, 7);
-    query.Close();
-
+    // Large blocks come straight from the system (hblkhd), the rest from the heap.
+    const auto heapInUse = [] {
+        const struct mallinfo2 info = mallinfo2();
+        return info.uordblks + info.hblkhd;
+    };
     malloc_trim(0);
-    const std::size_t before = mallinfo2().uordblks;
-    query.Open();
-    const std::size_t after = mallinfo2().uordblks;
+    const std::size_t before = heapInUse();
+    g_firstOpen.time = best([] {}, [&] { query.Open(); }, 1);
+    const std::size_t after = heapInUse();
     const double rows = double(query.RecordCount());
-    const double heapPerRow = double(after - before) / rows;
+    g_firstOpen.heapPerRow = double(after - before) / rows;
+    g_firstOpen.estimatePerRow = double(query.rowMemory()) / rows;
+}
+
+// The two figures side by side, measured now, in this run.
+void printSummary()
+{
+    sqlite3 *raw = nullptr;
+    openRaw(&raw);
+    RawResult data;
+    ModuleConnection connection;
+    korva::db::Query query;
+    query.setDatabaseName(QStringLiteral("Data_Base"));
+    query.SQL() = QStringList{QString::fromLatin1(kSelect)};
+    // Rounds taken in turn, so that both sides see the same load of a shared machine.
+    Timing rawTime;
+    Timing queryTime;
+    for (int round = 0; round < 7; ++round) {
+        const Timing rawRound = best([] {}, [&] { data = readRaw(raw); }, 1);
+        const Timing queryRound = best([&] { query.Close(); }, [&] { query.Open(); }, 1);
+        rawTime = {std::min(rawTime.wall, rawRound.wall), std::min(rawTime.cpu, rawRound.cpu)};
+        queryTime = {std::min(queryTime.wall, queryRound.wall), std::min(queryTime.cpu, queryRound.cpu)};
+    }
+    query.Close();
+    sqlite3_close(raw);
     const double dataPerRow = data.dataBytes / double(data.rows);
 
     std::printf("\nOpening %lld rows of 10 columns (best of 7)\n", data.rows);
@@ -203,11 +240,13 @@ void printSummary()
     std::printf("  Query::Open              : %8.1f %8.1f\n", queryTime.wall, queryTime.cpu);
     std::printf("  ratio Query / raw        : %8.2f %8.2f  (goal <= 1.5)\n", queryTime.wall / rawTime.wall,
                 queryTime.cpu / rawTime.cpu);
-    std::printf("Memory per row\n");
+    std::printf("  first Query::Open        : %8.1f %8.1f  (memory fresh from the system, once)\n",
+                g_firstOpen.time.wall, g_firstOpen.time.cpu);
+    std::printf("Memory per row (first open)\n");
     std::printf("  row data (raw)           : %8.1f bytes\n", dataPerRow);
-    std::printf("  heap held by Query       : %8.1f bytes (row store estimate %.1f)\n", heapPerRow,
-                double(query.rowMemory()) / rows);
-    std::printf("  ratio heap / data        : %8.2f  (goal <= 2)\n", heapPerRow / dataPerRow);
+    std::printf("  heap held by Query       : %8.1f bytes (row store estimate %.1f)\n", g_firstOpen.heapPerRow,
+                g_firstOpen.estimatePerRow);
+    std::printf("  ratio heap / data        : %8.2f  (goal <= 2)\n", g_firstOpen.heapPerRow / dataPerRow);
 }
 
 } // namespace
@@ -218,6 +257,7 @@ int main(int argc, char **argv)
     QTemporaryDir dir;
     g_path = dir.filePath(QStringLiteral("bench.db"));
     createTable(g_path);
+    measureFirstOpen();
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

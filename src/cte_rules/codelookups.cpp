@@ -24,31 +24,29 @@ QString list(const char *codeColumn, const char *descriptionColumn, const char *
 
 const std::vector<CodeLookup> &codeLookups()
 {
+    // The entry side within and outside the state offers the same lists.
+    static const QString icms =
+        list("codigo_situacao_tributaria", "descricao", "korva_fis.situacao_tributaria", "", "");
+    static const QString ipiEntrada =
+        list("codigo_situacao_ipi", "descricao", "korva_fis.situacao_tributaria_ipi",
+             "operacao = 'E'", "codigo_situacao_ipi");
+    static const QString pisCofinsEntrada =
+        list("codigo_situacao_pis_cofins", "descricao", "korva_fis.situacao_tributaria_pis_cofins",
+             "operacao = 'E'", "codigo_situacao_pis_cofins");
     static const std::vector<CodeLookup> lookups = {
-        {"btnSitTributaria", "edtSitTritutaria",
-         list("codigo_situacao_tributaria", "descricao", "korva_fis.situacao_tributaria", "", "")},
+        {"btnSitTributaria", "edtSitTritutaria", icms},
         {"btnCfop", "edtCfop",
          list("codigo_natureza_operacao", "nome", "korva_mat.natureza_operacao",
               "operacao = 'S'", "nome")},
         {"btnSitTribPis", "edtSitTribPis",
          list("codigo_situacao_pis_cofins", "descricao", "korva_fis.situacao_tributaria_pis_cofins",
               "operacao = 'S'", "\"Código\"")},
-        {"btnCstIcms", "edtCstIcms",
-         list("codigo_situacao_tributaria", "descricao", "korva_fis.situacao_tributaria", "", "")},
-        {"btnCstIpi", "edtCstIpi",
-         list("codigo_situacao_ipi", "descricao", "korva_fis.situacao_tributaria_ipi",
-              "operacao = 'E'", "codigo_situacao_ipi")},
-        {"btnCstPisCofins", "edtCstPisCofins",
-         list("codigo_situacao_pis_cofins", "descricao", "korva_fis.situacao_tributaria_pis_cofins",
-              "operacao = 'E'", "codigo_situacao_pis_cofins")},
-        {"btnIcmsFora", "DBEditCSTICMSFora",
-         list("codigo_situacao_tributaria", "descricao", "korva_fis.situacao_tributaria", "", "")},
-        {"b_pesqIPIFORA", "DBEditCSTIPIFora",
-         list("codigo_situacao_ipi", "descricao", "korva_fis.situacao_tributaria_ipi",
-              "operacao = 'E'", "codigo_situacao_ipi")},
-        {"b_PISCOFINSFora", "DBEditCSTPISCOFINSFora",
-         list("codigo_situacao_pis_cofins", "descricao", "korva_fis.situacao_tributaria_pis_cofins",
-              "operacao = 'E'", "codigo_situacao_pis_cofins")},
+        {"btnCstIcms", "edtCstIcms", icms},
+        {"btnCstIpi", "edtCstIpi", ipiEntrada},
+        {"btnCstPisCofins", "edtCstPisCofins", pisCofinsEntrada},
+        {"btnIcmsFora", "DBEditCSTICMSFora", icms},
+        {"b_pesqIPIFORA", "DBEditCSTIPIFora", ipiEntrada},
+        {"b_PISCOFINSFora", "DBEditCSTPISCOFINSFora", pisCofinsEntrada},
         {"btnInstCobranca", "edtInstCobranca",
          list("codigo_instrucao_cobranca", "descricao", "korva_fin.instrucao_cobranca",
               "campo_modificacao = 'A'", "codigo_instrucao_cobranca desc", false)},

@@ -9,6 +9,10 @@
 #include "framework/dbtext.h"
 
 #include <QGridLayout>
+#include <QHelpEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QToolTip>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -63,9 +67,39 @@ QToolButton *lookupButton(const QString &name, const QString &hint = {})
     return button;
 }
 
+// A description longer than its place ends in an ellipsis and shows whole
+// in its tooltip; the text itself stays complete.
+class Description : public DbText
+{
+public:
+    using DbText::DbText;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        const QRect area = contentsRect();
+        const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, area.width());
+        style()->drawItemText(&painter, area, int(alignment()), palette(), isEnabled(), shown,
+                              foregroundRole());
+    }
+
+    bool event(QEvent *event) override
+    {
+        if (event->type() == QEvent::ToolTip && toolTip().isEmpty()) {
+            if (fontMetrics().horizontalAdvance(text()) > contentsRect().width())
+                QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(), text(), this);
+            else
+                QToolTip::hideText();
+            return true;
+        }
+        return DbText::event(event);
+    }
+};
+
 DbText *description(const QString &name, const QString &field)
 {
-    auto *text = named(new DbText, name, field);
+    auto *text = named(new Description, name, field);
     QFont bold = text->font();
     bold.setBold(true);
     text->setFont(bold);
@@ -91,50 +125,120 @@ QLabel *caption(const QString &text)
     return label;
 }
 
-// label | code | button | description
-void addCodeRow(QGridLayout &grid, int row, const QString &label, DbEdit *edit,
-                QToolButton *button, DbText *text)
+// Fills a grid row by row, as the screen reads: a right-aligned label, then
+// a code with its lookup button and description, or a rate, or a line of
+// its own. Inside a group, whose title is bold, the rows use the plain font.
+class FieldRows
 {
-    grid.addWidget(caption(label), row, 0);
-    grid.addWidget(edit, row, 1);
-    grid.addWidget(button, row, 2);
-    grid.addWidget(text, row, 3, 1, -1);
-}
+public:
+    explicit FieldRows(QWidget &owner) : m_grid(new QGridLayout(&owner)), m_owner(owner)
+    {
+        m_grid->setHorizontalSpacing(6);
+        m_grid->setVerticalSpacing(4);
+        m_grid->setContentsMargins(8, 4, 8, 6);
+        m_grid->setColumnStretch(3, 1);
+    }
 
-void addRateRow(QGridLayout &grid, int row, const QString &label, DbEdit *edit)
-{
-    grid.addWidget(caption(label), row, 0);
-    grid.addWidget(edit, row, 1, 1, 2, Qt::AlignLeft);
-}
+    QGridLayout &grid() { return *m_grid; }
 
-QGridLayout *codeGrid(QWidget *owner)
+    void code(const QString &label, DbEdit *edit, QToolButton *button, DbText *text)
+    {
+        m_grid->addWidget(plain(caption(label)), m_row, 0);
+        m_grid->addWidget(plain(edit), m_row, 1);
+        m_grid->addWidget(button, m_row, 2);
+        m_grid->addWidget(text, m_row, 3, 1, -1);
+        ++m_row;
+    }
+
+    void rate(const QString &label, DbEdit *edit)
+    {
+        m_grid->addWidget(plain(caption(label)), m_row, 0);
+        m_grid->addWidget(plain(edit), m_row, 1, 1, 2, Qt::AlignLeft);
+        ++m_row;
+    }
+
+    // A line without a label, from the code column to the right edge.
+    void line(QWidget *widget)
+    {
+        m_grid->addWidget(plain(widget), m_row, 1, 1, -1);
+        ++m_row;
+    }
+
+private:
+    QWidget *plain(QWidget *widget)
+    {
+        QFont regular = m_owner.font();
+        regular.setBold(false);
+        widget->setFont(regular);
+        return widget;
+    }
+
+    QGridLayout *m_grid;
+    QWidget &m_owner;
+    int m_row = 0;
+};
+
+// Group titles are bold; what a group holds is not.
+void boldTitle(QGroupBox &box)
 {
-    auto *grid = new QGridLayout(owner);
-    grid->setHorizontalSpacing(6);
-    grid->setVerticalSpacing(4);
-    grid->setContentsMargins(8, 4, 8, 6);
-    grid->setColumnMinimumWidth(0, 104);
-    grid->setColumnStretch(3, 1);
-    return grid;
+    QFont bold = box.font();
+    bold.setBold(true);
+    box.setFont(bold);
 }
 
 QGroupBox *group(const QString &name, const QString &title)
 {
     auto *box = named(new QGroupBox(title), name);
-    QFont bold = box->font();
-    bold.setBold(true);
-    box->setFont(bold);
+    boldTitle(*box);
     return box;
 }
 
-// Group titles are bold; what they hold is not.
-void plainFont(QWidget &container)
+// One tax: its code in the first row, then its rates.
+struct TaxCode
 {
-    QFont regular = container.font();
-    regular.setBold(false);
-    for (QWidget *child : container.findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-        if (!qobject_cast<DbText *>(child))
-            child->setFont(regular);
+    DbEdit *edit;
+    QToolButton *button;
+    DbText *text;
+};
+
+struct TaxRate
+{
+    QString label;
+    DbEdit *edit;
+};
+
+QGroupBox *taxGroup(const QString &name, const QString &title, const TaxCode &code,
+                    std::initializer_list<TaxRate> rates)
+{
+    QGroupBox *box = group(name, title);
+    FieldRows rows(*box);
+    rows.code(QStringLiteral("CST"), code.edit, code.button, code.text);
+    for (const TaxRate &rate : rates)
+        rows.rate(rate.label, rate.edit);
+    return box;
+}
+
+// The edits of the groups of one page start on one line: every label column
+// takes the width of the page's widest label.
+void alignLabelColumns(QWidget &page)
+{
+    const QList<QGridLayout *> grids = page.findChildren<QGridLayout *>();
+    int widest = 0;
+    for (QGridLayout *grid : grids)
+        for (int row = 0; row < grid->rowCount(); ++row)
+            if (QLayoutItem *item = grid->itemAtPosition(row, 0))
+                widest = std::max(widest, item->sizeHint().width());
+    for (QGridLayout *grid : grids)
+        grid->setColumnMinimumWidth(0, widest);
+}
+
+// The pages within and outside the state hold the same three groups.
+QVBoxLayout *entryPageLayout(QWidget &page)
+{
+    auto *layout = new QVBoxLayout(&page);
+    layout->setContentsMargins(6, 4, 6, 4);
+    layout->setSpacing(2);
+    return layout;
 }
 
 } // namespace
@@ -144,11 +248,6 @@ void TF_RegrasCTeDetalhe::buildHeader(QWidget &area)
     auto *layout = new QVBoxLayout(&area);
     layout->setContentsMargins(10, 8, 10, 10);
     layout->setSpacing(8);
-
-    auto *header = new QWidget(&area);
-    auto *grid = codeGrid(header);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setColumnMinimumWidth(0, 70);
 
     txtCodigo = description(QStringLiteral("txtCodigo"), QStringLiteral("ID_CTE_REGRA"));
     edtDescricao = named(new DbEdit, QStringLiteral("edtDescricao"), QStringLiteral("DESCRICAO"));
@@ -164,20 +263,24 @@ void TF_RegrasCTeDetalhe::buildHeader(QWidget &area)
     txtCfop = description(QStringLiteral("txtCfop"), QStringLiteral("DESC_CFOP"));
     chkAtiva = checkBox(QStringLiteral("chkAtiva"), QStringLiteral("Ativa"), QStringLiteral("ATIVA"));
 
-    grid->addWidget(caption(QStringLiteral("Código")), 0, 0);
-    grid->addWidget(txtCodigo, 0, 1, 1, 3);
-    grid->addWidget(caption(QStringLiteral("Descrição")), 1, 0);
-    grid->addWidget(edtDescricao, 1, 1, 1, 3);
-    grid->addWidget(chkAtiva, 1, 4);
+    auto *header = new QWidget(&area);
+    FieldRows rows(*header);
+    QGridLayout &grid = rows.grid();
+    grid.setContentsMargins(0, 0, 0, 0);
+    grid.addWidget(caption(QStringLiteral("Código")), 0, 0);
+    grid.addWidget(txtCodigo, 0, 1, 1, 3);
+    grid.addWidget(caption(QStringLiteral("Descrição")), 1, 0);
+    grid.addWidget(edtDescricao, 1, 1, 1, 3);
+    grid.addWidget(chkAtiva, 1, 4);
     auto *observacaoLabel = caption(QStringLiteral("Observação"));
     observacaoLabel->setAlignment(Qt::AlignRight | Qt::AlignTop);
-    grid->addWidget(observacaoLabel, 2, 0);
-    grid->addWidget(mmObservacao, 2, 1, 1, 3);
-    grid->addWidget(b_VariaveisOBS, 2, 4, Qt::AlignLeft | Qt::AlignTop);
-    grid->addWidget(caption(QStringLiteral("CFOP")), 3, 0);
-    grid->addWidget(edtCfop, 3, 1);
-    grid->addWidget(btnCfop, 3, 2);
-    grid->addWidget(txtCfop, 3, 3, 1, 2);
+    grid.addWidget(observacaoLabel, 2, 0);
+    grid.addWidget(mmObservacao, 2, 1, 1, 3);
+    grid.addWidget(b_VariaveisOBS, 2, 4, Qt::AlignLeft | Qt::AlignTop);
+    grid.addWidget(caption(QStringLiteral("CFOP")), 3, 0);
+    grid.addWidget(edtCfop, 3, 1);
+    grid.addWidget(btnCfop, 3, 2);
+    grid.addWidget(txtCfop, 3, 3, 1, 2);
     layout->addWidget(header);
 
     pgcImpostos = named(new QTabWidget(&area), QStringLiteral("pgcImpostos"));
@@ -197,8 +300,6 @@ QWidget *TF_RegrasCTeDetalhe::buildSaidaPage()
     tabImpostoSaida = named(new QWidget, QStringLiteral("tabImpostoSaida"));
     auto *page = new QVBoxLayout(tabImpostoSaida);
 
-    gpbSaidaIcms = group(QStringLiteral("gpbSaidaIcms"), QStringLiteral("ICMS"));
-    auto *icms = codeGrid(gpbSaidaIcms);
     edtSitTritutaria = codeEdit(QStringLiteral("edtSitTritutaria"),
                                 QStringLiteral("SITUACAO_TRIBUTARIA_ICMS"));
     btnSitTributaria = lookupButton(QStringLiteral("btnSitTributaria"));
@@ -217,22 +318,22 @@ QWidget *TF_RegrasCTeDetalhe::buildSaidaPage()
     btnInstCobranca = lookupButton(QStringLiteral("btnInstCobranca"));
     lblDescInstCobranca = description(QStringLiteral("lblDescInstCobranca"),
                                       QStringLiteral("DESC_INSTRUCAO_COBRANCA"));
-    addCodeRow(*icms, 0, QStringLiteral("CST"), edtSitTritutaria, btnSitTributaria,
-               txtSitTributaria);
-    auto *boxes = new QHBoxLayout;
-    boxes->setSpacing(18);
-    boxes->addWidget(cbxSimples);
-    boxes->addWidget(cbxBaseCalculoZero);
-    boxes->addStretch(1);
-    icms->addLayout(boxes, 1, 1, 1, -1);
-    icms->addWidget(cbxDeduzirICMS, 2, 1, 1, -1);
-    addCodeRow(*icms, 3, QStringLiteral("Inst. de Cobrança"), edtInstCobranca, btnInstCobranca,
-               lblDescInstCobranca);
-    plainFont(*gpbSaidaIcms);
+    gpbSaidaIcms = group(QStringLiteral("gpbSaidaIcms"), QStringLiteral("ICMS"));
+    FieldRows icms(*gpbSaidaIcms);
+    icms.code(QStringLiteral("CST"), edtSitTritutaria, btnSitTributaria, txtSitTributaria);
+    auto *boxes = new QWidget;
+    auto *boxRow = new QHBoxLayout(boxes);
+    boxRow->setContentsMargins(0, 0, 0, 0);
+    boxRow->setSpacing(18);
+    boxRow->addWidget(cbxSimples);
+    boxRow->addWidget(cbxBaseCalculoZero);
+    boxRow->addStretch(1);
+    icms.line(boxes);
+    icms.line(cbxDeduzirICMS);
+    icms.code(QStringLiteral("Inst. de Cobrança"), edtInstCobranca, btnInstCobranca,
+              lblDescInstCobranca);
     page->addWidget(gpbSaidaIcms);
 
-    gpbPisCofins = group(QStringLiteral("gpbPisCofins"), QStringLiteral("PIS/COFINS"));
-    auto *pis = codeGrid(gpbPisCofins);
     edtSitTribPis = codeEdit(QStringLiteral("edtSitTribPis"),
                              QStringLiteral("SITUACAO_TRIBUTARIA_PIS_COFINS"));
     btnSitTribPis = lookupButton(QStringLiteral("btnSitTribPis"));
@@ -240,12 +341,13 @@ QWidget *TF_RegrasCTeDetalhe::buildSaidaPage()
     edtAliquotaPis = rateEdit(QStringLiteral("edtAliquotaPis"), QStringLiteral("ALIQUOTA_PIS"));
     edtAliquotaCofins = rateEdit(QStringLiteral("edtAliquotaCofins"),
                                  QStringLiteral("ALIQUOTA_COFINS"));
-    addCodeRow(*pis, 0, QStringLiteral("CST"), edtSitTribPis, btnSitTribPis, txtSitTribPis);
-    addRateRow(*pis, 1, QStringLiteral("Alíquota PIS"), edtAliquotaPis);
-    addRateRow(*pis, 2, QStringLiteral("Alíquota COFINS"), edtAliquotaCofins);
-    plainFont(*gpbPisCofins);
+    gpbPisCofins = taxGroup(QStringLiteral("gpbPisCofins"), QStringLiteral("PIS/COFINS"),
+                            {edtSitTribPis, btnSitTribPis, txtSitTribPis},
+                            {{QStringLiteral("Alíquota PIS"), edtAliquotaPis},
+                             {QStringLiteral("Alíquota COFINS"), edtAliquotaCofins}});
     page->addWidget(gpbPisCofins);
     page->addStretch(1);
+    alignLabelColumns(*tabImpostoSaida);
     return tabImpostoSaida;
 }
 
@@ -264,37 +366,29 @@ QWidget *TF_RegrasCTeDetalhe::buildEntradaPage()
 QWidget *TF_RegrasCTeDetalhe::buildDentroPage()
 {
     tabDentroEntrada = named(new QWidget, QStringLiteral("tabDentroEntrada"));
-    auto *page = new QVBoxLayout(tabDentroEntrada);
-    page->setContentsMargins(6, 4, 6, 4);
-    page->setSpacing(2);
+    QVBoxLayout *page = entryPageLayout(*tabDentroEntrada);
 
-    gpbEntradaIcms = group(QStringLiteral("gpbEntradaIcms"), QStringLiteral("ICMS"));
-    auto *icms = codeGrid(gpbEntradaIcms);
     edtCstIcms = codeEdit(QStringLiteral("edtCstIcms"), QStringLiteral("ENT_SIT_TRIBUTARIA_ICMS"));
     btnCstIcms = lookupButton(QStringLiteral("btnCstIcms"));
     txtCstIcms = description(QStringLiteral("txtCstIcms"), QStringLiteral("DESC_SIT_TRIB_ICMS_ENT"));
     edtAlqIcms = rateEdit(QStringLiteral("edtAlqIcms"), QStringLiteral("ENTRADA_ALIQUOTA_ICMS"));
     edtReducaoIcms = rateEdit(QStringLiteral("edtReducaoIcms"),
                               QStringLiteral("ENTRADA_REDUCAO_ICMS"));
-    addCodeRow(*icms, 0, QStringLiteral("CST"), edtCstIcms, btnCstIcms, txtCstIcms);
-    addRateRow(*icms, 1, QStringLiteral("Alíquota"), edtAlqIcms);
-    addRateRow(*icms, 2, QStringLiteral("Redução"), edtReducaoIcms);
-    plainFont(*gpbEntradaIcms);
+    gpbEntradaIcms = taxGroup(QStringLiteral("gpbEntradaIcms"), QStringLiteral("ICMS"),
+                              {edtCstIcms, btnCstIcms, txtCstIcms},
+                              {{QStringLiteral("Alíquota"), edtAlqIcms},
+                               {QStringLiteral("Redução"), edtReducaoIcms}});
     page->addWidget(gpbEntradaIcms);
 
-    gpbEntradaIpi = group(QStringLiteral("gpbEntradaIpi"), QStringLiteral("IPI"));
-    auto *ipi = codeGrid(gpbEntradaIpi);
     edtCstIpi = codeEdit(QStringLiteral("edtCstIpi"), QStringLiteral("ENT_SIT_TRIBUTARIA_IPI"));
     btnCstIpi = lookupButton(QStringLiteral("btnCstIpi"));
     txtCstIpi = description(QStringLiteral("txtCstIpi"), QStringLiteral("DESC_SIT_TRIB_IPI_ENT"));
     edtAlqIpi = rateEdit(QStringLiteral("edtAlqIpi"), QStringLiteral("ENTRADA_ALIQUOTA_IPI"));
-    addCodeRow(*ipi, 0, QStringLiteral("CST"), edtCstIpi, btnCstIpi, txtCstIpi);
-    addRateRow(*ipi, 1, QStringLiteral("Alíquota"), edtAlqIpi);
-    plainFont(*gpbEntradaIpi);
+    gpbEntradaIpi = taxGroup(QStringLiteral("gpbEntradaIpi"), QStringLiteral("IPI"),
+                             {edtCstIpi, btnCstIpi, txtCstIpi},
+                             {{QStringLiteral("Alíquota"), edtAlqIpi}});
     page->addWidget(gpbEntradaIpi);
 
-    gpbEntradaPisCofins = group(QStringLiteral("gpbEntradaPisCofins"), QStringLiteral("PIS/COFINS"));
-    auto *pis = codeGrid(gpbEntradaPisCofins);
     edtCstPisCofins = codeEdit(QStringLiteral("edtCstPisCofins"),
                                QStringLiteral("ENT_SIT_TRIBUTARIA_PIS_COFINS"));
     btnCstPisCofins = lookupButton(QStringLiteral("btnCstPisCofins"));
@@ -302,24 +396,22 @@ QWidget *TF_RegrasCTeDetalhe::buildDentroPage()
                                   QStringLiteral("DESC_SIT_TRIB_PISCOF_ENT"));
     edtAlqPis = rateEdit(QStringLiteral("edtAlqPis"), QStringLiteral("ENTRADA_ALIQUOTA_PIS"));
     edtAlqCofins = rateEdit(QStringLiteral("edtAlqCofins"), QStringLiteral("ENTRADA_ALIQUOTA_COFINS"));
-    addCodeRow(*pis, 0, QStringLiteral("CST"), edtCstPisCofins, btnCstPisCofins, txtCstPisCofins);
-    addRateRow(*pis, 1, QStringLiteral("Alíquota PIS"), edtAlqPis);
-    addRateRow(*pis, 2, QStringLiteral("Alíquota COFINS"), edtAlqCofins);
-    plainFont(*gpbEntradaPisCofins);
+    gpbEntradaPisCofins = taxGroup(QStringLiteral("gpbEntradaPisCofins"),
+                                   QStringLiteral("PIS/COFINS"),
+                                   {edtCstPisCofins, btnCstPisCofins, txtCstPisCofins},
+                                   {{QStringLiteral("Alíquota PIS"), edtAlqPis},
+                                    {QStringLiteral("Alíquota COFINS"), edtAlqCofins}});
     page->addWidget(gpbEntradaPisCofins);
     page->addStretch(1);
+    alignLabelColumns(*tabDentroEntrada);
     return tabDentroEntrada;
 }
 
 QWidget *TF_RegrasCTeDetalhe::buildForaPage()
 {
     TabSheet2 = named(new QWidget, QStringLiteral("TabSheet2"));
-    auto *page = new QVBoxLayout(TabSheet2);
-    page->setContentsMargins(6, 4, 6, 4);
-    page->setSpacing(2);
+    QVBoxLayout *page = entryPageLayout(*TabSheet2);
 
-    GroupBox1 = group(QStringLiteral("GroupBox1"), QStringLiteral("ICMS"));
-    auto *icms = codeGrid(GroupBox1);
     DBEditCSTICMSFora = codeEdit(QStringLiteral("DBEditCSTICMSFora"),
                                  QStringLiteral("ENT_SIT_TRIB_ICMS_FORA"));
     btnIcmsFora = lookupButton(QStringLiteral("btnIcmsFora"));
@@ -328,27 +420,23 @@ QWidget *TF_RegrasCTeDetalhe::buildForaPage()
                                   QStringLiteral("ENT_ALIQ_ICMS_FORA"));
     DBEditReducaoICMSFORA = rateEdit(QStringLiteral("DBEditReducaoICMSFORA"),
                                      QStringLiteral("ENT_REDUCAO_FORA"));
-    addCodeRow(*icms, 0, QStringLiteral("CST"), DBEditCSTICMSFora, btnIcmsFora, DBText1);
-    addRateRow(*icms, 1, QStringLiteral("Alíquota"), DBEditAliqICMSFORA);
-    addRateRow(*icms, 2, QStringLiteral("Redução"), DBEditReducaoICMSFORA);
-    plainFont(*GroupBox1);
+    GroupBox1 = taxGroup(QStringLiteral("GroupBox1"), QStringLiteral("ICMS"),
+                         {DBEditCSTICMSFora, btnIcmsFora, DBText1},
+                         {{QStringLiteral("Alíquota"), DBEditAliqICMSFORA},
+                          {QStringLiteral("Redução"), DBEditReducaoICMSFORA}});
     page->addWidget(GroupBox1);
 
-    GroupBox2 = group(QStringLiteral("GroupBox2"), QStringLiteral("IPI"));
-    auto *ipi = codeGrid(GroupBox2);
     DBEditCSTIPIFora = codeEdit(QStringLiteral("DBEditCSTIPIFora"),
                                 QStringLiteral("ENT_SIT_TRIB_IPI_FORA"));
     b_pesqIPIFORA = lookupButton(QStringLiteral("b_pesqIPIFORA"));
     DBText2 = description(QStringLiteral("DBText2"), QStringLiteral("DESC_SIT_TRIB_IPI_FORA"));
     DBEditAliqIPIFORA = rateEdit(QStringLiteral("DBEditAliqIPIFORA"),
                                  QStringLiteral("ENT_ALIQ_IPI_FORA"));
-    addCodeRow(*ipi, 0, QStringLiteral("CST"), DBEditCSTIPIFora, b_pesqIPIFORA, DBText2);
-    addRateRow(*ipi, 1, QStringLiteral("Alíquota"), DBEditAliqIPIFORA);
-    plainFont(*GroupBox2);
+    GroupBox2 = taxGroup(QStringLiteral("GroupBox2"), QStringLiteral("IPI"),
+                         {DBEditCSTIPIFora, b_pesqIPIFORA, DBText2},
+                         {{QStringLiteral("Alíquota"), DBEditAliqIPIFORA}});
     page->addWidget(GroupBox2);
 
-    GroupBox3 = group(QStringLiteral("GroupBox3"), QStringLiteral("PIS/COFINS"));
-    auto *pis = codeGrid(GroupBox3);
     DBEditCSTPISCOFINSFora = codeEdit(QStringLiteral("DBEditCSTPISCOFINSFora"),
                                       QStringLiteral("ENT_SIT_TRIB_PIS_COFINS_FORA"));
     b_PISCOFINSFora = lookupButton(QStringLiteral("b_PISCOFINSFora"));
@@ -357,12 +445,13 @@ QWidget *TF_RegrasCTeDetalhe::buildForaPage()
                                  QStringLiteral("ENT_ALIQ_PIS_FORA"));
     DBEditAliqCofinsFora = rateEdit(QStringLiteral("DBEditAliqCofinsFora"),
                                     QStringLiteral("ENT_ALIQ_COFINS_FORA"));
-    addCodeRow(*pis, 0, QStringLiteral("CST"), DBEditCSTPISCOFINSFora, b_PISCOFINSFora, DBText3);
-    addRateRow(*pis, 1, QStringLiteral("Alíquota PIS"), DBEditAliqPISFora);
-    addRateRow(*pis, 2, QStringLiteral("Alíquota COFINS"), DBEditAliqCofinsFora);
-    plainFont(*GroupBox3);
+    GroupBox3 = taxGroup(QStringLiteral("GroupBox3"), QStringLiteral("PIS/COFINS"),
+                         {DBEditCSTPISCOFINSFora, b_PISCOFINSFora, DBText3},
+                         {{QStringLiteral("Alíquota PIS"), DBEditAliqPISFora},
+                          {QStringLiteral("Alíquota COFINS"), DBEditAliqCofinsFora}});
     page->addWidget(GroupBox3);
     page->addStretch(1);
+    alignLabelColumns(*TabSheet2);
     return TabSheet2;
 }
 
@@ -370,31 +459,33 @@ QWidget *TF_RegrasCTeDetalhe::buildDifalPage()
 {
     tsDIFAL = named(new QWidget, QStringLiteral("tsDIFAL"));
     auto *page = new QVBoxLayout(tsDIFAL);
-    auto *rates = new QGridLayout;
-    rates->setColumnMinimumWidth(0, 200);
-    rates->setColumnStretch(2, 1);
     edtAliquotaInternaDestino = rateEdit(QStringLiteral("edtAliquotaInternaDestino"),
                                          QStringLiteral("ALIQUOTA_INTERNA_DEST_DIFAL"));
     edtAliquotaInternaReducaoDestino = rateEdit(QStringLiteral("edtAliquotaInternaReducaoDestino"),
                                                 QStringLiteral("ALIQ_INT_REDUCAO_DEST_DIFAL"));
     edtAliquotaFundoPobreza = rateEdit(QStringLiteral("edtAliquotaFundoPobreza"),
                                        QStringLiteral("ALIQUOTA_FUNDO_POBREZA_DIFAL"));
-    addRateRow(*rates, 0, QStringLiteral("Alíquota Interna Destino"), edtAliquotaInternaDestino);
-    addRateRow(*rates, 1, QStringLiteral("Alíquota Interna Redução Destino"),
-               edtAliquotaInternaReducaoDestino);
-    addRateRow(*rates, 2, QStringLiteral("Alíquota Fundo Pobreza"), edtAliquotaFundoPobreza);
-    page->addLayout(rates);
+    auto *rates = new QWidget(tsDIFAL);
+    FieldRows rows(*rates);
+    rows.grid().setContentsMargins(0, 0, 0, 0);
+    rows.rate(QStringLiteral("Alíquota Interna Destino"), edtAliquotaInternaDestino);
+    rows.rate(QStringLiteral("Alíquota Interna Redução Destino"), edtAliquotaInternaReducaoDestino);
+    rows.rate(QStringLiteral("Alíquota Fundo Pobreza"), edtAliquotaFundoPobreza);
+    page->addWidget(rates);
 
     grpFormaDifalConsumidor = named(new framework::DbRadioGroup(tsDIFAL),
                                     QStringLiteral("grpFormaDifalConsumidor"),
                                     QStringLiteral("FORMA_CALCULO_DIFAL"));
     grpFormaDifalConsumidor->setTitle(QStringLiteral("Forma Cálculo Difal"));
+    grpFormaDifalConsumidor->setColumns(2);
     grpFormaDifalConsumidor->setItems(
         {QStringLiteral("Base Única (Por Fora)"), QStringLiteral("Base Dupla (Por Dentro)")},
         {QStringLiteral("U"), QStringLiteral("D")});
-    // The two choices side by side, as two columns.
-    if (auto *row = qobject_cast<QBoxLayout *>(grpFormaDifalConsumidor->layout()))
-        row->setDirection(QBoxLayout::LeftToRight);
+    boldTitle(*grpFormaDifalConsumidor);
+    QFont plain = grpFormaDifalConsumidor->font();
+    plain.setBold(false);
+    for (QWidget *choice : grpFormaDifalConsumidor->findChildren<QWidget *>())
+        choice->setFont(plain);
     page->addWidget(grpFormaDifalConsumidor);
     page->addStretch(1);
     return tsDIFAL;

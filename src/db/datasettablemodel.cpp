@@ -4,6 +4,8 @@
 #include "db/datasource.h"
 #include "db/field.h"
 
+#include <QSize>
+
 namespace korva::db {
 
 DatasetTableModel::DatasetTableModel(DataSource *source, QObject *parent)
@@ -113,8 +115,14 @@ QVariant DatasetTableModel::data(const QModelIndex &index, int role) const
 
 QVariant DatasetTableModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation == Qt::Vertical)
+    if (orientation == Qt::Vertical) {
+        // The views size the row-number column from the digit count; an
+        // explicit hint spares them laying out the numbers of the first and
+        // last hundred rows at every reset.
+        if (role == Qt::SizeHintRole)
+            return QSize(0, 0);
         return role == Qt::DisplayRole ? QVariant(section + 1) : QVariant();
+    }
     const Field *field = fieldAt(section);
     if (!field)
         return {};

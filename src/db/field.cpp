@@ -3,6 +3,7 @@
 #include "db/dataset.h"
 #include "db/dberror.h"
 #include "db/displayformat.h"
+#include "db/valuekind.h"
 
 #include <cmath>
 
@@ -12,20 +13,8 @@ namespace {
 
 bool isNumeric(const QVariant &v)
 {
-    switch (v.metaType().id()) {
-    case QMetaType::Bool:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Long:
-    case QMetaType::Short:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
+    const ValueKind kind = valueKindOf(v.metaType().id());
+    return kind == ValueKind::Integer || kind == ValueKind::Float;
 }
 
 // Reading is lenient: SQLite may hand back a value of another storage

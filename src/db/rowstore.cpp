@@ -1,5 +1,8 @@
 #include "db/rowstore.h"
 
+#include "db/rowblockpool.h"
+#include "db/valuekind.h"
+
 #include <QDateTime>
 
 #include <algorithm>
@@ -112,7 +115,7 @@ void RowStore::Encoder::start(int columns)
 {
     const auto count = std::uint16_t(columns);
     m_size = 0;
-    m_row = m_store.m_blocks.empty() ? nullptr : m_store.m_blocks.back().get() + m_store.m_blockUsed;
+    m_row = m_store.m_blocks.empty() ? nullptr : m_store.m_blocks.back().data.get() + m_store.m_blockUsed;
     std::memcpy(grow(sizeof count), &count, sizeof count);
 }
 
@@ -175,28 +178,20 @@ void RowStore::Encoder::add(const QVariant &value)
         addNull();
         return;
     }
-    switch (value.metaType().id()) {
-    case QMetaType::Bool:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Long:
-    case QMetaType::Short:
-    case QMetaType::Char:
+    switch (valueKindOf(value.metaType().id())) {
+    case ValueKind::Integer:
         addInteger(value.toLongLong());
         break;
-    case QMetaType::Double:
-    case QMetaType::Float:
+    case ValueKind::Float:
         addDouble(value.toDouble());
         break;
-    case QMetaType::QByteArray: {
+    case ValueKind::Bytes: {
         const QByteArray bytes = value.toByteArray();
         addBlob(bytes.constData(), int(bytes.size()));
         break;
     }
-    case QMetaType::QDateTime:
-    case QMetaType::QDate: {
+    case ValueKind::Date:
+    case ValueKind::DateTime: {
         const QDateTime dt = value.toDateTime();
         if (dt.isValid())
             addDateTime(dt);
@@ -204,7 +199,7 @@ void RowStore::Encoder::add(const QVariant &value)
             addNull();
         break;
     }
-    default: {
+    case ValueKind::Other: {
         const QByteArray utf8 = value.toString().toUtf8();
         addText(utf8.constData(), int(utf8.size()));
     }
@@ -212,26 +207,46 @@ void RowStore::Encoder::add(const QVariant &value)
 }
 
 RowStore::RowStore() = default;
-RowStore::~RowStore() = default;
+
+RowStore::~RowStore()
+{
+    releaseBlocks();
+}
 
 void RowStore::clear()
 {
     m_rows.clear();
     m_rows.shrink_to_fit();
     m_deleted.clear();
-    m_blocks.clear();
+    releaseBlocks();
     m_blockUsed = m_blockSize = m_blockBytes = 0;
     m_nextOrdinal = 0;
 }
 
+void RowStore::releaseBlocks()
+{
+    for (Block &block : m_blocks) {
+        if (block.size == RowBlockPool::blockSize)
+            RowBlockPool::give(std::move(block.data));
+    }
+    m_blocks.clear();
+}
+
 std::uint8_t *RowStore::newBlock(std::size_t atLeast)
 {
-    constexpr std::size_t kBlock = 256 * 1024;
-    m_blockSize = std::max(kBlock, atLeast);
-    m_blocks.push_back(std::make_unique_for_overwrite<std::uint8_t[]>(m_blockSize));
-    m_blockBytes += m_blockSize;
+    Block block;
+    if (atLeast <= RowBlockPool::blockSize) {
+        block.data = RowBlockPool::take();
+        block.size = RowBlockPool::blockSize;
+    } else {
+        block.data = std::make_unique_for_overwrite<std::uint8_t[]>(atLeast);
+        block.size = atLeast;
+    }
+    m_blockSize = block.size;
+    m_blockBytes += block.size;
     m_blockUsed = 0;
-    return m_blocks.back().get();
+    m_blocks.push_back(std::move(block));
+    return m_blocks.back().data.get();
 }
 
 const std::uint8_t *RowStore::pack(const Values &values)

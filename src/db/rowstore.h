@@ -98,13 +98,20 @@ private:
     // store is cleared, which for changes typed by a person costs nothing.
     // Starts a block that has room for at least the given bytes.
     std::uint8_t *newBlock(std::size_t atLeast);
+    // Gives the blocks back for the next rows read.
+    void releaseBlocks();
     const std::uint8_t *pack(const Values &values);
     static Values unpack(const std::uint8_t *data);
     static QVariant unpackOne(const std::uint8_t *data, int column);
 
     std::vector<Row> m_rows;
     std::vector<Row> m_deleted;
-    std::vector<std::unique_ptr<std::uint8_t[]>> m_blocks;
+    struct Block
+    {
+        std::unique_ptr<std::uint8_t[]> data;
+        std::size_t size = 0;
+    };
+    std::vector<Block> m_blocks;
     std::size_t m_blockUsed = 0;
     std::size_t m_blockSize = 0;
     std::size_t m_blockBytes = 0; // all blocks together

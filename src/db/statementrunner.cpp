@@ -2,6 +2,7 @@
 
 #include "db/dberror.h"
 #include "db/paramlist.h"
+#include "db/valuekind.h"
 
 #include <QDateTime>
 #include <QSqlDriver>
@@ -46,38 +47,33 @@ void bindValue(sqlite3 *db, sqlite3_stmt *statement, int index, const QVariant &
     if (value.isNull()) {
         rc = sqlite3_bind_null(statement, index);
     } else {
-        switch (value.metaType().id()) {
-        case QMetaType::Bool:
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Long:
-        case QMetaType::Short:
+        const auto bindText = [&](const QString &text) {
+            const QByteArray utf8 = text.toUtf8();
+            return sqlite3_bind_text(statement, index, utf8.constData(), int(utf8.size()),
+                                     SQLITE_TRANSIENT);
+        };
+        switch (valueKindOf(value.metaType().id())) {
+        case ValueKind::Integer:
             rc = sqlite3_bind_int64(statement, index, value.toLongLong());
             break;
-        case QMetaType::Double:
-        case QMetaType::Float:
+        case ValueKind::Float:
             rc = sqlite3_bind_double(statement, index, value.toDouble());
             break;
-        case QMetaType::QByteArray: {
+        case ValueKind::Bytes: {
             const QByteArray bytes = value.toByteArray();
             rc = sqlite3_bind_blob(statement, index, bytes.constData(), int(bytes.size()),
                                    SQLITE_TRANSIENT);
             break;
         }
-        default: {
-            QString text;
-            if (value.metaType().id() == QMetaType::QDateTime)
-                text = value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-            else if (value.metaType().id() == QMetaType::QDate)
-                text = value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
-            else
-                text = value.toString();
-            const QByteArray utf8 = text.toUtf8();
-            rc = sqlite3_bind_text(statement, index, utf8.constData(), int(utf8.size()),
-                                   SQLITE_TRANSIENT);
-        }
+        case ValueKind::DateTime:
+            rc = bindText(value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+            break;
+        case ValueKind::Date:
+            rc = bindText(value.toDate().toString(QStringLiteral("yyyy-MM-dd")));
+            break;
+        case ValueKind::Other:
+            rc = bindText(value.toString());
+            break;
         }
     }
     if (rc != SQLITE_OK)
@@ -107,27 +103,15 @@ FieldType typeOfStorage(int storage)
 
 FieldType typeOfMeta(int metaType)
 {
-    switch (metaType) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Long:
-    case QMetaType::Short:
-    case QMetaType::Bool:
-        return FieldType::Integer;
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return FieldType::Float;
-    case QMetaType::QDate:
-    case QMetaType::QDateTime:
-    case QMetaType::QTime:
-        return FieldType::DateTime;
-    case QMetaType::QByteArray:
-        return FieldType::Blob;
-    default:
-        return FieldType::String;
+    switch (valueKindOf(metaType)) {
+    case ValueKind::Integer: return FieldType::Integer;
+    case ValueKind::Float: return FieldType::Float;
+    case ValueKind::Date:
+    case ValueKind::DateTime: return FieldType::DateTime;
+    case ValueKind::Bytes: return FieldType::Blob;
+    case ValueKind::Other: break;
     }
+    return metaType == QMetaType::QTime ? FieldType::DateTime : FieldType::String;
 }
 
 } // namespace
@@ -260,14 +244,7 @@ int StatementRunner::execSqlite(const QString &sql, const ParamLookup &params)
 void StatementRunner::selectQt(const QString &sql, const ParamLookup &params,
                                std::vector<FieldDef> &defs, RowStore &rows)
 {
-    QSqlQuery query(m_db);
-    query.setForwardOnly(true);
-    if (!query.prepare(sql))
-        throw qtError(query.lastError());
-    for (const QString &name : ParamList::namesIn(sql))
-        query.bindValue(QLatin1Char(':') + name, params(name));
-    if (!query.exec())
-        throw qtError(query.lastError());
+    QSqlQuery query = runQt(sql, params);
     const QSqlRecord record = query.record();
     const int columns = record.count();
     defs.assign(std::size_t(columns), FieldDef());
@@ -291,6 +268,11 @@ void StatementRunner::selectQt(const QString &sql, const ParamLookup &params,
 
 int StatementRunner::execQt(const QString &sql, const ParamLookup &params)
 {
+    return runQt(sql, params).numRowsAffected();
+}
+
+QSqlQuery StatementRunner::runQt(const QString &sql, const ParamLookup &params)
+{
     QSqlQuery query(m_db);
     query.setForwardOnly(true);
     if (!query.prepare(sql))
@@ -299,7 +281,7 @@ int StatementRunner::execQt(const QString &sql, const ParamLookup &params)
         query.bindValue(QLatin1Char(':') + name, params(name));
     if (!query.exec())
         throw qtError(query.lastError());
-    return query.numRowsAffected();
+    return query;
 }
 
 } // namespace korva::db

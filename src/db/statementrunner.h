@@ -4,6 +4,7 @@
 #include "db/rowstore.h"
 
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 
 #include <functional>
@@ -42,6 +43,8 @@ private:
     void selectQt(const QString &sql, const ParamLookup &params,
                   std::vector<FieldDef> &defs, RowStore &rows);
     int execQt(const QString &sql, const ParamLookup &params);
+    // Prepared, bound and executed through Qt.
+    QSqlQuery runQt(const QString &sql, const ParamLookup &params);
 
     QSqlDatabase m_db;
     void *m_sqlite = nullptr; // sqlite3 handle when the driver is QSQLITE

@@ -8,6 +8,7 @@
 #include "db/datasource.h"
 
 #include <QHeaderView>
+#include <QStyle>
 
 namespace korva::framework {
 
@@ -20,10 +21,11 @@ DatasetView::DatasetView(QWidget *parent) : QTableView(parent)
     setWordWrap(false);
     verticalHeader()->setDefaultSectionSize(20);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    verticalHeader()->setFixedWidth(14);
+    verticalHeader()->setDefaultAlignment(Qt::AlignRight | Qt::AlignVCenter);
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setSectionsClickable(true);
     GridStyle::Default().apply(this);
+    fitIndicator();
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
         ActionGuard::run(this, [this, column] {
             setFocusedColumn(column);
@@ -41,13 +43,34 @@ void DatasetView::setDataSource(db::DataSource *source)
     delete old;
     connect(m_model, &db::DatasetTableModel::currentRowChanged, this,
             &DatasetView::followCursor);
-    connect(m_model, &QAbstractItemModel::modelReset, this,
-            [this] { followCursor(m_model->currentRow()); });
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        fitIndicator();
+        followCursor(m_model->currentRow());
+    });
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, &DatasetView::fitIndicator);
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, &DatasetView::fitIndicator);
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex &current) {
                 ActionGuard::run(this, [&] { moveCursor(current); });
             });
+    fitIndicator();
     followCursor(m_model->currentRow());
+}
+
+int DatasetView::indicatorWidth() const
+{
+    const int rows = m_model ? m_model->rowCount() : 0;
+    const int digits = int(QString::number(std::max(rows, 1)).size());
+    const QHeaderView *header = verticalHeader();
+    const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    return header->fontMetrics().horizontalAdvance(QString(digits, QLatin1Char('9')))
+           + 2 * margin + 2;
+}
+
+// Sized from the digit count alone, so a long result costs no work per row.
+void DatasetView::fitIndicator()
+{
+    verticalHeader()->setFixedWidth(indicatorWidth());
 }
 
 db::Field *DatasetView::fieldAt(int column) const

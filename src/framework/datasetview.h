@@ -32,11 +32,15 @@ public:
     int focusedColumn() const;
     void setFocusedColumn(int column);
 
+    // Width of the row-number column: the widest number the rows need.
+    int indicatorWidth() const;
+
 signals:
     // A click on a column title.
     void titleClicked(int column);
 
 private:
+    void fitIndicator();
     void followCursor(int row);
     void moveCursor(const QModelIndex &current);
 

@@ -31,7 +31,7 @@ bool leavesControl(Qt::FocusReason reason)
 DbEdit::DbEdit(QWidget *parent)
     : QLineEdit(parent), m_link(new FieldLink(this, [this] { showField(); }))
 {
-    connect(this, &QLineEdit::textEdited, this, [this] { m_typed = true; });
+    connect(this, &QLineEdit::textEdited, m_link, &FieldLink::noteTyped);
     showReadOnly();
 }
 
@@ -63,29 +63,38 @@ void DbEdit::setUpperCase(bool upper)
 
 void DbEdit::showField()
 {
-    const db::Field *field = m_link->fieldOfRow();
     const db::Field *definition = m_link->field();
     setMaxLength(definition && definition->DataType() == db::FieldType::String
                          && definition->Size() > 0
                      ? definition->Size()
                      : 32767);
-    setText(field ? field->AsString() : QString());
+    setText(fieldText());
     setCursorPosition(0);
-    m_typed = false;
+}
+
+QString DbEdit::fieldText() const
+{
+    const db::Field *field = m_link->fieldOfRow();
+    return !field ? QString() : hasFocus() ? field->AsString() : field->DisplayText();
+}
+
+void DbEdit::followFocus()
+{
+    // Text the field refused stays as typed for the user to correct; an
+    // unchanged text keeps its selection.
+    if (!m_link->typed() && text() != fieldText())
+        showField();
 }
 
 void DbEdit::commitText()
 {
-    if (!m_typed)
-        return;
-    const QString typed = text();
-    m_link->write([&typed](db::Field &field) {
-        if (typed.isEmpty())
-            field.Clear();
-        else
-            field.setAsString(typed);
-    });
-    m_typed = false;
+    m_link->commitTyped(text());
+}
+
+void DbEdit::focusInEvent(QFocusEvent *event)
+{
+    followFocus();
+    QLineEdit::focusInEvent(event);
 }
 
 void DbEdit::focusOutEvent(QFocusEvent *event)
@@ -93,6 +102,7 @@ void DbEdit::focusOutEvent(QFocusEvent *event)
     QLineEdit::focusOutEvent(event);
     if (!leavesControl(event->reason()))
         return;
+    followFocus();
     ActionGuard::run(this, [this] {
         commitText();
         if (OnExit)

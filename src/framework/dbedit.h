@@ -12,10 +12,11 @@ namespace korva::framework {
 
 class FieldLink;
 
-// Single-line data-aware edit. Shows the field's text, limits the length to a
-// text field's size, can force upper case, and writes the typed text into the
-// row when the focus moves to another control of the form; its exit handler
-// then runs, once. A read-only edit is greyed.
+// Single-line data-aware edit. Shows the field as the field displays it
+// ("7,60%") and, while it holds the focus, the plain value to edit ("7,6");
+// limits the length to a text field's size, can force upper case, and writes
+// the typed text into the row when the focus moves to another control of the
+// form; its exit handler then runs, once. A read-only edit is greyed.
 class DbEdit : public QLineEdit
 {
     Q_OBJECT
@@ -42,16 +43,18 @@ public:
     void commitText();
 
 protected:
+    void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void changeEvent(QEvent *event) override;
 
 private:
     void showField();
+    QString fieldText() const;
+    void followFocus();
     void showReadOnly();
 
     FieldLink *m_link;
     bool m_upperCase = false;
-    bool m_typed = false;
 };
 
 // Whether losing the focus for this reason means the user left the control

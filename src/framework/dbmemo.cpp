@@ -4,8 +4,6 @@
 #include "framework/dbedit.h"
 #include "framework/fieldlink.h"
 
-#include "db/field.h"
-
 #include <QFocusEvent>
 
 namespace korva::framework {
@@ -16,7 +14,7 @@ DbMemo::DbMemo(QWidget *parent)
     setTabChangesFocus(true);
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
         if (!m_showing)
-            m_typed = true;
+            m_link->noteTyped();
     });
 }
 
@@ -37,25 +35,14 @@ void DbMemo::setDataField(const QString &name)
 
 void DbMemo::showField()
 {
-    const db::Field *field = m_link->fieldOfRow();
     m_showing = true;
-    setPlainText(field ? field->AsString() : QString());
+    setPlainText(m_link->text());
     m_showing = false;
-    m_typed = false;
 }
 
 void DbMemo::commitText()
 {
-    if (!m_typed)
-        return;
-    const QString typed = toPlainText();
-    m_link->write([&typed](db::Field &field) {
-        if (typed.isEmpty())
-            field.Clear();
-        else
-            field.setAsString(typed);
-    });
-    m_typed = false;
+    m_link->commitTyped(toPlainText());
 }
 
 void DbMemo::focusOutEvent(QFocusEvent *event)

@@ -33,7 +33,6 @@ private:
     void showField();
 
     FieldLink *m_link;
-    bool m_typed = false;
     bool m_showing = false;
 };
 

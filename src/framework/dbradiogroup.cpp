@@ -7,7 +7,7 @@
 
 #include <QButtonGroup>
 #include <QRadioButton>
-#include <QVBoxLayout>
+#include <QGridLayout>
 
 namespace korva::framework {
 
@@ -16,7 +16,7 @@ DbRadioGroup::DbRadioGroup(QWidget *parent)
       m_link(new FieldLink(this, [this] { showField(); })),
       m_buttons(new QButtonGroup(this))
 {
-    new QVBoxLayout(this);
+    new QGridLayout(this);
     connect(m_buttons, &QButtonGroup::idClicked, this, [this](int index) {
         ActionGuard::run(this, [this, index] { store(index); });
     });
@@ -46,9 +46,31 @@ void DbRadioGroup::setItems(const QStringList &captions, const QStringList &valu
         auto *button = new QRadioButton(captions[i], this);
         button->setObjectName(QStringLiteral("%1_%2").arg(objectName()).arg(i));
         m_buttons->addButton(button, i);
-        layout()->addWidget(button);
     }
+    arrange();
     showField();
+}
+
+void DbRadioGroup::setColumns(int columns)
+{
+    m_columns = std::max(columns, 1);
+    arrange();
+}
+
+void DbRadioGroup::arrange()
+{
+    auto *grid = static_cast<QGridLayout *>(layout());
+    const QList<QAbstractButton *> buttons = m_buttons->buttons();
+    for (QAbstractButton *button : buttons)
+        grid->removeWidget(button);
+    for (int column = 0; column < grid->columnCount(); ++column)
+        grid->setColumnStretch(column, 0);
+    const int count = int(buttons.size());
+    const int perColumn = std::max((count + m_columns - 1) / m_columns, 1);
+    for (int i = 0; i < count; ++i)
+        grid->addWidget(m_buttons->button(i), i % perColumn, i / perColumn);
+    for (int column = 0; column < m_columns; ++column)
+        grid->setColumnStretch(column, 1);
 }
 
 int DbRadioGroup::itemIndex() const

@@ -20,12 +20,18 @@ void FieldLink::setDataSource(db::DataSource *source)
         disconnect(m_source, nullptr, this, nullptr);
     m_source = source;
     reconnect();
-    m_refresh();
+    refresh();
 }
 
 void FieldLink::setFieldName(const QString &name)
 {
     m_fieldName = name;
+    refresh();
+}
+
+void FieldLink::refresh()
+{
+    m_typed = false;
     m_refresh();
 }
 
@@ -33,19 +39,19 @@ void FieldLink::reconnect()
 {
     if (!m_source)
         return;
-    auto refresh = [this] {
+    auto follow = [this] {
         if (!m_writing)
-            m_refresh();
+            refresh();
     };
-    connect(m_source, &db::DataSource::dataSetReset, this, refresh);
-    connect(m_source, &db::DataSource::stateChanged, this, refresh);
-    connect(m_source, &db::DataSource::currentRowChanged, this, refresh);
-    connect(m_source, &db::DataSource::rowChanged, this, refresh);
-    connect(m_source, &db::DataSource::fieldLayoutChanged, this, refresh);
-    connect(m_source, &db::DataSource::fieldChanged, this, [this, refresh](int index) {
+    connect(m_source, &db::DataSource::dataSetReset, this, follow);
+    connect(m_source, &db::DataSource::stateChanged, this, follow);
+    connect(m_source, &db::DataSource::currentRowChanged, this, follow);
+    connect(m_source, &db::DataSource::rowChanged, this, follow);
+    connect(m_source, &db::DataSource::fieldLayoutChanged, this, follow);
+    connect(m_source, &db::DataSource::fieldChanged, this, [this, follow](int index) {
         const db::Field *bound = field();
         if (bound && bound->Index() == index)
-            refresh();
+            follow();
     });
 }
 
@@ -85,7 +91,25 @@ void FieldLink::write(const std::function<void(db::Field &)> &store)
         throw;
     }
     m_writing = false;
-    m_refresh();
+    refresh();
+}
+
+QString FieldLink::text() const
+{
+    const db::Field *bound = fieldOfRow();
+    return bound ? bound->AsString() : QString();
+}
+
+void FieldLink::commitTyped(const QString &text)
+{
+    if (!m_typed)
+        return;
+    write([&text](db::Field &field) {
+        if (text.isEmpty())
+            field.Clear();
+        else
+            field.setAsString(text);
+    });
 }
 
 } // namespace korva::framework

@@ -36,13 +36,25 @@ public:
     // Writes through `store`; raises DbError when the dataset cannot take it.
     void write(const std::function<void(db::Field &)> &store);
 
+    // Text controls: the field's text in the current row (empty without
+    // one), and the user's typing, which goes into the row only when the
+    // control commits it. Showing the field again forgets the typing.
+    QString text() const;
+    void noteTyped() { m_typed = true; }
+    bool typed() const { return m_typed; }
+    // Writes the typed text, an empty text clearing the field; nothing when
+    // nothing was typed. When the field refuses, the typing stays noted.
+    void commitTyped(const QString &text);
+
 private:
     void reconnect();
+    void refresh();
 
     QPointer<db::DataSource> m_source;
     QString m_fieldName;
     std::function<void()> m_refresh;
     bool m_writing = false;
+    bool m_typed = false;
 };
 
 } // namespace korva::framework

@@ -3,6 +3,9 @@
 #include <QAction>
 #include <QKeySequence>
 
+class QAbstractButton;
+class QMenu;
+
 namespace korva::framework {
 
 // A popup-menu item: an action of the form (so its shortcut works anywhere on
@@ -16,5 +19,12 @@ public:
     MenuAction(const QString &objectName, const QKeySequence &shortcut, QWidget *form,
                bool onForm = true);
 };
+
+// Adds to `menu` the item that stands for a tool-bar button, with its picture.
+MenuAction *addMenuItem(QMenu *menu, const QString &objectName, const QKeySequence &shortcut,
+                        const QAbstractButton *button, QWidget *form);
+
+// Pops `menu` up where the form is right-clicked.
+void showMenuOnRightClick(QWidget *form, QMenu *menu);
 
 } // namespace korva::framework

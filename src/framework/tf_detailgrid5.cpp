@@ -28,13 +28,7 @@ TF_DetailGrid5::TF_DetailGrid5(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("F_DetailGrid5"));
     setWindowFlags(Qt::Dialog | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    buildToolBar(layout);
-    m_client = new QWidget(this);
-    m_client->setObjectName(QStringLiteral("ClientArea"));
-    layout->addWidget(m_client, 1);
+    m_client = ToolBarFrame::layOutScreen(this, [this](QVBoxLayout *layout) { buildToolBar(layout); });
     buildMenus();
     translate();
     connectHandlers();
@@ -60,20 +54,13 @@ void TF_DetailGrid5::buildMenus()
 {
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    Novo1 = new MenuAction(QStringLiteral("Novo1"), QKeySequence(Qt::Key_Insert), this);
-    Grava1 = new MenuAction(QStringLiteral("Grava1"), QKeySequence(Qt::CTRL | Qt::Key_S), this);
-    Sair1 = new MenuAction(QStringLiteral("Sair1"), QKeySequence(Qt::Key_Escape), this);
-    Novo1->setIcon(B_Novo->icon());
-    Grava1->setIcon(B_Grava->icon());
-    Sair1->setIcon(B_Sair->icon());
-    PopupMenu1->addAction(Novo1);
-    PopupMenu1->addAction(Grava1);
+    Novo1 = addMenuItem(PopupMenu1, QStringLiteral("Novo1"), QKeySequence(Qt::Key_Insert), B_Novo, this);
+    Grava1 = addMenuItem(PopupMenu1, QStringLiteral("Grava1"), QKeySequence(Qt::CTRL | Qt::Key_S), B_Grava,
+                         this);
     N1 = PopupMenu1->addSeparator();
     N1->setObjectName(QStringLiteral("N1"));
-    PopupMenu1->addAction(Sair1);
-    setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(this, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &at) { PopupMenu1->popup(mapToGlobal(at)); });
+    Sair1 = addMenuItem(PopupMenu1, QStringLiteral("Sair1"), QKeySequence(Qt::Key_Escape), B_Sair, this);
+    showMenuOnRightClick(this, PopupMenu1);
 
     // Attached to nothing in the base: a descendant gives it to a grid.
     PopupMenu2 = new QMenu(this);

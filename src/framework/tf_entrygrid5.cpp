@@ -54,13 +54,7 @@ TF_EntryGrid5::TF_EntryGrid5(QWidget *parent) : QDialog(parent)
                                       {QStringLiteral("valor1"), db::FieldType::String, 40},
                                       {QStringLiteral("valor2"), db::FieldType::String, 40}});
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    buildToolBar(layout);
-    m_client = new QWidget(this);
-    m_client->setObjectName(QStringLiteral("ClientArea"));
-    layout->addWidget(m_client, 1);
+    m_client = ToolBarFrame::layOutScreen(this, [this](QVBoxLayout *layout) { buildToolBar(layout); });
     buildMenu();
     translate();
     connectHandlers();
@@ -105,10 +99,7 @@ void TF_EntryGrid5::buildMenu()
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     const auto item = [this](const char *name, const QKeySequence &keys, ToolBarButton *button) {
-        auto *action = new MenuAction(QString::fromLatin1(name), keys, this);
-        action->setIcon(button->icon());
-        PopupMenu1->addAction(action);
-        return action;
+        return addMenuItem(PopupMenu1, QString::fromLatin1(name), keys, button, this);
     };
     Novo1 = item("Novo1", QKeySequence(Qt::Key_Insert), B_Novo);
     Altera1 = item("Altera1", QKeySequence(Qt::ALT | Qt::Key_Return), B_Altera);
@@ -120,9 +111,7 @@ void TF_EntryGrid5::buildMenu()
     N2 = PopupMenu1->addSeparator();
     N2->setObjectName(QStringLiteral("N2"));
     Sair1 = item("Sair1", QKeySequence(Qt::ALT | Qt::Key_F4), B_Sair);
-    setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(this, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &at) { PopupMenu1->popup(mapToGlobal(at)); });
+    showMenuOnRightClick(this, PopupMenu1);
 }
 
 void TF_EntryGrid5::translate()

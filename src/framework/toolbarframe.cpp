@@ -51,6 +51,18 @@ ToolBarFrame::ToolBarFrame(QWidget *form, QVBoxLayout *layout) : QObject(form)
     layout->addWidget(m_panel);
 }
 
+QWidget *ToolBarFrame::layOutScreen(QWidget *form, const std::function<void(QVBoxLayout *)> &addToolBar)
+{
+    auto *layout = new QVBoxLayout(form);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    addToolBar(layout);
+    auto *client = new QWidget(form);
+    client->setObjectName(QStringLiteral("ClientArea"));
+    layout->addWidget(client, 1);
+    return client;
+}
+
 ToolBarButton *ToolBarFrame::addButton(const QString &objectName, const QString &picture)
 {
     auto *button = new ToolBarButton(objectName, picture, m_toolBar);

@@ -2,6 +2,8 @@
 
 #include <QObject>
 
+#include <functional>
+
 class QFrame;
 class QHBoxLayout;
 class QVBoxLayout;
@@ -21,6 +23,11 @@ class ToolBarFrame : public QObject
 public:
     // Puts the strip at the top of `layout`, which lays out the form.
     ToolBarFrame(QWidget *form, QVBoxLayout *layout);
+
+    // Lays a screen out as a margin-free column: what `addToolBar` puts in
+    // it on top, then the client area `ClientArea` taking the rest, which
+    // is returned.
+    static QWidget *layOutScreen(QWidget *form, const std::function<void(QVBoxLayout *)> &addToolBar);
 
     ToolBarButton *addButton(const QString &objectName, const QString &picture);
     // A blank gap (the 5-pixel start) or a divider line (width 8).

@@ -173,3 +173,40 @@ TEST_F(QueryTest, ExecSqlReportsRowsAffectedAndAReadOnlyQueryRefusesEdits)
     EXPECT_EQ(q->state(), DataSet::State::Browse);
     EXPECT_EQ(q->RecordCount(), 3);
 }
+
+TEST_F(QueryTest, RowsReadIntoTheBlocksOfClosedQueriesAreTheirOwn)
+{
+    // Enough rows for many storage blocks; every row tells its number.
+    exec(QStringLiteral("CREATE TABLE LINHA (N INTEGER, TEXTO VARCHAR2(80))"));
+    exec(QStringLiteral("WITH RECURSIVE S(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM S WHERE I < 20000) "
+                        "INSERT INTO LINHA SELECT I, printf('linha %08d ', I) || substr(hex(randomblob(24)), 1, 48) "
+                        "FROM S"));
+    const auto expectRows = [](korva::db::Query &q, int first, int last) {
+        ASSERT_EQ(q.RecordCount(), last - first + 1);
+        int n = first;
+        for (q.First(); !q.Eof(); q.Next(), ++n) {
+            ASSERT_EQ(q.FieldByName(QStringLiteral("N")).AsInteger(), n);
+            ASSERT_TRUE(q.FieldByName(QStringLiteral("TEXTO")).AsString().startsWith(
+                QStringLiteral("linha %1 ").arg(n, 8, 10, QLatin1Char('0'))));
+        }
+    };
+    const auto range = [this](int first, int last) {
+        auto q = query({QStringLiteral("SELECT N, TEXTO FROM LINHA WHERE N BETWEEN %1 AND %2 ORDER BY N")
+                            .arg(first)
+                            .arg(last)});
+        q->Open();
+        return q;
+    };
+
+    auto kept = range(1, 20000);
+    {
+        auto closed = range(1, 20000);
+        closed->Close();
+        auto destroyed = range(1, 10000);
+    }
+    auto reread = range(5001, 20000);
+    auto small = range(7, 9);
+    expectRows(*reread, 5001, 20000);
+    expectRows(*small, 7, 9);
+    expectRows(*kept, 1, 20000);
+}

@@ -27,6 +27,8 @@ public:
             install = reinterpret_cast<void (*)(const QSqlDatabase *)>(dlsym(m_handle, "fixtureInstall"));
             uninstall = reinterpret_cast<bool (*)(const QSqlDatabase *)>(dlsym(m_handle, "fixtureUninstall"));
             token = reinterpret_cast<long long (*)()>(dlsym(m_handle, "fixtureToken"));
+            statementCount = reinterpret_cast<int (*)(const QSqlDatabase *, const char *)>(
+                dlsym(m_handle, "fixtureStatementCount"));
         }
     }
     ~OtherCopy() { unload(); }
@@ -36,11 +38,12 @@ public:
             dlclose(m_handle);
         m_handle = nullptr;
     }
-    bool loaded() const { return m_handle && install && uninstall && token; }
+    bool loaded() const { return m_handle && install && uninstall && token && statementCount; }
 
     void (*install)(const QSqlDatabase *) = nullptr;
     bool (*uninstall)(const QSqlDatabase *) = nullptr;
     long long (*token)() = nullptr;
+    int (*statementCount)(const QSqlDatabase *, const char *) = nullptr;
 
 private:
     void *m_handle;
@@ -132,4 +135,24 @@ TEST_F(DialectOwnerTest, UninstallWaitsForRunningStatements)
     }
     EXPECT_TRUE(SqlDialect::uninstall(plain));
     EXPECT_FALSE(decodeWorks(plain));
+}
+
+TEST_F(DialectOwnerTest, RoutinesAModuleReadOnTheHostsConnectionGoWithIt)
+{
+    OtherCopy module;
+    ASSERT_TRUE(module.loaded()) << dlerror();
+    module.install(&connection());
+    EXPECT_EQ(module.statementCount(&connection(), "BEGIN KORVA.PKG_KORVA.SET_EMPRESA(2); END;"), 1);
+    {
+        QSqlQuery running(connection());
+        ASSERT_TRUE(running.exec(QStringLiteral("SELECT DESCRICAO FROM KORVA_FIS__SITUACAO_TRIBUTARIA")));
+        ASSERT_TRUE(running.next());
+        EXPECT_FALSE(module.uninstall(&connection())) << "SQLite keeps them while a statement runs";
+    }
+    EXPECT_TRUE(module.uninstall(&connection()));
+    module.unload();
+
+    // Closing the connection must not call into the unloaded library.
+    EXPECT_EQ(value(QStringLiteral("select korva.pkg_korva.get_empresa from dual")).toInt(), 1);
+    database.reset();
 }

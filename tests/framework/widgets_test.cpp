@@ -4,19 +4,24 @@
 #include "framework/dbcheckbox.h"
 #include "framework/dbedit.h"
 #include "framework/dbradiogroup.h"
+#include "framework/dbtableview.h"
 #include "framework/dbtext.h"
 
 #include "db/datasource.h"
 #include "db/field.h"
 #include "db/query.h"
 
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QStyle>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace korva::framework::test {
 namespace {
@@ -99,6 +104,30 @@ TEST_F(DataAwareWidgets, EditStoresUpperCaseTextOnceWhenTheFocusLeaves)
     EXPECT_EQ(exits.size(), 2);
 }
 
+TEST_F(DataAwareWidgets, EditShowsTheDisplayFormatExceptWhileEditing)
+{
+    query.FieldByName("CODIGO").setDisplayFormat(",0.00,%");
+    other->setFocus();
+    edit->setUpperCase(false);
+    edit->setDataField("CODIGO");
+    EXPECT_EQ(edit->text(), "1,00%");
+
+    edit->setFocus();
+    EXPECT_EQ(edit->text(), "1") << "the plain value to edit";
+    edit->selectAll();
+    QTest::keyClicks(edit, "1234");
+    QTest::keyClick(edit, Qt::Key_Tab);
+    EXPECT_EQ(query.FieldByName("CODIGO").AsInteger(), 1234);
+    EXPECT_EQ(edit->text(), "1.234,00%");
+
+    // In and out without typing writes nothing and shows the format again.
+    edit->setFocus();
+    EXPECT_EQ(edit->text(), "1234");
+    other->setFocus();
+    EXPECT_EQ(edit->text(), "1.234,00%");
+    EXPECT_EQ(query.FieldByName("CODIGO").AsInteger(), 1234);
+}
+
 TEST_F(DataAwareWidgets, EditFollowsTheCursorAndGreysWhenReadOnly)
 {
     query.Next();
@@ -143,6 +172,105 @@ TEST_F(DataAwareWidgets, CheckBoxAndRadioGroupStoreTheirValues)
     query.Cancel();
     EXPECT_EQ(radio->itemIndex(), 0);
     EXPECT_TRUE(check->isChecked());
+}
+
+// Row and column of each item as the user sees them: distinct left edges
+// number the columns, distinct top edges the rows.
+QList<QPoint> cellsOf(const DbRadioGroup &group)
+{
+    QList<QRadioButton *> buttons;
+    QList<int> lefts;
+    QList<int> tops;
+    const QString name = group.objectName() + QStringLiteral("_%1");
+    while (auto *button = group.findChild<QRadioButton *>(name.arg(buttons.size()))) {
+        buttons << button;
+        if (!lefts.contains(button->x()))
+            lefts << button->x();
+        if (!tops.contains(button->y()))
+            tops << button->y();
+    }
+    std::sort(lefts.begin(), lefts.end());
+    std::sort(tops.begin(), tops.end());
+    QList<QPoint> cells; // x: column, y: row
+    for (QRadioButton *button : buttons)
+        cells << QPoint(int(lefts.indexOf(button->x())), int(tops.indexOf(button->y())));
+    return cells;
+}
+
+TEST(DbRadioGroupColumns, ItemsFillEachColumnTopToBottomBeforeTheNext)
+{
+    struct Case
+    {
+        int columns;
+        QList<QPoint> cells; // (column, row) of the five items
+    };
+    const Case cases[] = {
+        {1, {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 4}}},
+        {0, {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 4}}},
+        {2, {{0, 0}, {0, 1}, {0, 2}, {1, 0}, {1, 1}}},
+        {3, {{0, 0}, {0, 1}, {1, 0}, {1, 1}, {2, 0}}},
+        {5, {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}}},
+    };
+    for (const Case &c : cases) {
+        DbRadioGroup group;
+        group.setObjectName("rgCase");
+        group.setItems({"one", "two", "three", "four", "five"});
+        group.setColumns(c.columns);
+        group.show();
+        group.layout()->activate();
+        EXPECT_EQ(cellsOf(group), c.cells) << "columns " << c.columns;
+        EXPECT_EQ(group.columns(), std::max(c.columns, 1));
+    }
+}
+
+TEST_F(DataAwareWidgets, RadioGroupKeepsItsValuesWhenLaidOutAgain)
+{
+    radio->setColumns(2);
+    radio->setItems({"Tipo A", "Tipo B", "Tipo C"}, {"A", "B", "C"});
+    QCoreApplication::processEvents(); // new buttons of a shown group appear from the event loop
+    window.layout()->activate();
+    EXPECT_EQ(cellsOf(*radio), (QList<QPoint>{{0, 0}, {0, 1}, {1, 0}}));
+    EXPECT_EQ(radio->itemIndex(), 0) << "the row's value stays checked";
+    auto *tipoC = radio->findChild<QRadioButton *>("rgTipo_2");
+    QTest::mouseClick(tipoC, Qt::LeftButton, {}, QPoint(8, tipoC->height() / 2));
+    EXPECT_EQ(query.FieldByName("TIPO").AsString(), "C");
+    radio->setColumns(1);
+    EXPECT_EQ(radio->itemIndex(), 2);
+}
+
+// The row numbers of a grid stay whole however many rows it lists.
+TEST(DatasetViewIndicator, FitsTheLargestRowNumber)
+{
+    TestDatabase database;
+    database.exec("WITH RECURSIVE n(i) AS (SELECT 4 UNION ALL SELECT i + 1 FROM n WHERE i < 12345) "
+                  "INSERT INTO KORVA_FIS__EXEMPLO SELECT i, 'N' || i, '1', 'A', NULL FROM n");
+    db::Query query;
+    query.setDatabaseName("Data_Base");
+    db::DataSource source{&query};
+    DbTableView view;
+    view.setDataSource(&source);
+    view.resize(400, 300);
+    view.show();
+    const QHeaderView *numbers = view.verticalHeader();
+    const int margin = numbers->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, numbers);
+    int previous = 0;
+    for (const int rows : {3, 10, 999, 12345}) {
+        query.Close();
+        query.SQL().clear();
+        query.SQL() << QStringLiteral("SELECT CODIGO, NOME FROM KORVA_FIS.EXEMPLO WHERE CODIGO <= %1")
+                           .arg(rows);
+        query.Open();
+        ASSERT_EQ(view.model()->rowCount(), rows);
+        const int needed = numbers->fontMetrics().horizontalAdvance(QString::number(rows)) + 2 * margin;
+        EXPECT_GE(numbers->width(), needed) << rows << " rows";
+        EXPECT_GT(numbers->width(), previous) << "one more digit widens the column, " << rows;
+        previous = numbers->width();
+    }
+    query.Close();
+    query.SQL().clear();
+    query.SQL() << "SELECT CODIGO, NOME FROM KORVA_FIS.EXEMPLO WHERE CODIGO <= 2";
+    query.Open();
+    EXPECT_LT(numbers->width(), previous) << "fewer rows give the room back";
 }
 
 } // namespace

@@ -2,11 +2,13 @@
 #include "framework/report/reportpreview.h"
 #include "framework/report/tf_listagem5.h"
 #include "modalanswer.h"
+#include "pdfinspection.h"
 #include "reportoutputdir.h"
 
 #include <QAction>
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QPrinterInfo>
 #include <gtest/gtest.h>
 
@@ -15,16 +17,25 @@ using korva::framework::report::ReportPreview;
 
 namespace {
 
+// Types the path into the file-name field, as a user would. selectFile()
+// leaves that field alone once it has the focus, which depends on when the
+// window was activated, and the dialog would then save under the name it
+// suggested.
 void answerFileDialog(const QString &path)
 {
     answerNextModal<QFileDialog>([path](QFileDialog *dialog) {
-        dialog->selectFile(path);
+        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        if (!name) {
+            ADD_FAILURE() << "the file dialog has no file-name field";
+            dialog->reject();
+            return;
+        }
+        name->setText(path);
         QMetaObject::invokeMethod(dialog, "accept");
     });
 }
 
-// Disabled: the saved file is missing when run under CTest on this machine; to be looked into.
-TEST(ReportPreviewWindow, DISABLED_OpensMaximisedAndSavesThePdf)
+TEST(ReportPreviewWindow, OpensMaximisedAndSavesThePdf)
 {
     TF_Listagem5 listing;
     const QString path = reportOutputPath(QStringLiteral("preview-saved.pdf"));
@@ -44,7 +55,8 @@ TEST(ReportPreviewWindow, DISABLED_OpensMaximisedAndSavesThePdf)
     EXPECT_EQ(title, QStringLiteral("Visualização"));
     EXPECT_TRUE(maximised);
     EXPECT_EQ(pages, 1);
-    EXPECT_TRUE(QFile::exists(path));
+    ASSERT_TRUE(QFile::exists(path));
+    EXPECT_EQ(PdfInspection(path).pageCount(), 1) << "the saved file is the previewed report";
 }
 
 TEST(ReportPrinting, WithoutPrinterWritesThePdfTheUserNames)

@@ -1,39 +1,175 @@
 #include "db/dialect/routinecatalog.h"
 
-#include <QSqlQuery>
-#include <QVariant>
+#include "db/dialect/sqlfunctions.h"
+
+#include <QMutex>
+
+#include <sqlite3.h>
 
 namespace korva::db {
 
-RoutineCatalog::RoutineCatalog(const QSqlDatabase &db) : m_db(db) {}
+namespace {
 
-std::optional<Routine> RoutineCatalog::find(const QString &upperName)
+QMutex registryLock;
+QHash<sqlite3 *, RoutineCatalog *> &registry()
 {
-    if (const auto cached = m_cache.constFind(upperName); cached != m_cache.constEnd())
-        return *cached;
-    if (!m_hasTable)
-        m_hasTable = m_db.isOpen() && m_db.tables().contains(QStringLiteral("DIALECT_ROUTINE"), Qt::CaseInsensitive);
-    std::optional<Routine> routine;
-    if (*m_hasTable) {
-        QSqlQuery query(m_db);
-        query.prepare(QStringLiteral(
-            "SELECT KIND, BODY FROM DIALECT_ROUTINE WHERE NAME = ? ORDER BY STEP"));
-        query.addBindValue(upperName);
-        if (query.exec()) {
-            while (query.next()) {
-                if (!routine) {
-                    const bool isFunction = query.value(0).toString().compare(
-                        QLatin1StringView("FUNCTION"), Qt::CaseInsensitive) == 0;
-                    routine = Routine{isFunction ? Routine::Kind::Function : Routine::Kind::Procedure, {}};
-                }
-                const QString body = query.value(1).toString().trimmed();
-                if (!body.isEmpty())
-                    routine->bodies.append(body);
+    static QHash<sqlite3 *, RoutineCatalog *> catalogues;
+    return catalogues;
+}
+
+// The catalogue rides on a function of the connection that nothing calls:
+// SQLite drops it, and so the catalogue, when the connection closes, so a
+// later connection at the same address never finds a stranger's routines.
+// Named per copy of the code, as the host and a plug-in each keep their own.
+QByteArray lifetimeFunctionName()
+{
+    return QByteArrayLiteral("KORVA_DIALECT_CATALOG_") + QByteArray::number(SqlFunctions::ownToken(), 16);
+}
+
+void unused(sqlite3_context *context, int, sqlite3_value **)
+{
+    sqlite3_result_null(context);
+}
+
+void destroyCatalog(void *catalog)
+{
+    {
+        QMutexLocker locker(&registryLock);
+        for (auto it = registry().begin(); it != registry().end(); ++it) {
+            if (it.value() == catalog) {
+                registry().erase(it);
+                break;
             }
         }
     }
-    m_cache.insert(upperName, routine);
-    return routine;
+    delete static_cast<RoutineCatalog *>(catalog);
+}
+
+class Statement
+{
+public:
+    Statement(sqlite3 *connection, const char *sql)
+    {
+        if (sqlite3_prepare_v2(connection, sql, -1, &m_statement, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(m_statement);
+            m_statement = nullptr;
+        }
+    }
+    ~Statement() { sqlite3_finalize(m_statement); }
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+
+    bool next() { return m_statement && sqlite3_step(m_statement) == SQLITE_ROW; }
+    qint64 integer(int column) const { return sqlite3_column_int64(m_statement, column); }
+    QString text(int column) const
+    {
+        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
+        return QString::fromUtf8(text, sqlite3_column_bytes(m_statement, column));
+    }
+
+private:
+    sqlite3_stmt *m_statement = nullptr;
+};
+
+} // namespace
+
+RoutineCatalog *RoutineCatalog::attached(sqlite3 *connection)
+{
+    if (!connection)
+        return nullptr;
+    RoutineCatalog *catalog = nullptr;
+    {
+        QMutexLocker locker(&registryLock);
+        catalog = registry().value(connection);
+    }
+    if (!catalog) {
+        catalog = new RoutineCatalog(connection);
+        // On failure SQLite runs the destructor itself.
+        if (sqlite3_create_function_v2(connection, lifetimeFunctionName().constData(), 0, SQLITE_UTF8,
+                                       catalog, unused, nullptr, nullptr, destroyCatalog) != SQLITE_OK)
+            return nullptr;
+        QMutexLocker locker(&registryLock);
+        registry().insert(connection, catalog);
+    }
+    catalog->refresh();
+    return catalog;
+}
+
+bool RoutineCatalog::detach(sqlite3 *connection)
+{
+    {
+        QMutexLocker locker(&registryLock);
+        if (!registry().contains(connection))
+            return true;
+    }
+    return sqlite3_create_function_v2(connection, lifetimeFunctionName().constData(), 0, SQLITE_UTF8,
+                                      nullptr, nullptr, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+void RoutineCatalog::invalidate(sqlite3 *connection)
+{
+    QMutexLocker locker(&registryLock);
+    if (RoutineCatalog *catalog = registry().value(connection))
+        catalog->m_stamp.reset();
+}
+
+RoutineCatalog::RoutineCatalog(sqlite3 *connection) : m_connection(connection) {}
+
+void RoutineCatalog::refresh()
+{
+    if (!m_connection)
+        return;
+    const Stamp stamp = currentStamp();
+    if (m_stamp && *m_stamp == stamp)
+        return;
+    load();
+    // An unreadable stamp (-1) never matches, so the routines are read each time.
+    if (stamp.schemaVersion >= 0)
+        m_stamp = stamp;
+    else
+        m_stamp.reset();
+}
+
+std::optional<Routine> RoutineCatalog::find(const QString &upperName) const
+{
+    const auto routine = m_routines.constFind(upperName);
+    if (routine == m_routines.constEnd())
+        return std::nullopt;
+    return *routine;
+}
+
+// schema_version moves with any connection's change of schema, also one not
+// yet committed on this connection; data_version with another connection's
+// commit; the change count with every row this connection writes.
+RoutineCatalog::Stamp RoutineCatalog::currentStamp() const
+{
+    Stamp stamp;
+    Statement versions(m_connection,
+                       "SELECT schema_version, data_version FROM pragma_schema_version, pragma_data_version");
+    if (versions.next()) {
+        stamp.schemaVersion = versions.integer(0);
+        stamp.dataVersion = versions.integer(1);
+    }
+    stamp.ownChanges = sqlite3_total_changes64(m_connection);
+    return stamp;
+}
+
+void RoutineCatalog::load()
+{
+    m_routines.clear();
+    // Without the table the file defines no routines.
+    Statement rows(m_connection, "SELECT NAME, KIND, BODY FROM DIALECT_ROUTINE ORDER BY NAME, STEP");
+    while (rows.next()) {
+        const QString name = rows.text(0);
+        auto routine = m_routines.find(name);
+        if (routine == m_routines.end()) {
+            const bool isFunction = rows.text(1).compare(QLatin1StringView("FUNCTION"), Qt::CaseInsensitive) == 0;
+            routine = m_routines.insert(name, Routine{isFunction ? Routine::Kind::Function : Routine::Kind::Procedure, {}});
+        }
+        const QString body = rows.text(2).trimmed();
+        if (!body.isEmpty())
+            routine->bodies.append(body);
+    }
 }
 
 } // namespace korva::db

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QHash>
-#include <QSqlDatabase>
+#include <QString>
 #include <QStringList>
 
 #include <optional>
+
+struct sqlite3;
 
 namespace korva::db {
 
@@ -16,19 +18,47 @@ struct Routine
     QStringList bodies; // one expression, or the statements in order
 };
 
-// Looks routines up by upper-case name on one connection, each name once
-// per translation.
+// The routines of one SQLite connection, read in one statement and kept
+// for every statement the connection rewrites until the file changes: a
+// change of schema (any connection), a commit of another connection, or a
+// row written through this one.
 class RoutineCatalog
 {
 public:
-    explicit RoutineCatalog(const QSqlDatabase &db);
+    // The catalogue that lives as long as the connection does (or until
+    // detach()), fresh for the statement about to be rewritten. Null when it
+    // cannot be attached; a caller then reads through a catalogue of its own.
+    static RoutineCatalog *attached(sqlite3 *connection);
 
-    std::optional<Routine> find(const QString &upperName);
+    // Forgets the connection's catalogue, so that the connection keeps no
+    // pointer into this copy of the code. Fails while statements run.
+    static bool detach(sqlite3 *connection);
+
+    // Makes the next statement read the routines again.
+    static void invalidate(sqlite3 *connection);
+
+    explicit RoutineCatalog(sqlite3 *connection);
+
+    // Reads the routines again when the file has changed since they were read.
+    void refresh();
+
+    std::optional<Routine> find(const QString &upperName) const;
 
 private:
-    QSqlDatabase m_db;
-    std::optional<bool> m_hasTable;
-    QHash<QString, std::optional<Routine>> m_cache;
+    struct Stamp
+    {
+        qint64 schemaVersion = -1;
+        qint64 dataVersion = -1;
+        qint64 ownChanges = -1;
+        bool operator==(const Stamp &) const = default;
+    };
+
+    Stamp currentStamp() const;
+    void load();
+
+    sqlite3 *m_connection;
+    std::optional<Stamp> m_stamp;
+    QHash<QString, Routine> m_routines;
 };
 
 } // namespace korva::db

@@ -38,8 +38,12 @@ QStringList SqlDialect::statements(const QString &oracleSql, const QSqlDatabase 
 {
     if (!isSqlite(db))
         return {oracleSql};
-    RoutineCatalog routines(db);
-    return SqlRewriter(routines).statements(oracleSql);
+    sqlite3 *connection = sqliteHandle(db);
+    if (RoutineCatalog *shared = RoutineCatalog::attached(connection))
+        return SqlRewriter(*shared).statements(oracleSql);
+    RoutineCatalog own(connection);
+    own.refresh();
+    return SqlRewriter(own).statements(oracleSql);
 }
 
 QString SqlDialect::translate(const QString &oracleSql, const QSqlDatabase &db)
@@ -79,14 +83,21 @@ QStringList SqlDialect::declaredTypes(const QSqlQuery &query)
 void SqlDialect::install(const QSqlDatabase &db)
 {
     sqlite3 *connection = sqliteHandle(db);
-    if (connection && !SqlFunctions::owner(connection))
+    if (!connection)
+        return;
+    RoutineCatalog::invalidate(connection);
+    if (!SqlFunctions::owner(connection))
         SqlFunctions::registerOn(connection);
 }
 
 bool SqlDialect::uninstall(const QSqlDatabase &db)
 {
     sqlite3 *connection = sqliteHandle(db);
-    if (!connection || SqlFunctions::owner(connection) != SqlFunctions::ownToken())
+    if (!connection)
+        return true;
+    if (!RoutineCatalog::detach(connection))
+        return false;
+    if (SqlFunctions::owner(connection) != SqlFunctions::ownToken())
         return true;
     return SqlFunctions::unregisterFrom(connection);
 }

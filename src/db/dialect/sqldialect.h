@@ -40,6 +40,9 @@ public:
     // written (":name", ":1", "?"), so the caller prepares each one and binds,
     // by name, the parameters that parameterNames() finds in it; a block's
     // steps may each use a different subset of the block's parameters.
+    //
+    // The routines are read once per connection and read again only when the
+    // file has changed since (see RoutineCatalog).
     static QStringList statements(const QString &oracleSql, const QSqlDatabase &db);
 
     // statements() joined by ";\n": the same text for single statements, for
@@ -63,9 +66,10 @@ public:
     static void install(const QSqlDatabase &db);
 
     // Takes back what install() of this copy of the code registered on this
-    // connection, so that the connection never calls into code that is about
-    // to be unloaded; functions another copy registered stay. Fails (false)
-    // while a statement of the connection is still running: finish them first.
+    // connection, and the routines it keeps for it, so that the connection
+    // never calls into code that is about to be unloaded; functions another
+    // copy registered stay. Fails (false) while a statement of the connection
+    // is still running: finish them first.
     static bool uninstall(const QSqlDatabase &db);
 };
 

@@ -141,7 +141,7 @@ QList<SqlTokens> blockSteps(const SqlTokens &tokens)
 
 } // namespace
 
-SqlRewriter::SqlRewriter(RoutineCatalog &routines) : m_routines(routines) {}
+SqlRewriter::SqlRewriter(const RoutineCatalog &routines) : m_routines(routines) {}
 
 QStringList SqlRewriter::statements(const QString &oracleSql)
 {

@@ -15,7 +15,7 @@ class RoutineCatalog;
 class SqlRewriter
 {
 public:
-    explicit SqlRewriter(RoutineCatalog &routines);
+    explicit SqlRewriter(const RoutineCatalog &routines);
 
     QStringList statements(const QString &oracleSql);
 
@@ -26,7 +26,7 @@ private:
     QList<SqlTokens> callArguments(const SqlTokens &tokens, qsizetype open, qsizetype *close) const;
     QString substitute(const QString &body, const QList<SqlTokens> &arguments);
 
-    RoutineCatalog &m_routines;
+    const RoutineCatalog &m_routines;
 };
 
 } // namespace korva::db

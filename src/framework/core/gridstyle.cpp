@@ -85,21 +85,23 @@ void GridStyle::apply(QAbstractItemView *view) const
     view->setFont(content.font);
     view->setAlternatingRowColors(true);
 
-    QHeaderView *header = nullptr;
-    if (auto *table = qobject_cast<QTableView *>(view))
-        header = table->horizontalHeader();
-    else if (auto *tree = qobject_cast<QTreeView *>(view))
-        header = tree->header();
-    if (!header)
-        return;
-    const Look &headerLook = look(Role::Header);
-    QPalette headerPalette = header->palette();
-    headerPalette.setColor(QPalette::Button, headerLook.background);
-    headerPalette.setColor(QPalette::Window, headerLook.background);
-    if (headerLook.text.isValid())
-        headerPalette.setColor(QPalette::ButtonText, headerLook.text);
-    header->setPalette(headerPalette);
-    header->setFont(headerLook.font);
+    if (auto *table = qobject_cast<QTableView *>(view)) {
+        paint(table->horizontalHeader(), look(Role::Header));
+        paint(table->verticalHeader(), look(Role::Indicator));
+    } else if (auto *tree = qobject_cast<QTreeView *>(view)) {
+        paint(tree->header(), look(Role::Header));
+    }
+}
+
+void GridStyle::paint(QHeaderView *header, const Look &look)
+{
+    QPalette colours = header->palette();
+    colours.setColor(QPalette::Button, look.background);
+    colours.setColor(QPalette::Window, look.background);
+    if (look.text.isValid())
+        colours.setColor(QPalette::ButtonText, look.text);
+    header->setPalette(colours);
+    header->setFont(look.font);
 }
 
 void GridStyle::setTexts(QHash<QString, QString> texts)

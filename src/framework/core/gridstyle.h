@@ -8,6 +8,7 @@
 #include <array>
 
 class QAbstractItemView;
+class QHeaderView;
 
 namespace korva::framework {
 
@@ -62,6 +63,7 @@ public:
 private:
     explicit GridStyle(QString name) : m_name(std::move(name)) {}
     void set(Role role, QColor background, QColor text, QFont font);
+    static void paint(QHeaderView *header, const Look &look);
 
     QString m_name;
     std::array<Look, RoleCount> m_looks;
