@@ -108,7 +108,9 @@ void TF_RegrasCTe::buildGrid()
 void TF_RegrasCTe::FormShow()
 {
     TF_EntryGrid5::FormShow();
-    framework::GridStyle::Default().apply(grdRegrasCTeDBTableView1);
+    QFont tahoma(QStringLiteral("Tahoma"));
+    tahoma.setPixelSize(13);
+    framework::GridStyle::Default().withFont(tahoma).apply(grdRegrasCTeDBTableView1);
 }
 
 void TF_RegrasCTe::B_NovoClick()

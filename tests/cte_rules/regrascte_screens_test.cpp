@@ -15,8 +15,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QHeaderView>
 #include <QMessageBox>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 #include <QToolButton>
 
@@ -255,6 +257,46 @@ TEST_F(RegrasCTeScreens, SubstitutionFieldsGoInAtTheCaretMessageMarksTwice)
     });
     run(script, m_list->B_Novo);
     EXPECT_TRUE(script.texts().isEmpty()) << script.texts().join('|').toStdString();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(RegrasCTeScreens, ListShowsItsSixColumnsInTheWindowsStandardSheetWithoutPrinting)
+{
+    EXPECT_EQ(m_list->windowTitle(), QStringLiteral("Regra CT-e"));
+    EXPECT_EQ(m_list->size(), QSize(951, 446));
+    EXPECT_FALSE(m_list->B_Print->isVisible());
+
+    auto *grid = m_list->findChild<QTableView *>("grdRegrasCTeDBTableView1");
+    ASSERT_NE(grid, nullptr);
+    const QHeaderView *header = grid->horizontalHeader();
+    struct Column
+    {
+        const char *title;
+        int width; // 0: the grid's default
+    };
+    const Column expected[] = {{"Código", 79}, {"Descrição", 339}, {"Regime Simples", 133},
+                               {"CFOP", 0}, {"Situação Tributária Icms", 330},
+                               {"Situação Tributária Pis Cofins", 330}};
+    QList<int> shown;
+    for (int visual = 0; visual < header->count(); ++visual)
+        if (!header->isSectionHidden(header->logicalIndex(visual)))
+            shown << header->logicalIndex(visual);
+    ASSERT_EQ(shown.size(), int(std::size(expected)));
+    for (int i = 0; i < shown.size(); ++i) {
+        SCOPED_TRACE(expected[i].title);
+        EXPECT_EQ(grid->model()->headerData(shown[i], Qt::Horizontal).toString(),
+                  QString::fromUtf8(expected[i].title));
+        if (expected[i].width)
+            EXPECT_EQ(header->sectionSize(shown[i]), expected[i].width);
+    }
+    // The screen's own sheet: the grid colours in Tahoma of 13 pixels.
+    EXPECT_EQ(grid->font().family(), QStringLiteral("Tahoma"));
+    EXPECT_EQ(grid->font().pixelSize(), 13);
+    EXPECT_TRUE(grid->alternatingRowColors());
+    EXPECT_EQ(grid->palette().color(QPalette::Active, QPalette::Highlight), QColor(0x0A, 0x24, 0x6A));
 }
 
 } // namespace

@@ -55,6 +55,14 @@ GridStyle GridStyle::Default2()
     return style;
 }
 
+GridStyle GridStyle::withFont(const QFont &font) const
+{
+    GridStyle style = *this;
+    for (Look &look : style.m_looks)
+        look.font = font;
+    return style;
+}
+
 void GridStyle::set(Role role, QColor background, QColor text, QFont font)
 {
     m_looks[static_cast<size_t>(role)] = {background, text, font, true};

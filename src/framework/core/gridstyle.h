@@ -43,6 +43,8 @@ public:
 
     static GridStyle Default();
     static GridStyle Default2();
+    // The same colours with one font in every role, as a screen's own sheet.
+    GridStyle withFont(const QFont &font) const;
 
     QString name() const { return m_name; }
     QString caption() const { return QStringLiteral("Windows Standard"); }
