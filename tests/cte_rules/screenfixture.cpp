@@ -3,9 +3,9 @@
 #include "cte_rules/lookupdialogaccess.h"
 #include "framework/dbedit.h"
 #include "framework/lookup/tf_pesquisaglobal5.h"
+#include "typing.h"
 
 #include <QApplication>
-#include <QTest>
 
 void ScreenFixture::SetUp()
 {
@@ -39,11 +39,5 @@ int ScreenFixture::ruleCount()
 void ScreenFixture::enterText(korva::framework::DbEdit *edit, const QString &text)
 {
     QApplication::setActiveWindow(edit->window());
-    edit->setFocus();
-    edit->selectAll();
-    if (text.isEmpty())
-        QTest::keyClick(edit, Qt::Key_Delete);
-    else
-        QTest::keyClicks(edit, text);
-    QTest::keyClick(edit, Qt::Key_Tab);
+    ::enterText(edit, text);
 }

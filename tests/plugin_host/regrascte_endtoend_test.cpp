@@ -4,6 +4,7 @@
 #include "hostfixture.h"
 #include "loadedplugin.h"
 #include "modalanswerer.h"
+#include "typing.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -21,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 template <typename T = QLineEdit>
@@ -32,18 +35,10 @@ T *child(QWidget *form, const char *name)
     return found;
 }
 
-// Types into an edit as a user would, leaving it with Tab so its exit check runs.
 void type(QWidget *form, const char *name, const QString &text)
 {
-    auto *edit = child(form, name);
     QApplication::setActiveWindow(form);
-    edit->setFocus();
-    edit->selectAll();
-    if (text.isEmpty())
-        QTest::keyClick(edit, Qt::Key_Delete);
-    else
-        QTest::keyClicks(edit, text);
-    QTest::keyClick(edit, Qt::Key_Tab);
+    enterText(child(form, name), text);
 }
 
 void showPage(QWidget *form, const char *tabs, const char *page)
@@ -135,9 +130,23 @@ protected:
     {
         return fixture.scalar(QStringLiteral("select count(*) from ") + table).toInt();
     }
+    // The first steps of a new rule: New on the list, then `fill` on its detail screen.
+    void newRule(ModalAnswerer &script, std::function<void()> fill)
+    {
+        script.whenModal(QStringLiteral("F_RegrasCTe"), [this](QWidget *modal) {
+            list = modal;
+            clickLater(list, "B_Novo");
+        });
+        script.whenModal(QStringLiteral("F_RegrasCTeDetalhe"), [this, fill](QWidget *modal) {
+            detail = modal;
+            fill();
+        });
+    }
 
     HostFixture fixture;
     LoadedPlugin plugin;
+    QWidget *list = nullptr;
+    QWidget *detail = nullptr;
 };
 
 void expectStored(const QVariantMap &row, const QVariantMap &expected)
@@ -158,18 +167,11 @@ void expectStored(const QVariantMap &row, const QVariantMap &expected)
 TEST_F(RegrasCTeThroughThePlugin, NewRuleTypedAndLookedUpIsSavedEditedAndDeleted)
 {
     const int rulesBefore = count(QStringLiteral("korva_fis.cte_regra"));
-    QWidget *list = nullptr;
-    QWidget *detail = nullptr;
     QVariantMap inserted, modified;
     int rulesAfterDelete = -1;
     ModalAnswerer script(60000);
 
-    script.whenModal(QStringLiteral("F_RegrasCTe"), [&](QWidget *modal) {
-        list = modal;
-        clickLater(list, "B_Novo");
-    });
-    script.whenModal(QStringLiteral("F_RegrasCTeDetalhe"), [&](QWidget *modal) {
-        detail = modal;
+    newRule(script, [&] {
         type(detail, "edtDescricao", "frete de ponta a ponta");
         type(detail, "edtSitTritutaria", "40");
         clickLater(detail, "btnCfop");
@@ -309,17 +311,10 @@ TEST_F(RegrasCTeThroughThePlugin, PostingErrorOnSaveOpensTheInconsistencyListIns
         "CREATE TRIGGER test_posting_refuses BEFORE INSERT ON KORVA_FIS__CTE_REGRA BEGIN "
         "SELECT RAISE(ABORT, 'ORA-20001: CTB_ONLINE - lançamento contábil recusado'); END")));
     const int rulesBefore = count(QStringLiteral("korva_fis.cte_regra"));
-    QWidget *list = nullptr;
-    QWidget *detail = nullptr;
     QString footer;
     ModalAnswerer script(60000);
 
-    script.whenModal(QStringLiteral("F_RegrasCTe"), [&](QWidget *modal) {
-        list = modal;
-        clickLater(list, "B_Novo");
-    });
-    script.whenModal(QStringLiteral("F_RegrasCTeDetalhe"), [&](QWidget *modal) {
-        detail = modal;
+    newRule(script, [&] {
         type(detail, "edtDescricao", "frete recusado");
         type(detail, "edtSitTritutaria", "40");
         type(detail, "edtCfop", "5352");
