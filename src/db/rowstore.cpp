@@ -12,8 +12,6 @@ namespace korva::db {
 
 namespace {
 
-enum Tag : std::uint8_t { Null, Int8, Int32, Int64, Double, Text, Blob, DateTime };
-
 std::uint32_t readLength(const std::uint8_t *&p)
 {
     std::uint32_t value = 0;
@@ -39,35 +37,35 @@ T readRaw(const std::uint8_t *&p)
 QVariant readValue(const std::uint8_t *&p, bool wanted)
 {
     switch (*p++) {
-    case Int8: {
+    case RowStore::TagInt8: {
         const auto v = qint64(std::int8_t(*p++));
         return wanted ? QVariant(v) : QVariant();
     }
-    case Int32: {
+    case RowStore::TagInt32: {
         const auto v = qint64(readRaw<std::int32_t>(p));
         return wanted ? QVariant(v) : QVariant();
     }
-    case Int64: {
+    case RowStore::TagInt64: {
         const auto v = qint64(readRaw<std::int64_t>(p));
         return wanted ? QVariant(v) : QVariant();
     }
-    case Double: {
+    case RowStore::TagDouble: {
         const double v = readRaw<double>(p);
         return wanted ? QVariant(v) : QVariant();
     }
-    case Text: {
+    case RowStore::TagText: {
         const std::uint32_t n = readLength(p);
         const char *s = reinterpret_cast<const char *>(p);
         p += n;
         return wanted ? QVariant(QString::fromUtf8(s, qsizetype(n))) : QVariant();
     }
-    case Blob: {
+    case RowStore::TagBlob: {
         const std::uint32_t n = readLength(p);
         const char *s = reinterpret_cast<const char *>(p);
         p += n;
         return wanted ? QVariant(QByteArray(s, qsizetype(n))) : QVariant();
     }
-    case DateTime: {
+    case RowStore::TagDateTime: {
         const qint64 ms = readRaw<std::int64_t>(p);
         return wanted ? QVariant(QDateTime::fromMSecsSinceEpoch(ms)) : QVariant();
     }
@@ -78,16 +76,13 @@ QVariant readValue(const std::uint8_t *&p, bool wanted)
 
 } // namespace
 
-std::uint8_t *RowStore::Encoder::grow(std::size_t n)
+std::uint8_t *RowStore::Encoder::growIntoNewBlock(std::size_t n)
 {
-    const std::size_t used = m_store.m_blockUsed;
-    if (!m_row || used + m_size + n > m_store.m_blockSize) {
-        // The row does not fit in what is left of the block: move it to a new one.
-        std::uint8_t *block = m_store.newBlock(2 * (m_size + n));
-        if (m_size)
-            std::memcpy(block, m_row, m_size);
-        m_row = block;
-    }
+    std::uint8_t *block = m_store.newBlock(2 * (m_size + n));
+    if (m_size)
+        std::memcpy(block, m_row, m_size);
+    m_row = block;
+    m_end = block + m_store.m_blockSize;
     std::uint8_t *at = m_row + m_size;
     m_size += n;
     return at;
@@ -97,69 +92,28 @@ const std::uint8_t *RowStore::Encoder::finish()
 {
     const std::uint8_t *row = m_row;
     m_store.m_blockUsed += m_size;
-    m_row = nullptr;
+    m_row = m_end = nullptr;
     m_size = 0;
     return row;
-}
-
-void RowStore::Encoder::addLength(std::uint32_t size)
-{
-    while (size >= 0x80) {
-        *grow(1) = std::uint8_t(size | 0x80);
-        size >>= 7;
-    }
-    *grow(1) = std::uint8_t(size);
 }
 
 void RowStore::Encoder::start(int columns)
 {
     const auto count = std::uint16_t(columns);
     m_size = 0;
-    m_row = m_store.m_blocks.empty() ? nullptr : m_store.m_blocks.back().data.get() + m_store.m_blockUsed;
-    std::memcpy(grow(sizeof count), &count, sizeof count);
-}
-
-void RowStore::Encoder::addNull()
-{
-    *grow(1) = Null;
-}
-
-void RowStore::Encoder::addInteger(qint64 value)
-{
-    if (value >= -128 && value <= 127) {
-        std::uint8_t *at = grow(2);
-        at[0] = Int8;
-        at[1] = std::uint8_t(std::int8_t(value));
-    } else if (value >= INT32_MIN && value <= INT32_MAX) {
-        std::uint8_t *at = grow(5);
-        at[0] = Int32;
-        const auto v = std::int32_t(value);
-        std::memcpy(at + 1, &v, sizeof v);
+    if (m_store.m_blocks.empty()) {
+        m_row = m_end = nullptr;
     } else {
-        std::uint8_t *at = grow(9);
-        at[0] = Int64;
-        const auto v = std::int64_t(value);
-        std::memcpy(at + 1, &v, sizeof v);
+        std::uint8_t *block = m_store.m_blocks.back().data.get();
+        m_row = block + m_store.m_blockUsed;
+        m_end = block + m_store.m_blockSize;
     }
-}
-
-void RowStore::Encoder::addDouble(double value)
-{
-    std::uint8_t *at = grow(9);
-    at[0] = Double;
-    std::memcpy(at + 1, &value, sizeof value);
-}
-
-void RowStore::Encoder::addText(const char *utf8, int size)
-{
-    *grow(1) = Text;
-    addLength(std::uint32_t(size));
-    std::memcpy(grow(std::size_t(size)), utf8, std::size_t(size));
+    std::memcpy(grow(sizeof count), &count, sizeof count);
 }
 
 void RowStore::Encoder::addBlob(const void *data, int size)
 {
-    *grow(1) = Blob;
+    *grow(1) = TagBlob;
     addLength(std::uint32_t(size));
     std::memcpy(grow(std::size_t(size)), data, std::size_t(size));
 }
@@ -167,7 +121,7 @@ void RowStore::Encoder::addBlob(const void *data, int size)
 void RowStore::Encoder::addDateTime(const QDateTime &value)
 {
     std::uint8_t *at = grow(9);
-    at[0] = DateTime;
+    at[0] = TagDateTime;
     const std::int64_t ms = value.toMSecsSinceEpoch();
     std::memcpy(at + 1, &ms, sizeof ms);
 }

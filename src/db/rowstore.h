@@ -5,6 +5,7 @@
 #include <QVariant>
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -21,6 +22,9 @@ class RowStore
 public:
     using Values = std::vector<QVariant>;
 
+    // The type tag in front of each packed value.
+    enum Tag : std::uint8_t { TagNull, TagInt8, TagInt32, TagInt64, TagDouble, TagText, TagBlob, TagDateTime };
+
     // Packs one row value by value, straight into the store's blocks;
     // reused across rows.
     class Encoder
@@ -29,7 +33,9 @@ public:
         explicit Encoder(RowStore &store) : m_store(store) {}
         // Begins a row of the given number of values.
         void start(int columns);
-        void addNull();
+        // The adders of what a database hands back are inline: they run
+        // once per value of every row read.
+        void addNull() { *grow(1) = TagNull; }
         void addInteger(qint64 value);
         void addDouble(double value);
         void addText(const char *utf8, int size);
@@ -40,13 +46,24 @@ public:
     private:
         friend class RowStore;
         // Room for n more bytes of the row; returns where they go.
-        std::uint8_t *grow(std::size_t n);
+        std::uint8_t *grow(std::size_t n)
+        {
+            if (std::size_t(m_end - m_row) >= m_size + n) {
+                std::uint8_t *at = m_row + m_size;
+                m_size += n;
+                return at;
+            }
+            return growIntoNewBlock(n);
+        }
+        // The row does not fit in what is left of its block: moves it to a new one.
+        std::uint8_t *growIntoNewBlock(std::size_t n);
         void addLength(std::uint32_t size);
         // Ends the row: its bytes now belong to the store.
         const std::uint8_t *finish();
 
         RowStore &m_store;
         std::uint8_t *m_row = nullptr;
+        std::uint8_t *m_end = nullptr; // end of the block m_row is in
         std::size_t m_size = 0;
     };
 
@@ -117,5 +134,47 @@ private:
     std::size_t m_blockBytes = 0; // all blocks together
     std::uint32_t m_nextOrdinal = 0;
 };
+
+inline void RowStore::Encoder::addInteger(qint64 value)
+{
+    if (value >= -128 && value <= 127) {
+        std::uint8_t *at = grow(2);
+        at[0] = TagInt8;
+        at[1] = std::uint8_t(std::int8_t(value));
+    } else if (value >= INT32_MIN && value <= INT32_MAX) {
+        std::uint8_t *at = grow(5);
+        at[0] = TagInt32;
+        const auto v = std::int32_t(value);
+        std::memcpy(at + 1, &v, sizeof v);
+    } else {
+        std::uint8_t *at = grow(9);
+        at[0] = TagInt64;
+        const auto v = std::int64_t(value);
+        std::memcpy(at + 1, &v, sizeof v);
+    }
+}
+
+inline void RowStore::Encoder::addDouble(double value)
+{
+    std::uint8_t *at = grow(9);
+    at[0] = TagDouble;
+    std::memcpy(at + 1, &value, sizeof value);
+}
+
+inline void RowStore::Encoder::addText(const char *utf8, int size)
+{
+    *grow(1) = TagText;
+    addLength(std::uint32_t(size));
+    std::memcpy(grow(std::size_t(size)), utf8, std::size_t(size));
+}
+
+inline void RowStore::Encoder::addLength(std::uint32_t size)
+{
+    while (size >= 0x80) {
+        *grow(1) = std::uint8_t(size | 0x80);
+        size >>= 7;
+    }
+    *grow(1) = std::uint8_t(size);
+}
 
 } // namespace korva::db
