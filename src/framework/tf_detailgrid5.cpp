@@ -217,7 +217,7 @@ void TF_DetailGrid5::FormActivate()
         SavedObjects.push_back({nullptr, {}, false, false, std::exchange(OnShow, nullptr)});
         for (QObject *child : findChildren<QObject *>()) {
             const QMetaObject *meta = child->metaObject();
-            TSavedObject saved{child, QString::fromLatin1(meta->className())};
+            TSavedObject saved{child, QString::fromLatin1(meta->className()), false, false, nullptr};
             if (meta == &ToolBarButton::staticMetaObject && child != B_Sair)
                 saved.Enabled = static_cast<ToolBarButton *>(child)->isEnabled();
             else if (meta == &MenuAction::staticMetaObject && child != Sair1)
