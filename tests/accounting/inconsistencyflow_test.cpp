@@ -39,10 +39,7 @@ TEST_F(PostingInconsistencyFlow, ListsPrintsAndClearsThreeInconsistencies)
         gridRows = screen->cxGrid1DBTableView1->model()->rowCount();
         gridText = screen->cxGrid1DBTableView1->model()->index(1, 5).data().toString();
         period = screen->sPeriodoContabil;
-        answerNextModal<QFileDialog>([&](QFileDialog *dialog) {
-            dialog->selectFile(pdfPath);
-            QMetaObject::invokeMethod(dialog, "accept");
-        });
+        answerFileDialog(pdfPath);
         QTest::mouseClick(screen->B_Imprime, Qt::LeftButton);
         QTest::mouseClick(screen->B_Sair, Qt::LeftButton);
     });

@@ -1,12 +1,16 @@
 #pragma once
 
 #include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
+
+#include <gtest/gtest.h>
 
 // Answers the next modal window of type T from a timer, since exec()
 // blocks the test until it closes. Schedule it before the call that blocks.
@@ -34,4 +38,22 @@ void answerNextModal(std::function<void(T *)> answer, int timeoutMs = 15000)
         }
     });
     timer->start(20);
+}
+
+// Types the path into the file-name field, as a user would. selectFile()
+// leaves that field alone once it has the focus, which depends on when the
+// window was activated, and the dialog would then save under the name it
+// suggested.
+inline void answerFileDialog(const QString &path)
+{
+    answerNextModal<QFileDialog>([path](QFileDialog *dialog) {
+        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        if (!name) {
+            ADD_FAILURE() << "the file dialog has no file-name field";
+            dialog->reject();
+            return;
+        }
+        name->setText(path);
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
 }

@@ -8,7 +8,6 @@
 #include <QAction>
 #include <QFile>
 #include <QFileDialog>
-#include <QLineEdit>
 #include <QPrinterInfo>
 #include <gtest/gtest.h>
 
@@ -16,24 +15,6 @@ using korva::framework::TF_Listagem5;
 using korva::framework::report::ReportPreview;
 
 namespace {
-
-// Types the path into the file-name field, as a user would. selectFile()
-// leaves that field alone once it has the focus, which depends on when the
-// window was activated, and the dialog would then save under the name it
-// suggested.
-void answerFileDialog(const QString &path)
-{
-    answerNextModal<QFileDialog>([path](QFileDialog *dialog) {
-        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-        if (!name) {
-            ADD_FAILURE() << "the file dialog has no file-name field";
-            dialog->reject();
-            return;
-        }
-        name->setText(path);
-        QMetaObject::invokeMethod(dialog, "accept");
-    });
-}
 
 TEST(ReportPreviewWindow, OpensMaximisedAndSavesThePdf)
 {
