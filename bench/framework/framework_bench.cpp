@@ -1,5 +1,6 @@
-// A list screen over 100,000 rows: showing it and sorting it by a click on a
-// column title, each beside raw sqlite3 reading the same statement.
+// A list screen over 100,000 rows: showing it (and reading its rows without a
+// screen) and sorting it by a click on a column title, each beside raw sqlite3
+// reading the same statement.
 #include "framework/dbgrid.h"
 #include "framework/tf_entrygrid5.h"
 
@@ -117,6 +118,20 @@ void BM_ListShow(benchmark::State &state)
     }
 }
 
+// The list's read alone, without a screen: tells the read's share of the
+// list's time from the widgets' share.
+void BM_QueryOpen(benchmark::State &state)
+{
+    fixture();
+    for (auto _ : state) {
+        db::Query query;
+        query.setDatabaseName(QStringLiteral("Data_Base"));
+        query.SQL() << Select << "ORDER BY CODIGO";
+        query.Open();
+        benchmark::DoNotOptimize(query.RecordCount());
+    }
+}
+
 void BM_RawSqliteShow(benchmark::State &state)
 {
     sqlite3 *handle = fixture().handle();
@@ -149,6 +164,7 @@ void BM_RawSqliteSortByName(benchmark::State &state)
 }
 
 BENCHMARK(BM_ListShow)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QueryOpen)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawSqliteShow)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListSortByTitle)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawSqliteSortByName)->Unit(benchmark::kMillisecond);

@@ -19,6 +19,9 @@ public:
 
     // The font every tool-bar caption uses.
     static QFont captionFont();
+    // The buttons' look, set once on the bar that holds them: a sheet per
+    // button would be parsed and applied button by button.
+    static QString barStyleSheet();
 };
 
 } // namespace korva::framework

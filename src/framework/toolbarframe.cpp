@@ -35,6 +35,7 @@ ToolBarFrame::ToolBarFrame(QWidget *form, QVBoxLayout *layout) : QObject(form)
 
     m_toolBar = whitePanel(QStringLiteral("ToolBar1"), m_panel);
     m_toolBar->setFixedHeight(29);
+    m_toolBar->setStyleSheet(ToolBarButton::barStyleSheet());
     m_buttons = new QHBoxLayout(m_toolBar);
     m_buttons->setContentsMargins(0, 0, 0, 3);
     m_buttons->setSpacing(0);
