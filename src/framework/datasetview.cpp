@@ -2,13 +2,13 @@
 
 #include "framework/core/actionguard.h"
 #include "framework/core/gridstyle.h"
+#include "framework/core/rownumbercolumn.h"
 
 #include "db/dataset.h"
 #include "db/datasettablemodel.h"
 #include "db/datasource.h"
 
 #include <QHeaderView>
-#include <QStyle>
 
 namespace korva::framework {
 
@@ -57,20 +57,9 @@ void DatasetView::setDataSource(db::DataSource *source)
     followCursor(m_model->currentRow());
 }
 
-int DatasetView::indicatorWidth() const
-{
-    const int rows = m_model ? m_model->rowCount() : 0;
-    const int digits = int(QString::number(std::max(rows, 1)).size());
-    const QHeaderView *header = verticalHeader();
-    const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
-    return header->fontMetrics().horizontalAdvance(QString(digits, QLatin1Char('9')))
-           + 2 * margin + 2;
-}
-
-// Sized from the digit count alone, so a long result costs no work per row.
 void DatasetView::fitIndicator()
 {
-    verticalHeader()->setFixedWidth(indicatorWidth());
+    fitRowNumberColumn(verticalHeader(), m_model ? m_model->rowCount() : 0);
 }
 
 db::Field *DatasetView::fieldAt(int column) const

@@ -33,7 +33,6 @@ public:
     void setFocusedColumn(int column);
 
     // Width of the row-number column: the widest number the rows need.
-    int indicatorWidth() const;
 
 signals:
     // A click on a column title.

@@ -267,3 +267,34 @@ TEST_F(PesquisaGlobal5Test, TheSearchTextStaysForTheNextLookup)
 }
 
 } // namespace
+
+namespace {
+
+// A long result keeps its row numbers whole; a short one gives the room back.
+TEST_F(PesquisaGlobal5Test, RowNumbersFitTheLongestResult)
+{
+    exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 10 UNION ALL SELECT i + 1 FROM n "
+                        "WHERE i < 1200) INSERT INTO ITEM (CODIGO, DESCRICAO) "
+                        "SELECT i, 'ITEM ' || i FROM n"));
+    int longWidth = 0;
+    int needed = 0;
+    whenModal<TF_PesquisaGlobal5>([&](TF_PesquisaGlobal5 *d) {
+        const QHeaderView *numbers = d->DBGrid1->verticalHeader();
+        const int rows = d->DBGrid1->model()->rowCount();
+        needed = numbers->fontMetrics().horizontalAdvance(QString::number(rows));
+        longWidth = numbers->width();
+        QTest::mouseClick(d->B_Cancela, Qt::LeftButton);
+    });
+    open();
+    EXPECT_GT(longWidth, needed) << "1200 rows: the numbers are cut";
+
+    int shortWidth = 0;
+    whenModal<TF_PesquisaGlobal5>([&](TF_PesquisaGlobal5 *d) {
+        shortWidth = d->DBGrid1->verticalHeader()->width();
+        QTest::mouseClick(d->B_Cancela, Qt::LeftButton);
+    });
+    open(QStringLiteral("SELECT CODIGO, DESCRICAO FROM ITEM WHERE CODIGO < 10"));
+    EXPECT_LT(shortWidth, longWidth);
+}
+
+} // namespace

@@ -5,6 +5,7 @@
 #include "db/query.h"
 #include "db/updatesql.h"
 #include "framework/core/actionguard.h"
+#include "framework/core/rownumbercolumn.h"
 #include "framework/lookup/toolbarpanel.h"
 
 #include <QAction>
@@ -114,7 +115,7 @@ void LookupDialog::buildGrid()
     DBGrid1->setShowGrid(true);
     DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
     DBGrid1->verticalHeader()->setDefaultSectionSize(22);
-    DBGrid1->verticalHeader()->setFixedWidth(24);
+    fitRowNumberColumn(DBGrid1->verticalHeader(), 0);
     DBGrid1->horizontalHeader()->setHighlightSections(false);
     DBGrid1->horizontalHeader()->setSectionsClickable(true);
     DBGrid1->horizontalHeader()->setStretchLastSection(true);
@@ -143,6 +144,7 @@ void LookupDialog::buildGrid()
     connect(m_model, &db::DatasetTableModel::currentRowChanged, this,
             [this] { syncCursorToGrid(); });
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        fitRowNumberColumn(DBGrid1->verticalHeader(), m_model->rowCount());
         syncCursorToGrid();
         DBGrid1->resizeColumnsToContents();
         for (int column = 0; column < m_model->columnCount(); ++column)
