@@ -5,6 +5,7 @@
 #include "screenfixture.h"
 
 #include <QTest>
+#include <ostream>
 
 using namespace korva::cte_rules;
 
@@ -30,6 +31,12 @@ struct ClockCase
     int offsetMinutes;
     bool shown;
 };
+
+// Names the case in test listings instead of its bytes.
+void PrintTo(const ClockCase &c, std::ostream *out)
+{
+    *out << c.offsetMinutes << " minutes";
+}
 
 class ModalClockCheck : public OpenRegrasCTe, public ::testing::WithParamInterface<ClockCase>
 {

@@ -7,6 +7,7 @@
 #include <QApplication>
 
 #include <functional>
+#include <ostream>
 
 using korva::cte_rules::RegraCTeBeforePost;
 
@@ -20,6 +21,12 @@ struct StepCase
     QString message;                               // empty: the check passes
     const char *focusedAfter;                      // null: wherever it was
 };
+
+// Names the case in test listings instead of its bytes.
+void PrintTo(const StepCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
 
 class BeforePostStep : public RuleRowFixture, public ::testing::WithParamInterface<StepCase>
 {

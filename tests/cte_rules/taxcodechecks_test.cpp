@@ -5,6 +5,8 @@
 
 #include <QApplication>
 
+#include <ostream>
+
 using korva::cte_rules::TaxCodeChecks;
 
 namespace {
@@ -36,6 +38,12 @@ struct IcmsCase
     bool rateOpen;
     bool reductionOpen;
 };
+
+// Names the case in test listings instead of its bytes.
+void PrintTo(const IcmsCase &c, std::ostream *out)
+{
+    *out << c.side << ' ' << (*c.code ? c.code : "(empty)");
+}
 
 class IcmsRateRule : public TaxCodeChecksTest, public ::testing::WithParamInterface<IcmsCase>
 {

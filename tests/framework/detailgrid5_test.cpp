@@ -16,6 +16,7 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace korva::framework::test {
 namespace {
@@ -155,6 +156,12 @@ struct CloseCase
     int rowsAfter;      // in the database
     bool staysOpenOnce; // Cancel: the form stays until closed with No
 };
+
+// Names the case in test listings instead of its bytes.
+void PrintTo(const CloseCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
 
 class CloseQuestion : public DetailScreen, public ::testing::WithParamInterface<CloseCase>
 {};

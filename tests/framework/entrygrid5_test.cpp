@@ -20,6 +20,7 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace korva::framework::test {
 namespace {
@@ -49,6 +50,12 @@ struct RightsCase
     // New, Edit, Delete, Print as enabled afterwards.
     bool novo, altera, exclui, print;
 };
+
+// Names the case in test listings instead of its bytes.
+void PrintTo(const RightsCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
 
 class ListRights : public ::testing::TestWithParam<RightsCase>
 {

@@ -1,6 +1,7 @@
 #include "framework/titlesort.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace korva::framework {
 namespace {
@@ -14,6 +15,12 @@ struct RewriteCase
     Rule rule;
     QStringList expected;
 };
+
+// Names the case in test listings instead of its bytes.
+void PrintTo(const RewriteCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
 
 class TitleSortRewrite : public ::testing::TestWithParam<RewriteCase>
 {};

@@ -11,6 +11,7 @@
 #include <QTableView>
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <vector>
 
 using korva::db::FieldType;
@@ -177,6 +178,12 @@ struct HiddenCase
     bool hiddenPrinted;
 };
 
+// Names the case in test listings instead of its bytes.
+void PrintTo(const HiddenCase &c, std::ostream *out)
+{
+    *out << "grid kind " << int(c.kind);
+}
+
 class HiddenColumns : public ListingTest, public ::testing::WithParamInterface<HiddenCase>
 {
 };
@@ -227,6 +234,11 @@ struct AlignmentCase
     QString printed;
     bool right;
 };
+
+void PrintTo(const AlignmentCase &c, std::ostream *out)
+{
+    *out << "grid kind " << int(c.kind) << ", " << c.printed.toStdString();
+}
 
 class ColumnAlignment : public ListingTest, public ::testing::WithParamInterface<AlignmentCase>
 {
