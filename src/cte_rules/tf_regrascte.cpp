@@ -100,17 +100,12 @@ void TF_RegrasCTe::buildGrid()
 
     Main_StyleRepository = new QObject(this);
     Main_StyleRepository->setObjectName(QStringLiteral("Main_StyleRepository"));
-
-    framework::connectGuarded(grdRegrasCTeDBTableView1, &QAbstractItemView::doubleClicked, this,
-                              [this](const QModelIndex &) { B_Altera->click(); });
-}
-
-void TF_RegrasCTe::FormShow()
-{
-    TF_EntryGrid5::FormShow();
     QFont tahoma(QStringLiteral("Tahoma"));
     tahoma.setPixelSize(13);
     framework::GridStyle::Default().withFont(tahoma).apply(grdRegrasCTeDBTableView1);
+
+    framework::connectGuarded(grdRegrasCTeDBTableView1, &QAbstractItemView::doubleClicked, this,
+                              [this](const QModelIndex &) { B_Altera->click(); });
 }
 
 void TF_RegrasCTe::B_NovoClick()

@@ -28,7 +28,6 @@ public:
     QPointer<TF_RegrasCTeDetalhe> F_RegrasCTeDetalhe;
 
 protected:
-    void FormShow() override;
     void B_NovoClick() override;
     void B_AlteraClick() override;
     void B_ExcluiClick() override;
