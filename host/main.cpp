@@ -185,6 +185,9 @@ int main(int argc, char *argv[])
         if (created)
             err() << "korva-host: created the database " << QFileInfo(options->databasePath).absoluteFilePath()
                   << " with demonstration data\n";
+        if (!database->appliedSteps().isEmpty())
+            err() << "korva-host: brought the database " << QFileInfo(options->databasePath).absoluteFilePath()
+                  << " up to date (" << database->appliedSteps().join(QStringLiteral(", ")) << ")\n";
         if (!options->execStatement.isEmpty())
             return runStatement(*database, options->execStatement);
         return runPlugin(*database, *options, headless);

@@ -1,9 +1,10 @@
--- Demonstration data: two companies and a dozen CT-e rules that use codes of
--- the tax tables loaded from the CSV files beside this one.
+-- Demonstration data: two companies and a dozen CT-e rules such as a carrier
+-- keeps, using codes of the tax tables loaded from the CSV files beside this
+-- one.
 
 INSERT INTO KORVA_FIS__EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, NOME_FANTASIA, CNPJ, UF) VALUES
     (1, 'Transportes Serra Azul Ltda', 'Serra Azul', '12345678000195', 'SP'),
-    (2, 'Rodovia Sul Logística S.A.', 'Rodovia Sul', '98765432000110', 'RS');
+    (2, 'Rodovia Sul Logística S.A.', 'Rodovia Sul', '98765432000198', 'RS');
 
 INSERT INTO KORVA_FIS__CTE_REGRA (
     ID_CTE_REGRA, DESCRICAO, OBSERVACAO, SITUACAO_TRIBUTARIA_ICMS, REGIME_SIMPLES_ICMS, CFOP,
@@ -24,24 +25,25 @@ INSERT INTO KORVA_FIS__CTE_REGRA (
     (3, 'TRANSPORTE INTERESTADUAL TRIBUTADO', NULL, '00', 0, 6353, '01', 1.65, 7.6,
      '50', '00', '03', 12, 0, 1.65, 7.6, 0, '00', '50', '03', 1.65, 7.6, 0, 7, 0,
      0, NULL, 0, 0, 0, 1, 'U', 0),
-    (4, 'CARGA FRACIONADA COM REDUCAO DE BASE', 'Base de cálculo reduzida conforme legislação estadual.',
+    (4, 'CARGA FRACIONADA COM REDUCAO DE BASE', 'Base de cálculo reduzida: carga tributária de 12%.',
      '20', 0, 5353, '01', 1.65, 7.6,
-     '50', '20', '03', 12, 33.33, 1.65, 7.6, 0, '20', '50', '03', 1.65, 7.6, 0, 12, 20,
+     '50', '20', '03', 18, 33.33, 1.65, 7.6, 0, '00', '50', '03', 1.65, 7.6, 0, 12, 0,
      0, NULL, 0, 0, 0, 1, 'U', 0),
     (5, 'NAO CONTRIBUINTE - DIFAL BASE DUPLA', 'DIFAL recolhido pelo prestador.', '00', 0, 6357, '01', 1.65, 7.6,
      '50', '00', '03', 12, 0, 1.65, 7.6, 0, '00', '50', '03', 1.65, 7.6, 0, 12, 0,
      0, NULL, 18, 0, 2, 1, 'D', 0),
-    (6, 'SIMPLES NACIONAL SEM CREDITO', 'Empresa optante pelo Simples Nacional.', '102', 1, 5353, '01', 0.65, 3,
+    (6, 'TRANSPORTADOR OPTANTE SIMPLES NACIONAL', 'Documento emitido por ME ou EPP optante pelo Simples Nacional.',
+     '90', 1, 5353, '49', 0, 0,
      '70', '90', '03', 0, 0, 0, 0, 0, '90', '70', '03', 0, 0, 0, 0, 0,
      0, NULL, 0, 0, 0, 1, 'U', 0),
-    (7, 'SUBSTITUICAO TRIBUTARIA - TOMADOR', 'ICMS retido pelo tomador do serviço.', '60', 0, 6360, '05', 0, 0,
-     '75', '60', '03', 0, 0, 0, 0, 0, '60', '75', '03', 0, 0, 0, 0, 0,
+    (7, 'SUBSTITUICAO TRIBUTARIA - TOMADOR', 'ICMS retido pelo tomador do serviço.', '60', 0, 6360, '01', 1.65, 7.6,
+     '50', '60', '03', 0, 0, 1.65, 7.6, 0, '60', '50', '03', 1.65, 7.6, 0, 0, 0,
      0, NULL, 0, 0, 0, 1, 'U', 1),
-    (8, 'PRODUTOR RURAL - DIFERIMENTO', NULL, '51', 0, 5356, '09', 0, 0,
-     '72', '51', '05', 0, 0, 0, 0, 0, '51', '72', '05', 0, 0, 0, 0, 0,
+    (8, 'PRODUTOR RURAL - DIFERIMENTO', NULL, '51', 0, 5356, '01', 1.65, 7.6,
+     '50', '51', '03', 0, 0, 1.65, 7.6, 0, '51', '50', '03', 1.65, 7.6, 0, 0, 0,
      0, NULL, 0, 0, 0, 1, 'U', 1),
-    (9, 'PRESTACAO ISENTA', NULL, '40', 0, 6352, '07', 0, 0,
-     '71', '40', '02', 0, 0, 0, 0, 0, '40', '71', '02', 0, 0, 0, 0, 0,
+    (9, 'PRESTACAO DE SERVICO PARA O EXTERIOR', NULL, '41', 0, 7358, '08', 0, 0,
+     '52', '00', '03', 18, 0, 1.65, 7.6, 0, '00', '52', '03', 1.65, 7.6, 0, 12, 0,
      0, NULL, 0, 0, 0, 1, 'U', 1),
     (10, 'SUBCONTRATACAO DE TRANSPORTADOR',
      'Transporte subcontratado de <sub_razao_social>, CNPJ <sub_cnpj>, veículo <sub_placa>/<sub_placa_uf>.',
@@ -54,5 +56,23 @@ INSERT INTO KORVA_FIS__CTE_REGRA (
     (12, 'REGRA ANTIGA - NAO UTILIZAR', NULL, '90', 0, 5353, '49', 0, 0,
      '98', '90', '49', 0, 0, 0, 0, 0, '90', '98', '49', 0, 0, 0, 0, 0,
      0, NULL, 0, 0, 0, 0, 'U', 1);
+
+-- IBS and CBS (group IBSCBS of the CT-e since 2026), at the rates of 2026:
+-- CBS 0,9%, IBS of the state 0,1%, of the municipality 0%. Freight is taxed
+-- in full; a service to abroad is an export; a Simples Nacional carrier does
+-- not fill the group.
+UPDATE KORVA_FIS__CTE_REGRA
+   SET SITUACAO_TRIBUTARIA_IBS_CBS = '000', CLASSIFICACAO_TRIB_IBS_CBS = '000001',
+       ALIQUOTA_IBS_UF = 0.1, ALIQUOTA_IBS_MUN = 0, ALIQUOTA_CBS = 0.9
+ WHERE ID_CTE_REGRA NOT IN (6, 9);
+UPDATE KORVA_FIS__CTE_REGRA
+   SET SITUACAO_TRIBUTARIA_IBS_CBS = '410', CLASSIFICACAO_TRIB_IBS_CBS = '410004',
+       ALIQUOTA_IBS_UF = 0, ALIQUOTA_IBS_MUN = 0, ALIQUOTA_CBS = 0
+ WHERE ID_CTE_REGRA = 9;
+UPDATE KORVA_FIS__CTE_REGRA
+   SET ALIQUOTA_IBS_UF = 0, ALIQUOTA_IBS_MUN = 0, ALIQUOTA_CBS = 0
+ WHERE ID_CTE_REGRA = 6;
+UPDATE KORVA_FIS__CTE_REGRA
+   SET PERC_DIFERIMENTO_IBS_UF = 0, PERC_DIFERIMENTO_IBS_MUN = 0, PERC_DIFERIMENTO_CBS = 0;
 
 UPDATE DIALECT_SEQUENCE SET LAST_VALUE = 12 WHERE NAME = 'KORVA_FIS.SQ_CTE_REGRA';

@@ -4,6 +4,7 @@
 #include "hostdb/companylogo.h"
 #include "hostdb/csvreader.h"
 #include "hostdb/hosterror.h"
+#include "hostdb/schemasteps.h"
 
 #include <QAtomicInt>
 #include <QDir>
@@ -30,6 +31,13 @@ const std::pair<const char *, const char *> csvTables[] = {
     {"natureza_operacao.csv", "KORVA_MAT__NATUREZA_OPERACAO"},
     {"instrucao_cobranca.csv", "KORVA_FIN__INSTRUCAO_COBRANCA"},
 };
+
+// Which schema steps a file has had; files made before the first step
+// have no such table yet.
+const char kStepTable[] = "CREATE TABLE IF NOT EXISTS HOST_SCHEMA_STEP ("
+                          " VERSION    NUMBER(5)    NOT NULL PRIMARY KEY,"
+                          " NAME       VARCHAR2(60) NOT NULL,"
+                          " APPLIED_AT DATE         NOT NULL)";
 
 QString readResource(const QString &name)
 {
@@ -91,6 +99,7 @@ std::unique_ptr<HostDatabase> HostDatabase::open(const QString &path)
     if (!tables.contains(QStringLiteral("DIALECT_ROUTINE"), Qt::CaseInsensitive)
         || !tables.contains(QStringLiteral("KORVA_FIS__CTE_REGRA"), Qt::CaseInsensitive))
         throw HostError(QStringLiteral("%1 is not a KORVA host database").arg(path));
+    database->m_appliedSteps = database->upgrade();
     return database;
 }
 
@@ -113,6 +122,8 @@ void HostDatabase::seed()
             runScript(resourceRoot + QStringLiteral("/schema/") + script);
         for (const auto &[file, table] : csvTables)
             loadCsv(resourceRoot + QStringLiteral("/data/") + QLatin1StringView(file), QLatin1StringView(table));
+        for (const SchemaStep &step : schemaSteps())
+            applyStep(step);
         runScript(resourceRoot + QStringLiteral("/data/seed.sql"));
 
         QSqlQuery logo(m_db);
@@ -126,6 +137,56 @@ void HostDatabase::seed()
         m_db.rollback();
         throw;
     }
+}
+
+QStringList HostDatabase::upgrade()
+{
+    QStringList applied;
+    const int version = schemaVersion();
+    for (const SchemaStep &step : schemaSteps()) {
+        if (step.version <= version)
+            continue;
+        // One step at a time: a failed step leaves the file as the one before left it.
+        if (!m_db.transaction())
+            throw HostError(m_db.lastError().text());
+        try {
+            applyStep(step);
+            if (!m_db.commit())
+                throw HostError(m_db.lastError().text());
+        } catch (const HostError &failure) {
+            m_db.rollback();
+            throw HostError(QStringLiteral("cannot bring %1 up to schema step %2 (%3): %4")
+                                .arg(m_path).arg(step.version).arg(step.name, failure.message()));
+        }
+        applied.append(step.name);
+    }
+    return applied;
+}
+
+int HostDatabase::schemaVersion()
+{
+    if (!m_db.tables().contains(QStringLiteral("HOST_SCHEMA_STEP"), Qt::CaseInsensitive))
+        return 0;
+    QSqlQuery query(m_db);
+    if (!query.exec(QStringLiteral("SELECT COALESCE(MAX(VERSION), 0) FROM HOST_SCHEMA_STEP")) || !query.next())
+        throw HostError(QStringLiteral("cannot read the schema steps of %1: %2").arg(m_path, query.lastError().text()));
+    return query.value(0).toInt();
+}
+
+void HostDatabase::applyStep(const SchemaStep &step)
+{
+    runScript(resourceRoot + QLatin1Char('/') + step.script());
+    for (const auto &[file, table] : step.csvTables)
+        loadCsv(resourceRoot + QStringLiteral("/data/") + file, table);
+    QSqlQuery record(m_db);
+    if (!record.exec(QLatin1StringView(kStepTable)))
+        throw HostError(record.lastError().text());
+    record.prepare(QStringLiteral("INSERT INTO HOST_SCHEMA_STEP (VERSION, NAME, APPLIED_AT) "
+                                  "VALUES (?, ?, DATETIME('now', 'localtime'))"));
+    record.addBindValue(step.version);
+    record.addBindValue(step.name);
+    if (!record.exec())
+        throw HostError(record.lastError().text());
 }
 
 void HostDatabase::runScript(const QString &resource)
@@ -154,8 +215,11 @@ void HostDatabase::loadCsv(const QString &resource, const QString &table)
                             .arg(table, columns.join(QLatin1Char(',')), placeholders)))
         throw HostError(QStringLiteral("%1: %2").arg(source, insert.lastError().text()));
     for (qsizetype row = 1; row < rows.size(); ++row) {
-        for (const QString &value : rows.at(row))
+        // Some official texts end in a line break or a space: not part of the value.
+        for (const QString &field : rows.at(row)) {
+            const QString value = field.trimmed();
             insert.addBindValue(value.isEmpty() ? QVariant() : QVariant(value));
+        }
         if (!insert.exec())
             throw HostError(QStringLiteral("%1, row %2: %3").arg(source).arg(row + 1).arg(insert.lastError().text()));
     }

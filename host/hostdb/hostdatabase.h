@@ -10,6 +10,8 @@
 
 namespace korva::host {
 
+struct SchemaStep;
+
 // The rows a statement gave, for display.
 struct StatementResult
 {
@@ -28,7 +30,8 @@ public:
     // A new file with the schema and the demonstration data; refuses an
     // existing file and leaves no file behind when seeding fails.
     static std::unique_ptr<HostDatabase> create(const QString &path);
-    // An existing file made by create().
+    // An existing file made by create(), brought up to the current schema
+    // (the steps it lacks are applied, its data kept).
     static std::unique_ptr<HostDatabase> open(const QString &path);
     static std::unique_ptr<HostDatabase> openOrCreate(const QString &path, bool *created = nullptr);
 
@@ -39,6 +42,8 @@ public:
     // The open connection; its address is what the host hands the plug-in.
     QSqlDatabase &connection() { return m_db; }
     QString path() const { return m_path; }
+    // Names of the schema steps open() applied to the file.
+    const QStringList &appliedSteps() const { return m_appliedSteps; }
 
     // Runs one statement of the suite's dialect (blocks included); named
     // parameters come from `parameters` by name without the colon. Throws
@@ -54,8 +59,12 @@ private:
     void runScript(const QString &resource);
     void loadCsv(const QString &resource, const QString &table);
     void seed();
+    QStringList upgrade();
+    int schemaVersion();
+    void applyStep(const SchemaStep &step);
 
     QString m_path;
+    QStringList m_appliedSteps;
     QString m_connectionName;
     QSqlDatabase m_db;
 };

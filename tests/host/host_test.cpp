@@ -1,4 +1,6 @@
 // korva-host run as a process, as a person or a script would run it.
+#include "earlierschema.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -90,6 +92,33 @@ TEST_F(HostProgramTest, ExecOnAFreshFileCreatesSeedsAndPrintsRows)
     ASSERT_EQ(listed.exitCode, 0) << listed.err.toStdString();
     EXPECT_EQ(listed.out, QStringLiteral("CODIGO_SITUACAO_TRIBUTARIA\tDESCRICAO\n00\tTributada integralmente\n40\tIsenta\n"));
     EXPECT_THAT(listed.err.toStdString(), ::testing::Not(::testing::HasSubstr("created")));
+}
+
+TEST_F(HostProgramTest, AFileOfAnEarlierBuildIsBroughtUpToDateOnOpen)
+{
+    const QString db = path(QStringLiteral("earlier.db"));
+    ASSERT_EQ(runHost(builtHost(), {QStringLiteral("--db"), db, QStringLiteral("--exec"), QStringLiteral("select 1 from dual")})
+                  .exitCode,
+              0);
+    {
+        QSqlDatabase file = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("earlier"));
+        file.setDatabaseName(db);
+        ASSERT_TRUE(file.open());
+        makeEarlierSchema(file);
+        file.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("earlier"));
+
+    const QStringList countRules = {QStringLiteral("--db"), db, QStringLiteral("--exec"),
+                                    QStringLiteral("select count(*) N, count(aliquota_cbs) C from korva_fis.cte_regra")};
+    const HostRun upgraded = runHost(builtHost(), countRules);
+    ASSERT_EQ(upgraded.exitCode, 0) << upgraded.err.toStdString();
+    EXPECT_EQ(upgraded.out, QStringLiteral("N\tC\n12\t0\n"));
+    EXPECT_THAT(upgraded.err.toStdString(), ::testing::HasSubstr("up to date (ibs_cbs)"));
+
+    const HostRun again = runHost(builtHost(), countRules);
+    EXPECT_EQ(again.out, upgraded.out);
+    EXPECT_THAT(again.err.toStdString(), ::testing::Not(::testing::HasSubstr("up to date")));
 }
 
 TEST_F(HostProgramTest, ExecWritesAndReportsDatabaseErrors)

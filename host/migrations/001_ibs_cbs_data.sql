@@ -1,0 +1,335 @@
+-- The IBS/CBS tables' rows, from host/data (written by
+-- scripts/oracle_tax_table_data.py; run after 001_ibs_cbs.sql).
+-- Merged by code: running it again changes nothing.
+SET DEFINE OFF
+WHENEVER SQLERROR EXIT FAILURE ROLLBACK
+
+-- 18 rows of situacao_tributaria_ibs_cbs.csv
+MERGE INTO KORVA_FIS.SITUACAO_TRIBUTARIA_IBS_CBS T
+USING (
+    SELECT '000' CODIGO_SITUACAO_IBS_CBS, 'Tributação integral' DESCRICAO, 'S' TRIBUTACAO, 'N' REDUCAO, 'N' TRANSFERENCIA_CREDITO, 'N' DIFERIMENTO, 'N' MONOFASICA, 'N' CREDITO_PRESUMIDO_ZFM, 'N' AJUSTE_CREDITO FROM DUAL
+    UNION ALL
+    SELECT '010' CODIGO_SITUACAO_IBS_CBS, 'Tributação com alíquotas uniformes' DESCRICAO, 'N' TRIBUTACAO, 'N' REDUCAO, 'N' TRANSFERENCIA_CREDITO, 'N' DIFERIMENTO, 'N' MONOFASICA, 'N' CREDITO_PRESUMIDO_ZFM, 'N' AJUSTE_CREDITO FROM DUAL
+    UNION ALL
+    SELECT '011' CODIGO_SITUACAO_IBS_CBS, 'Tributação com alíquotas uniformes reduzidas' DESCRICAO, 'N' TRIBUTACAO, 'N' REDUCAO, 'N' TRANSFERENCIA_CREDITO, 'N' DIFERIMENTO, 'N' MONOFASICA, 'N' CREDITO_PRESUMIDO_ZFM, 'N' AJUSTE_CREDITO FROM DUAL
+    UNION ALL
+    SELECT '200' CODIGO_SITUACAO_IBS_CBS, 'Alíquota reduzida' DESCRICAO, 'S' TRIBUTACAO, 'A' REDUCAO, 'N' TRANSFERENCIA_CREDITO, 'N' DIFERIMENTO, 'N' MONOFASICA, 'N' CREDITO_PRESUMIDO_ZFM, 'N' AJUSTE_CREDITO FROM DUAL
+    UNION ALL
+    SELECT '220' CODIGO_SITUACAO_IBS_CBS, 'Alíquota fixa' DESCRICAO, 'S' TRIBUTACAO, 'N' REDUCAO, 'N' TRANSFERENCIA_CREDITO, 'N' DIFERIMENTO, 'N' MONOFASICA, 'N' CREDITO_PRESUMIDO_ZFM, 'N' AJUSTE_CREDITO FROM DUAL
+    UNION ALL
+    SELECT '221' CODIGO_SITUACAO_IBS_CBS, 'Alíquota fixa proporcional' DESCRICAO, 'N' TRIBUTACAO, 'N' REDUCAO, 'N' TRANSFERENCIA_CREDITO, 'N' DIFERIMENTO, 'N' MONOFASICA, 'N' CREDITO_PRESUMIDO_ZFM, 'N' AJUSTE_CREDITO FROM DUAL
+    UNION ALL
+    SELECT '222' CODIGO_SITUACAO_IBS_CBS, 'Redução de Base de Cálculo' DESCRICAO, 'S' TRIBUTACAO, 'N' REDUCAO, 'N' TRANSFERENCIA_CREDITO, 'N' DIFERIMENTO, 'N' MONOFASICA, 'N' CREDITO_PRESUMIDO_ZFM, 'N' AJUSTE_CREDITO FROM DUAL
+    UNION ALL
+    SELECT '400' CODIGO_SITUACAO_IBS_CBS, 'Isenção' DESCRICAO, 'N' TRIBUTACAO, 'N' REDUCAO, 'N' TRANSFERENCIA_CREDITO, 'N' DIFERIMENTO, 'N' MONOFASICA, 'N' CREDITO_PRESUMIDO_ZFM, 'N' AJUSTE_CREDITO FROM DUAL
+    UNION ALL
+    SELECT '410' CODIGO_SITUACAO_IBS_CBS, 'Imunidade e não incidência' DESCRICAO, 'N' TRIBUTACAO, 'N' REDUCAO, 'N' TRANSFERENCIA_CREDITO, 'N' DIFERIMENTO, 'N' MONOFASICA, 'N' CREDITO_PRESUMIDO_ZFM, 'N' AJUSTE_CREDITO FROM DUAL
+    UNION ALL
+    SELECT '510' CODIGO_SITUACAO_IBS_CBS, 'Diferimento' DESCRICAO, 'S' TRIBUTACAO, 'N' REDUCAO, 'N' TRANSFERENCIA_CREDITO, 'S' DIFERIMENTO, 'N' MONOFASICA, 'N' CREDITO_PRESUMIDO_ZFM, 'N' AJUSTE_CREDITO FROM DUAL
+    UNION ALL
+    SELECT '515' CODIGO_SITUACAO_IBS_CBS, 'Diferimento com redução de alíquota' DESCRICAO, 'S' TRIBUTACAO, 'A' REDUCAO, 'N' TRANSFERENCIA_CREDITO, 'S' DIFERIMENTO, 'N' MONOFASICA, 'N' CREDITO_PRESUMIDO_ZFM, 'N' AJUSTE_CREDITO FROM DUAL
+    UNION ALL
+    SELECT '550' CODIGO_SITUACAO_IBS_CBS, 'Suspensão' DESCRICAO, 'S' TRIBUTACAO, 'N' REDUCAO, 'N' TRANSFERENCIA_CREDITO, 'N' DIFERIMENTO, 'N' MONOFASICA, 'N' CREDITO_PRESUMIDO_ZFM, 'N' AJUSTE_CREDITO FROM DUAL
+    UNION ALL
+    SELECT '620' CODIGO_SITUACAO_IBS_CBS, 'Tributação Monofásica' DESCRICAO, 'N' TRIBUTACAO, 'N' REDUCAO, 'N' TRANSFERENCIA_CREDITO, 'N' DIFERIMENTO, 'S' MONOFASICA, 'N' CREDITO_PRESUMIDO_ZFM, 'N' AJUSTE_CREDITO FROM DUAL
+    UNION ALL
+    SELECT '800' CODIGO_SITUACAO_IBS_CBS, 'Transferência de crédito' DESCRICAO, 'N' TRIBUTACAO, 'N' REDUCAO, 'N' TRANSFERENCIA_CREDITO, 'N' DIFERIMENTO, 'N' MONOFASICA, 'N' CREDITO_PRESUMIDO_ZFM, 'N' AJUSTE_CREDITO FROM DUAL
+    UNION ALL
+    SELECT '810' CODIGO_SITUACAO_IBS_CBS, 'Ajuste de IBS na ZFM' DESCRICAO, 'N' TRIBUTACAO, 'N' REDUCAO, 'S' TRANSFERENCIA_CREDITO, 'N' DIFERIMENTO, 'N' MONOFASICA, 'N' CREDITO_PRESUMIDO_ZFM, 'N' AJUSTE_CREDITO FROM DUAL
+    UNION ALL
+    SELECT '811' CODIGO_SITUACAO_IBS_CBS, 'Ajustes' DESCRICAO, 'N' TRIBUTACAO, 'N' REDUCAO, 'N' TRANSFERENCIA_CREDITO, 'N' DIFERIMENTO, 'N' MONOFASICA, 'N' CREDITO_PRESUMIDO_ZFM, 'S' AJUSTE_CREDITO FROM DUAL
+    UNION ALL
+    SELECT '820' CODIGO_SITUACAO_IBS_CBS, 'Tributação em declaração de regime específico' DESCRICAO, 'N' TRIBUTACAO, 'N' REDUCAO, 'N' TRANSFERENCIA_CREDITO, 'N' DIFERIMENTO, 'N' MONOFASICA, 'N' CREDITO_PRESUMIDO_ZFM, 'N' AJUSTE_CREDITO FROM DUAL
+    UNION ALL
+    SELECT '830' CODIGO_SITUACAO_IBS_CBS, 'Exclusão da Base de Cálculo' DESCRICAO, 'S' TRIBUTACAO, 'N' REDUCAO, 'N' TRANSFERENCIA_CREDITO, 'N' DIFERIMENTO, 'N' MONOFASICA, 'N' CREDITO_PRESUMIDO_ZFM, 'N' AJUSTE_CREDITO FROM DUAL
+) S
+ON (T.CODIGO_SITUACAO_IBS_CBS = S.CODIGO_SITUACAO_IBS_CBS)
+WHEN MATCHED THEN UPDATE SET T.DESCRICAO = S.DESCRICAO, T.TRIBUTACAO = S.TRIBUTACAO, T.REDUCAO = S.REDUCAO, T.TRANSFERENCIA_CREDITO = S.TRANSFERENCIA_CREDITO, T.DIFERIMENTO = S.DIFERIMENTO, T.MONOFASICA = S.MONOFASICA, T.CREDITO_PRESUMIDO_ZFM = S.CREDITO_PRESUMIDO_ZFM, T.AJUSTE_CREDITO = S.AJUSTE_CREDITO
+WHEN NOT MATCHED THEN INSERT (CODIGO_SITUACAO_IBS_CBS, DESCRICAO, TRIBUTACAO, REDUCAO, TRANSFERENCIA_CREDITO, DIFERIMENTO, MONOFASICA, CREDITO_PRESUMIDO_ZFM, AJUSTE_CREDITO)
+    VALUES (S.CODIGO_SITUACAO_IBS_CBS, S.DESCRICAO, S.TRIBUTACAO, S.REDUCAO, S.TRANSFERENCIA_CREDITO, S.DIFERIMENTO, S.MONOFASICA, S.CREDITO_PRESUMIDO_ZFM, S.AJUSTE_CREDITO);
+
+-- 138 rows of classificacao_tributaria_ibs_cbs.csv
+MERGE INTO KORVA_FIS.CLASSIFICACAO_TRIB_IBS_CBS T
+USING (
+    SELECT '000001' CODIGO_CLASSIFICACAO, '000' CODIGO_SITUACAO_IBS_CBS, 'Situações tributadas integralmente pelo IBS e CBS.' DESCRICAO, 0 PERC_REDUCAO_IBS, 0 PERC_REDUCAO_CBS, 'Padrão' TIPO_ALIQUOTA, 'N' TRIBUTACAO_REGULAR, 'N' CREDITO_PRESUMIDO, 'N' ESTORNO_CREDITO, 'NFe,NFCe,CTe,CTeOS,BPe,NF3e,NFCom,NFSE,BPeTM,BPeTA,NFAg,NFGas' DOCUMENTOS FROM DUAL
+    UNION ALL
+    SELECT '000002' CODIGO_CLASSIFICACAO, '000' CODIGO_SITUACAO_IBS_CBS, 'Exploração de via, observado o art. 11 da Lei Complementar nº 214, de 2025.' DESCRICAO, 0 PERC_REDUCAO_IBS, 0 PERC_REDUCAO_CBS, 'Padrão' TIPO_ALIQUOTA, 'N' TRIBUTACAO_REGULAR, 'N' CREDITO_PRESUMIDO, 'N' ESTORNO_CREDITO, 'NFSVIA' DOCUMENTOS FROM DUAL
+    UNION ALL
+    SELECT '000003' CODIGO_CLASSIFICACAO, '000' CODIGO_SITUACAO_IBS_CBS, 'Regime automotivo - projetos incentivados, observado o art. 311 da Lei Complementar nº 214, de 2025.' DESCRICAO, 0 PERC_REDUCAO_IBS, 0 PERC_REDUCAO_CBS, 'Padrão' TIPO_ALIQUOTA, 'N' TRIBUTACAO_REGULAR, 'S' CREDITO_PRESUMIDO, 'N' ESTORNO_CREDITO, 'NFe' DOCUMENTOS FROM DUAL
+    UNION ALL
+    SELECT '000004' CODIGO_CLASSIFICACAO, '000' CODIGO_SITUACAO_IBS_CBS, 'Regime automotivo - projetos incentivados, observado o art. 312 da Lei Complementar nº 214, de 2025.' DESCRICAO, 0 PERC_REDUCAO_IBS, 0 PERC_REDUCAO_CBS, 'Padrão' TIPO_ALIQUOTA, 'N' TRIBUTACAO_REGULAR, 'S' CREDITO_PRESUMIDO, 'N' ESTORNO_CREDITO, 'NFe' DOCUMENTOS FROM DUAL
+    UNION ALL
+    SELECT '010001' CODIGO_CLASSIFICACAO, '010' CODIGO_SITUACAO_IBS_CBS, 'Operações do FGTS não realizadas pela Caixa Econômica Federal, observado o art. 212 da Lei Complementar nº 214, de 2025.' DESCRICAO, 0 PERC_REDUCAO_IBS, 0 PERC_REDUCAO_CBS, 'Uniforme Setorial' TIPO_ALIQUOTA, 'N' TRIBUTACAO_REGULAR, 'N' CREDITO_PRESUMIDO, 'N' ESTORNO_CREDITO, 'NFSE,DERE' DOCUMENTOS FROM DUAL
+    UNION ALL
+    SELECT '010002' CODIGO_CLASSIFICACAO, '010' CODIGO_SITUACAO_IBS_CBS, 'Operações do serviço financeiro' DESCRICAO, 0 PERC_REDUCAO_IBS, 0 PERC_REDUCAO_CBS, 'Uniforme Setorial' TIPO_ALIQUOTA, 'N' TRIBUTACAO_REGULAR, 'N' CREDITO_PRESUMIDO, 'N' ESTORNO_CREDITO, 'DERE' DOCUMENTOS FROM DUAL
+    UNION ALL
+    SELECT '011001' CODIGO_CLASSIFICACAO, '011' CODIGO_SITUACAO_IBS_CBS, 'Planos de assistência funerária, observado o art. 236 da Lei Complementar nº 214, de 2025.' DESCRICAO, 60 PERC_REDUCAO_IBS, 60 PERC_REDUCAO_CBS, 'Uniforme Nacional' TIPO_ALIQUOTA, 'N' TRIBUTACAO_REGULAR, 'N' CREDITO_PRESUMIDO, 'N' ESTORNO_CREDITO, 'DERE' DOCUMENTOS FROM DUAL
+    UNION ALL
+    SELECT '011002' CODIGO_CLASSIFICACAO, '011' CODIGO_SITUACAO_IBS_CBS, 'Planos de assistência à saúde, observado o art. 237 da Lei Complementar nº 214, de 2025.' DESCRICAO, 60 PERC_REDUCAO_IBS, 60 PERC_REDUCAO_CBS, 'Uniforme Nacional' TIPO_ALIQUOTA, 'N' TRIBUTACAO_REGULAR, 'N' CREDITO_PRESUMIDO, 'N' ESTORNO_CREDITO, 'DERE' DOCUMENTOS FROM DUAL
+    UNION ALL
+    SELECT '011003' CODIGO_CLASSIFICACAO, '011' CODIGO_SITUACAO_IBS_CBS, 'Intermediação de planos de assistência à saúde, observado o art. 240 da Lei Complementar nº 214, de 2025.' DESCRICAO, 60 PERC_REDUCAO_IBS, 60 PERC_REDUCAO_CBS, 'Uniforme Nacional' TIPO_ALIQUOTA, 'N' TRIBUTACAO_REGULAR, 'N' CREDITO_PRESUMIDO, 'N' ESTORNO_CREDITO, 'NFSE' DOCUMENTOS FROM DUAL
+    UNION ALL
+    SELECT '011004' CODIGO_CLASSIFICACAO, '011' CODIGO_SITUACAO_IBS_CBS, 'Concursos e prognósticos, observado o art. 246 da Lei Complementar nº 214, de 2025.' DESCRICAO, 0 PERC_REDUCAO_IBS, 0 PERC_REDUCAO_CBS, 'Uniforme Nacional' TIPO_ALIQUOTA, 'N' TRIBUTACAO_REGULAR, 'N' CREDITO_PRESUMIDO, 'N' ESTORNO_CREDITO, 'DERE' DOCUMENTOS FROM DUAL
+    UNION ALL
+    SELECT '011005' CODIGO_CLASSIFICACAO, '011' CODIGO_SITUACAO_IBS_CBS, 'Planos de assistência à saúde de animais domésticos, observado o art. 243 da Lei Complementar nº 214, de 2025.' DESCRICAO, 30 PERC_REDUCAO_IBS, 30 PERC_REDUCAO_CBS, 'Uniforme Nacional' TIPO_ALIQUOTA, 'N' TRIBUTACAO_REGULAR, 'N' CREDITO_PRESUMIDO, 'N' ESTORNO_CREDITO, 'DERE' DOCUMENTOS FROM DUAL
+    UNION ALL
+    SELECT '200001' CODIGO_CLASSIFICACAO, '200' CODIGO_SITUACAO_IBS_CBS, 'Aquisições de máquinas, de aparelhos, de instrumentos, de equipamentos, de matérias-primas, de produtos intermediários e de materiais de embalagem realizadas entre empresas au' DESCRICAO, 100 PERC_REDUCAO_IBS, 100 PERC_REDUCAO_CBS, 'Padrão' TIPO_ALIQUOTA, 'N' TRIBUTACAO_REGULAR, 'N' CREDITO_PRESUMIDO, 'N' ESTORNO_CREDITO, 'NFe,NFSE' DOCUMENTOS FROM DUAL
+    UNION ALL
+    SELECT '200002' CODIGO_CLASSIFICACAO, '200' CODIGO_SITUACAO_IBS_CBS, 'Fornecimento ou importação de tratores, máquinas e implementos agrícolas, destinados a produtor rural não contribuinte, e de veículos de transporte de carga destinados a tran' DESCRICAO, 100 PERC_REDUCAO_IBS, 100 PERC_REDUCAO_CBS, 'Padrão' TIPO_ALIQUOTA, 'N' TRIBUTACAO_REGULAR, 'N' CREDITO_PRESUMIDO, 'N' ESTORNO_CREDITO, 'NFe,NFCe' DOCUMENTOS FROM DUAL
+    UNION ALL
+    SELECT '200003' CODIGO_CLASSIFICACAO, '200' CODIGO_SITUACAO_IBS_CBS, 'Vendas de produtos destinados à alimentação humana relacionados no Anexo I da Lei Complementar nº 214, de 2025, com a especificação das respectivas classificações da NCM/SH' DESCRICAO, 100 PERC_REDUCAO_IBS, 100 PERC_REDUCAO_CBS, 'Padrão' TIPO_ALIQUOTA, 'N' TRIBUTACAO_REGULAR, 'N' CREDITO_PRESUMIDO, 'N' ESTORNO_CREDITO, 'NFe,NFCe' DOCUMENTOS FROM DUAL
+    UNION ALL
+    SELECT '200004' CODIGO_CLASSIFICACAO, '200' CODIGO_SITUACAO_IBS_CBS, 'Venda de dispositivos médicos com a especificação das respectivas classificações da NCM/SH previstas no Anexo XII da Lei Complementar nº 214, de 2025, observado o art. 144 da' DESCRICAO, 100 PERC_REDUCAO_IBS, 100 PERC_REDUCAO_CBS, 'Padrão' TIPO_ALIQUOTA, 'N' TRIBUTACAO_REGULAR, 'N' CREDITO_PRESUMIDO, 'N' ESTORNO_CREDITO, 'NFe,NFCe,NFSE' DOCUMENTOS FROM DUAL
+    UNION ALL
+    SELECT '200005' CODIGO_CLASSIFICACAO, '200' CODIGO_SITUACAO_IBS_CBS, 'Venda de dispositivos médicos com a especificação das respectivas classificações da NCM/SH previstas no Anexo IV da Lei Complementar nº 214, de 2025, quando adquiridos por ó' DESCRICAO, 100 PERC_REDUCAO_IBS, 100 PERC_REDUCAO_CBS, 'Padrão' TIPO_ALIQUOTA, 'N' TRIBUTACAO_REGULAR, 'N' CREDITO_PRESUMIDO, 'N' ESTORNO_CREDITO, 'NFe,NFSE' DOCUMENTOS FROM DUAL
+    UNION ALL
+    SELECT '200006' CODIGO_CLASSIFICACAO, '200' CODIGO_SITUACAO_IBS_CBS, 'Situação de emergência de saúde pública reconhecida pelo Poder Legislativo federal, estadual, distrital ou municipal competente, ato conjunto do Ministro da Fazenda e do Comit' DESCRICAO, 100 PERC_REDUCAO_IBS, 100 PERC_REDUCAO_CBS, 'Padrão' TIPO_ALIQUOTA, 'N' TRIBUTACAO_REGULAR, 'N' CREDITO_PRESUMIDO, 'N' ESTORNO_CREDITO, 'NFe,NFCe,NFSE' DOCUMENTOS FROM DUAL
+    UNION ALL
+    SELECT '200007' CODIGO_CLASSIFICACAO, '200' CODIGO_SITUACAO_IBS_CBS, 'Fornecimento dos dispositivos de acessibilidade próprios para pessoas com deficiência relacionados no Anexo XIII da Lei Complementar nº 214, de 2025, com a especificação das r' DESCRICAO, 100 PERC_REDUCAO_IBS, 100 PERC_REDUCAO_CBS, 'Padrão' TIPO_ALIQUOTA, 'N' TRIBUTACAO_REGULAR, 'N' CREDITO_PRESUMIDO, 'N' ESTORNO_CREDITO, 'NFe,NFCe,NFSE' DOCUMENTOS FROM DUAL
+    UNION ALL
+    SELECT '200008' CODIGO_CLASSIFICACAO, '200' CODIGO_SITUACAO_IBS_CBS, 'Fornecimento dos dispositivos de acessibilidade próprios para pessoas com deficiência relacionados no Anexo V da Lei Complementar nº 214, de 2025, com a especificação das resp' DESCRICAO, 100 PERC_REDUCAO_IBS, 100 PERC_REDUCAO_CBS, 'Padrão' TIPO_ALIQUOTA, 'N' TRIBUTACAO_REGULAR, 'N' CREDITO_PRESUMIDO, 'N' ESTORNO_CREDITO, 'NFe,NFSE' DOCUMENTOS FROM DUAL
+    UNION ALL
+    SELECT '200009' CODIGO_CLASSIFICACAO, '200' CODIGO_SITUACAO_IBS_CBS, 'Fornecimento dos medicamentos relacionados no Anexo XIV da Lei Complementar nº 214, de 2025, com a especificação das respectivas classificações da NCM/SH, observado o art. 146' DESCRICAO, 100 PERC_REDUCAO_IBS, 100 PERC_REDUCAO_CBS, 'Padrão' TIPO_ALIQUOTA, 'N' TRIBUTACAO_REGULAR, 'N' CREDITO_PRESUMIDO, 'N' ESTORNO_CREDITO, 'NFe,NFCe' DOCUMENTOS FROM DUAL
+    UNION ALL
+    SELECT '200010' CODIGO_CLASSIFICACAO, '200' CODIGO_SITUACAO_IBS_CBS, 'Fornecimento dos medicamentos registrados na Anvisa, quando adquiridos por órgãos da administração pública direta, autarquias, fundações públicas e entidades imunes, observ' DESCRICAO, 100 PERC_REDUCAO_IBS, 100 PERC_REDUCAO_CBS, 'Padrão' TIPO_ALIQUOTA, 'N' TRIBUTACAO_REGULAR, 'N' CREDITO_PRESUMIDO, 'N' ESTORNO_CREDITO, 'NFe,NFCe' DOCUMENTOS FROM DUAL
+    UNION ALL
+    SELECT '200011' CODIGO_CLASSIFICACAO, '200' CODIGO_SITUACAO_IBS_CBS, 'Fornecimento das composições para nutrição enteral e parenteral, composições especiais e fórmulas nutricionais destinadas às pessoas com erros inatos do metabolismo relacio' DESCRICAO, 100 PERC_REDUCAO_IBS, 100 PERC_REDUCAO_CBS, 'Padrão' TIPO_ALIQUOTA, 'N' TRIBUTACAO_REGULAR, 'N' CREDITO_PRESUMIDO, 'N' ESTORNO_CREDITO, 'NFe' DOCUMENTOS FROM DUAL
+    UNION ALL
+    SELECT '200012' CODIGO_CLASSIFICACAO, '200' CODIGO_SITUACAO_IBS_CBS, 'Situação de emergência de saúde pública reconhecida pelo Poder Legislativo federal, estadual, distrital ou municipal competente, ato conjunto do Ministro da Fazenda e do Comit' DESCRICAO, 100 PERC_REDUCAO_IBS, 100 PERC_REDUCAO_CBS, 'Padrão' TIPO_ALIQUOTA, 'N' TRIBUTACAO_REGULAR, 'N' CREDITO_PRESUMIDO, 'N' ESTORNO_CREDITO, 'NFe,NFCe' DOCUMENTOS FROM DUAL
+    UNION ALL
+    SELECT '200013' CODIGO_CLASSIFICACAO, '200' CODIGO_SITUACAO_IBS_CBS, 'Fornecimento de tampões higiênicos, absorventes higiênicos internos ou externos, descartáveis ou reutilizáveis, calcinhas absorventes e coletores menstruais, observado o art.' DESCRICAO, 100 PERC_REDUCAO_IBS, 100 PERC_REDUCAO_CBS, 'Padrão' TIPO_ALIQUOTA, 'N' TRIBUTACAO_REGULAR, 'N' CREDITO_PRESUMIDO, 'N' ESTORNO_CREDITO, 'NFe,NFCe' DOCUMENTOS FROM DUAL
+    UNION ALL
+    SELECT '200014' CODIGO_CLASSIFICACAO, '200' CODIGO_SITUACAO_IBS_CBS, 'Fornecimento dos produtos hortícolas, frutas e ovos, relacionados no Anexo XV da Lei Complementar nº 214 , de 2025, com a especificação das respectivas classificações da NCM/' DESCRICAO, 100 PERC_REDUCAO_IBS, 100 PERC_REDUCAO_CBS, 'Padrão' TIPO_ALIQUOTA, 'N' TRIBUTACAO_REGULAR, 'N' CREDITO_PRESUMIDO, 'N' ESTORNO_CREDITO, 'NFe,NFCe' DOCUMENTOS FROM DUAL
+    UNION ALL
+    SELECT '200015' CODIGO_CLASSIFICACAO, '200' CODIGO_SITUACAO_IBS_CBS, 'Venda de automóveis de passageiros de fabricação nacional de, no mínimo, 4 (quatro) portas, inclusive a de acesso ao bagageiro, quando adquiridos por motoristas profissionais q' DESCRICAO, 100 PERC_REDUCAO_IBS, 100 PERC_REDUCAO_CBS, 'Padrão' TIPO_ALIQUOTA, 'N' TRIBUTACAO_REGULAR, 'N' CREDITO_PRESUMIDO, 'N' ESTORNO_CREDITO, 'NFe,NFCe' DOCUMENTOS FROM DUAL
+    UNION ALL
+    SELECT '200016' CODIGO_CLASSIFICACAO, '200' CODIGO_SITUACAO_IBS_CBS, 'Prestação de serviços de pesquisa e desenvolvimento por Instituição Científica, Tecnológica e de Inovação (ICT) sem fins lucrativos para a administração pública direta,' DESCRICAO, 100 PERC_REDUCAO_IBS, 100 PERC_REDUCAO_CBS, 'Padrão' TIPO_ALIQUOTA, 'N' TRIBUTACAO_REGULAR, 'N' CREDITO_PRESUMIDO, 'N' ESTORNO_CREDITO, 'NFSE' DOCUMENTOS FROM DUAL
+    UNION ALL
+    SELECT '200017' CODIGO_CLASSIFICACAO, '200' CODIGO_SITUACAO_IBS_CBS, 'Operações relacionadas ao FGTS, considerando aquelas necessárias à aplicação da Lei nº 8.036, de 1990, realizadas pelo Conselho Curador ou Secretaria Executiva do FGTS, obse' DESCRICAO, 100 PERC_REDUCAO_IBS, 100 PERC_REDUCAO_CBS, 'Padrão' TIPO_ALIQUOTA, 'N' TRIBUTACAO_REGULAR, 'N' CREDITO_PRESUMIDO, 'N' ESTORNO_CREDITO, 'NFSE,DERE' DOCUMENTOS FROM DUAL
+    UNION ALL
+    SELECT '200018' CODIGO_CLASSIFICACAO, '200' CODIGO_SITUACAO_IBS_CBS, 'Operações de resseguro e retrocessão ficam sujeitas à incidência à alíquota zero, inclusive quando os prêmios de resseguro e retrocessão forem cedidos ao exterior, observa' DESCRICAO, 100 PERC_REDUCAO_IBS, 100 PERC_REDUCAO_CBS, 'Padrão' TIPO_ALIQUOTA, 'N' TRIBUTACAO_REGULAR, 'N' CREDITO_PRESUMIDO, 'N' ESTORNO_CREDITO, 'DERE' DOCUMENTOS FROM DUAL
+    UNION ALL
+    SELECT '200019' CODIGO_CLASSIFICACAO, '200' CODIGO_SITUACAO_IBS_CBS, 'Importador dos serviços financeiros seja contribuinte que realize as operações de que tratam os incisos I a V do caput do art. 182, será aplicada alíquota zero na importação' DESCRICAO, 100 PERC_REDUCAO_IBS, 100 PERC_REDUCAO_CBS, 'Padrão' TIPO_ALIQUOTA, 'N' TRIBUTACAO_REGULAR, 'N' CREDITO_PRESUMIDO, 'N' ESTORNO_CREDITO, 'DERE' DOCUMENTOS FROM DUAL
+    UNION ALL
+    SELECT '200020' CODIGO_CLASSIFICACAO, '200' CODIGO_SITUACAO_IBS_CBS, 'Operação praticada por sociedades cooperativas optantes por regime específico do IBS e CBS, quando o associado destinar bem ou serviço à cooperativa de que participa, e a coop' DESCRICAO, 100 PERC_REDUCAO_IBS, 100 PERC_REDUCAO_CBS, 'Padrão' TIPO_ALIQUOTA, 'N' TRIBUTACAO_REGULAR, 'N' CREDITO_PRESUMIDO, 'N' ESTORNO_CREDITO, 'NFe,NFCe,NFSE' DOCUMENTOS FROM DUAL
+    UNION ALL
+    SELECT '200021' CODIGO_CLASSIFICACAO, '200' CODIGO_SITUACAO_IBS_CBS, 'Serviços de transporte público coletivo de passageiros ferroviário e hidroviário urbanos, semiurbanos e metropolitanos, observado o art. 285 da Lei Complementar nº 214, de 202' DESCRICAO, 100 PERC_REDUCAO_IBS, 100 PERC_REDUCAO_CBS, 'Padrão' TIPO_ALIQUOTA, 'N' TRIBUTACAO_REGULAR, 'N' CREDITO_PRESUMIDO, 'N' ESTORNO_CREDITO, 'NFSE,BPeTM' DOCUMENTOS FROM DUAL
+    UNION ALL
+    SELECT '200022' CODIGO_CLASSIFICACAO, '200' CODIGO_SITUACAO_IBS_CBS, 'Operação originada fora da Zona Franca de Manaus que destine bem material industrializado de origem nacional a contribuinte estabelecido na Zona Franca de Manaus que seja habilit' DESCRICAO, 100 PERC_REDUCAO_IBS, 100 PERC_REDUCAO_CBS, 'Padrão' TIPO_ALIQUOTA, 'S' TRIBUTACAO_REGULAR, 'N' CREDITO_PRESUMIDO, 'N' ESTORNO_CREDITO, 'NFe' DOCUMENTOS FROM DUAL
+    UNION ALL
+    SELECT '200023' CODIGO_CLASSIFICACAO, '200' CODIGO_SITUACAO_IBS_CBS, 'Operação realizada por indústria incentivada que destine bem material intermediário para outra indústria incentivada na Zona Franca de Manaus, desde que a entrega ou disponibi' DESCRICAO, 100 PERC_REDUCAO_IBS, 100 PERC_REDUCAO_CBS, 'Padrão' TIPO_ALIQUOTA, 'N' TRIBUTACAO_REGULAR, 'N' CREDITO_PRESUMIDO, 'N' ESTORNO_CREDITO, 'NFe' DOCUMENTOS FROM DUAL
+    UNION ALL
+    SELECT '200024' CODIGO_CLASSIFICACAO, '200' CODIGO_SITUACAO_IBS_CBS, 'Operação originada fora das Áreas de Livre Comércio que destine bem material industrializado de origem nacional a contribuinte estabelecido nas Áreas de Livre Comércio que se' DESCRICAO, 100 PERC_REDUCAO_IBS, 100 PERC_REDUCAO_CBS, 'Padrão' TIPO_ALIQUOTA, 'S' TRIBUTACAO_REGULAR, 'N' CREDITO_PRESUMIDO, 'N' ESTORNO_CREDITO, 'NFe' DOCUMENTOS FROM DUAL
+    UNION ALL
+    SELECT '200025' CODIGO_CLASSIFICACAO, '200' CODIGO_SITUACAO_IBS_CBS, 'Fornecimento dos serviços de educação relacionados ao Programa Universidade para Todos (Prouni), instituído pela Lei nº 11.096, de 13 de janeiro de 2005, observado o art. 308' DESCRICAO, 60 PERC_REDUCAO_IBS, 100 PERC_REDUCAO_CBS, 'Padrão' TIPO_ALIQUOTA, 'N' TRIBUTACAO_REGULAR, 'N' CREDITO_PRESUMIDO, 'N' ESTORNO_CREDITO, 'NFSE' DOCUMENTOS FROM DUAL
+    UNION ALL
+    SELECT '200026' CODIGO_CLASSIFICACAO, '200' CODIGO_SITUACAO_IBS_CBS, 'Locação de imóveis localizados nas zonas reabilitadas, pelo prazo de 5 (cinco) anos, contado da data de expedição do habite-se, e relacionados a projetos de reabilitação urb' DESCRICAO, 80 PERC_REDUCAO_IBS, 80 PERC_REDUCAO_CBS, 'Padrão' TIPO_ALIQUOTA, 'N' TRIBUTACAO_REGULAR, 'N' CREDITO_PRESUMIDO, 'N' ESTORNO_CREDITO, 'NFSE' DOCUMENTOS FROM DUAL
+    UNION ALL
+    SELECT '200027' CODIGO_CLASSIFICACAO, '200' CODIGO_SITUACAO_IBS_CBS, 'Operações de locação, cessão onerosa e arrendamento de bens imóveis, observado o art. 261 da Lei Complementar nº 214, de 2025.' DESCRICAO, 70 PERC_REDUCAO_IBS, 70 PERC_REDUCAO_CBS, 'Padrão' TIPO_ALIQUOTA, 'N' TRIBUTACAO_REGULAR, 'N' CREDITO_PRESUMIDO, 'N' ESTORNO_CREDITO, 'NFSE,NFABI' DOCUMENTOS FROM DUAL
+    UNION ALL
+    SELECT '200028' CODIGO_CLASSIFICACAO, '200' CODIGO_SITUACAO_IBS_CBS, 'Fornecimento dos serviços de educação relacionados no Anexo II da Lei Complementar nº 214, de 2025, com a especificação das respectivas classificações da Nomenclatura Brasi' DESCRICAO, 60 PERC_REDUCAO_IBS, 60 PERC_REDUCAO_CBS, 'Padrão' TIPO_ALIQUOTA, 'N' TRIBUTACAO_REGULAR, 'N' CREDITO_PRESUMIDO, 'N' ESTORNO_CREDITO, 'NFSE' DOCUMENTOS FROM DUAL
+    UNION ALL
+    SELECT '200029' CODIGO_CLASSIFICACAO, '200' CODIGO_SITUACAO_IBS_CBS, 'Fornecimento dos serviços de saúde humana relacionados no Anexo III da Lei Complementar nº 214, de 2025, com a especificação das respectivas classificações da NBS, observado' DESCRICAO, 60 PERC_REDUCAO_IBS, 60 PERC_REDUCAO_CBS, 'Padrão' TIPO_ALIQUOTA, 'N' TRIBUTACAO_REGULAR, 'N' CREDITO_PRESUMIDO, 'N' ESTORNO_CREDITO, 'NFSE' DOCUMENTOS FROM DUAL
+    UNION ALL
+    SELECT '200030' CODIGO_CLASSIFICACAO, '200' CODIGO_SITUACAO_IBS_CBS, 'Venda dos dispositivos médicos relacionados no Anexo IV da Lei Complementar nº 214, de 2025, com a especificação das respectivas classificações da NCM/SH, observado o art. 13' DESCRICAO, 60 PERC_REDUCAO_IBS, 60 PERC_REDUCAO_CBS, 'Padrão' TIPO_ALIQUOTA, 'N' TRIBUTACAO_REGULAR, 'N' CREDITO_PRESUMIDO, 'N' ESTORNO_CREDITO, 'NFe,NFCe,NFSE' DOCUMENTOS FROM DUAL
+    UNION ALL
+    SELECT '200031' CODIGO_CLASSIFICACAO, '200' CODIGO_SITUACAO_IBS_CBS, 'Fornecimento dos dispositivos de acessibilidade próprios para pessoas com deficiência relacionados no Anexo V da Lei Complementar nº 214, de 2025, com a especificação das resp' DESCRICAO, 60 PERC_REDUCAO_IBS, 60 PERC_REDUCAO_CBS, 'Padrão' TIPO_ALIQUOTA, 'N' TRIBUTACAO_REGULAR, 'N' CREDITO_PRESUMIDO, 'N' ESTORNO_CREDITO, 'NFe,NFCe,NFSE' DOCUMENTOS FROM DUAL
+    UNION ALL
+    SELECT '200032' CODIGO_CLASSIFICACAO, '200' CODIGO_SITUACAO_IBS_CBS, 'Fornecimento dos medicamentos registrados na Anvisa ou produzidos por farmácias de manipulação, ressalvados os medicamentos sujeitos à alíquota zero de que trata o art. 141 da' DESCRICAO, 60 PERC_REDUCAO_IBS, 60 PERC_REDUCAO_CBS, 'Padrão' TIPO_ALIQUOTA, 'N' TRIBUTACAO_REGULAR, 'N' CREDITO_PRESUMIDO, 'N' ESTORNO_CREDITO, 'NFe,NFCe' DOCUMENTOS FROM DUAL
+    UNION ALL
+    SELECT '200033' CODIGO_CLASSIFICACAO, '200' CODIGO_SITUACAO_IBS_CBS, 'Fornecimento das composições para nutrição enteral e parenteral, composições especiais e fórmulas nutricionais destinadas às pessoas com erros inatos do metabolismo relacio' DESCRICAO, 60 PERC_REDUCAO_IBS, 60 PERC_REDUCAO_CBS, 'Padrão' TIPO_ALIQUOTA, 'N' TRIBUTACAO_REGULAR, 'N' CREDITO_PRESUMIDO, 'N' ESTORNO_CREDITO, 'NFe,NFCe' DOCUMENTOS FROM DUAL
+    UNION ALL
+    SELECT '200034' CODIGO_CLASSIFICACAO, '200' CODIGO_SITUACAO_IBS_CBS, 'Fornecimento dos alimentos destinados ao consumo humano relacionados no Anexo VII da Lei Complementar nº 214, de 2025, com a especificação das respectivas classificações da NC' DESCRICAO, 60 PERC_REDUCAO_IBS, 60 PERC_REDUCAO_CBS, 'Padrão' TIPO_ALIQUOTA, 'N' TRIBUTACAO_REGULAR, 'N' CREDITO_PRESUMIDO, 'N' ESTORNO_CREDITO, 'NFe,NFCe' DOCUMENTOS FROM DUAL
+    UNION ALL
+    SELECT '200035' CODIGO_CLASSIFICACAO, '200' CODIGO_SITUACAO_IBS_CBS, 'Fornecimento dos produtos de higiene pessoal e limpeza relacionados no Anexo VIII da Lei Complementar nº 214, de 2025, com a especificação das respectivas classificações da NC' DESCRICAO, 60 PERC_REDUCAO_IBS, 60 PERC_REDUCAO_CBS, 'Padrão' TIPO_ALIQUOTA, 'N' TRIBUTACAO_REGULAR, 'N' CREDITO_PRESUMIDO, 'N' ESTORNO_CREDITO, 'NFe,NFCe' DOCUMENTOS FROM DUAL
+    UNION ALL
+    SELECT '200036' CODIGO_CLASSIFICACAO, '200' CODIGO_SITUACAO_IBS_CBS, 'Fornecimento de produtos agropecuários, aquícolas, pesqueiros, florestais e extrativistas vegetais in natura, observado o art. 137 da Lei Complementar nº 214, de 2025.' DESCRICAO, 60 PERC_REDUCAO_IBS, 60 PERC_REDUCAO_CBS, 'Padrão' TIPO_ALIQUOTA, 'N' TRIBUTACAO_REGULAR, 'N' CREDITO_PRESUMIDO, 'N' ESTORNO_CREDITO, 'NFe,NFCe' DOCUMENTOS FROM DUAL
+    UNION ALL
+    SELECT '200037' CODIGO_CLASSIFICACAO, '200' CODIGO_SITUACAO_IBS_CBS, 'Fornecimento de serviços ambientais de conservação ou recuperação da vegetação nativa, mesmo que fornecidos sob a forma de manejo sustentável de sistemas agrícolas, agrofl' DESCRICAO, 60 PERC_REDUCAO_IBS, 60 PERC_REDUCAO_CBS, 'Padrão' TIPO_ALIQUOTA, 'N' TRIBUTACAO_REGULAR, 'N' CREDITO_PRESUMIDO, 'N' ESTORNO_CREDITO, 'NFSE' DOCUMENTOS FROM DUAL
+    UNION ALL
+    SELECT '200038' CODIGO_CLASSIFICACAO, '200' CODIGO_SITUACAO_IBS_CBS, 'Fornecimento dos insumos agropecuários e aquícolas relacionados no Anexo IX da Lei Complementar nº 214, de 2025, com a especificação das respectivas classificações da NCM/SH' DESCRICAO, 60 PERC_REDUCAO_IBS, 60 PERC_REDUCAO_CBS, 'Padrão' TIPO_ALIQUOTA, 'N' TRIBUTACAO_REGULAR, 'N' CREDITO_PRESUMIDO, 'N' ESTORNO_CREDITO, 'NFe,NFCe,NFSE' DOCUMENTOS FROM DUAL
+    UNION ALL
+    SELECT '200039' CODIGO_CLASSIFICACAO, '200' CODIGO_SITUACAO_IBS_CBS, 'Fornecimento dos serviços e o licenciamento ou cessão dos direitos relacionados no Anexo X da Lei Complementar nº 214, de 2025, com a especificação das respectivas classifica�' DESCRICAO, 60 PERC_REDUCAO_IBS, 60 PERC_REDUCAO_CBS, 'Padrão' TIPO_ALIQUOTA, 'N' TRIBUTACAO_REGULAR, 'N' CREDITO_PRESUMIDO, 'N' ESTORNO_CREDITO, 'NFe,NFSE' DOCUMENTOS FROM DUAL
+    UNION ALL
+    SELECT '200040' CODIGO_CLASSIFICACAO, '200' CODIGO_SITUACAO_IBS_CBS, 'Fornec dos seguintes serv de comunic instit à admin púb direta, autarq e fund púb: serviços direcionados ao planej, criação, programação e manutenção de páginas eletrôn' DESCRICAO, 60 PERC_REDUCAO_IBS, 60 PERC_REDUCAO_CBS, 'Padrão' TIPO_ALIQUOTA, 'N' TRIBUTACAO_REGULAR, 'N' CREDITO_PRESUMIDO, 'N' ESTORNO_CREDITO, 'NFSE' DOCUMENTOS FROM DUAL
+    UNION ALL
+    SELECT '200041' CODIGO_CLASSIFICACAO, '200' CODIGO_SITUACAO_IBS_CBS, 'Operações relacionadas às seguintes atividades desportivas: fornecimento de serviço de educação desportiva, classificado no código 1.2205.12.00 da NBS, e gestão e exploraç' DESCRICAO, 60 PERC_REDUCAO_IBS, 60 PERC_REDUCAO_CBS, 'Padrão' TIPO_ALIQUOTA, 'N' TRIBUTACAO_REGULAR, 'N' CREDITO_PRESUMIDO, 'N' ESTORNO_CREDITO, 'NFSE' DOCUMENTOS FROM DUAL
+    UNION ALL
+    SELECT '200042' CODIGO_CLASSIFICACAO, '200' CODIGO_SITUACAO_IBS_CBS, 'Operações relacionadas ao fornecimento de serviço de educação desportiva, classificado no código 1.2205.12.00 da NBS, observado o art. 141 da Lei Complementar nº 214, de 202' DESCRICAO, 60 PERC_REDUCAO_IBS, 60 PERC_REDUCAO_CBS, 'Padrão' TIPO_ALIQUOTA, 'N' TRIBUTACAO_REGULAR, 'N' CREDITO_PRESUMIDO, 'N' ESTORNO_CREDITO, 'NFSE' DOCUMENTOS FROM DUAL
+    UNION ALL
+    SELECT '200043' CODIGO_CLASSIFICACAO, '200' CODIGO_SITUACAO_IBS_CBS, 'Fornecimento à administração pública direta, autarquias e fundações púbicas dos serviços e dos bens relativos à soberania e à segurança nacional, à segurança da inform' DESCRICAO, 60 PERC_REDUCAO_IBS, 60 PERC_REDUCAO_CBS, 'Padrão' TIPO_ALIQUOTA, 'N' TRIBUTACAO_REGULAR, 'N' CREDITO_PRESUMIDO, 'N' ESTORNO_CREDITO, 'NFe,NFSE' DOCUMENTOS FROM DUAL
+    UNION ALL
+    SELECT '200044' CODIGO_CLASSIFICACAO, '200' CODIGO_SITUACAO_IBS_CBS, 'Operações e prestações de serviços de segurança da informação e segurança cibernética desenvolvidos por sociedade que tenha sócio brasileiro com o mínimo de 20% (vinte' DESCRICAO, 60 PERC_REDUCAO_IBS, 60 PERC_REDUCAO_CBS, 'Padrão' TIPO_ALIQUOTA, 'N' TRIBUTACAO_REGULAR, 'N' CREDITO_PRESUMIDO, 'N' ESTORNO_CREDITO, 'NFe,NFCe,NFSE' DOCUMENTOS FROM DUAL
+    UNION ALL
+    SELECT '200045' CODIGO_CLASSIFICACAO, '200' CODIGO_SITUACAO_IBS_CBS, 'Operações relacionadas a projetos de reabilitação urbana de zonas históricas e de áreas críticas de recuperação e reconversão urbanística dos Municípios ou do Distrito' DESCRICAO, 60 PERC_REDUCAO_IBS, 60 PERC_REDUCAO_CBS, 'Padrão' TIPO_ALIQUOTA, 'N' TRIBUTACAO_REGULAR, 'N' CREDITO_PRESUMIDO, 'N' ESTORNO_CREDITO, 'NFSE,NFABI' DOCUMENTOS FROM DUAL
+    UNION ALL
+    SELECT '200046' CODIGO_CLASSIFICACAO, '200' CODIGO_SITUACAO_IBS_CBS, 'Operações com bens imóveis, observado o art. 261 da Lei Complementar nº 214, de 2025.' DESCRICAO, 50 PERC_REDUCAO_IBS, 50 PERC_REDUCAO_CBS, 'Padrão' TIPO_ALIQUOTA, 'N' TRIBUTACAO_REGULAR, 'N' CREDITO_PRESUMIDO, 'N' ESTORNO_CREDITO, 'NFSE,NFABI' DOCUMENTOS FROM DUAL
+    UNION ALL
+    SELECT '200047' CODIGO_CLASSIFICACAO, '200' CODIGO_SITUACAO_IBS_CBS, 'Bares e Restaurantes, observado o art. 275 da Lei Complementar nº 214, de 2025.' DESCRICAO, 40 PERC_REDUCAO_IBS, 40 PERC_REDUCAO_CBS, 'Padrão' TIPO_ALIQUOTA, 'N' TRIBUTACAO_REGULAR, 'N' CREDITO_PRESUMIDO, 'N' ESTORNO_CREDITO, 'NFe,NFCe' DOCUMENTOS FROM DUAL
+    UNION ALL
+    SELECT '200048' CODIGO_CLASSIFICACAO, '200' CODIGO_SITUACAO_IBS_CBS, 'Hotelaria, Parques de Diversão e Parques Temáticos, observado o art. 281 da Lei Complementar nº 214, de 2025.' DESCRICAO, 40 PERC_REDUCAO_IBS, 40 PERC_REDUCAO_CBS, 'Padrão' TIPO_ALIQUOTA, 'N' TRIBUTACAO_REGULAR, 'N' CREDITO_PRESUMIDO, 'N' ESTORNO_CREDITO, 'NFSE' DOCUMENTOS FROM DUAL
+    UNION ALL
+    SELECT '200049' CODIGO_CLASSIFICACAO, '200' CODIGO_SITUACAO_IBS_CBS, 'Transporte coletivo de passageiros rodoviário, ferroviário e hidroviário intermunicipais e interestaduais, observado o art. 286 da Lei Complementar nº 214, de 2025.' DESCRICAO, 40 PERC_REDUCAO_IBS, 40 PERC_REDUCAO_CBS, 'Padrão' TIPO_ALIQUOTA, 'N' TRIBUTACAO_REGULAR, 'N' CREDITO_PRESUMIDO, 'N' ESTORNO_CREDITO, 'BPe' DOCUMENTOS FROM DUAL
+    UNION ALL
+    SELECT '200050' CODIGO_CLASSIFICACAO, '200' CODIGO_SITUACAO_IBS_CBS, 'Serviços de transporte aéreo regional coletivo de passageiros ou de carga, observado o art. 287 da Lei Complementar nº 214, de 2025.' DESCRICAO, 40 PERC_REDUCAO_IBS, 40 PERC_REDUCAO_CBS, 'Padrão' TIPO_ALIQUOTA, 'N' TRIBUTACAO_REGULAR, 'N' CREDITO_PRESUMIDO, 'N' ESTORNO_CREDITO, 'CTe,BPeTA' DOCUMENTOS FROM DUAL
+    UNION ALL
+    SELECT '200051' CODIGO_CLASSIFICACAO, '200' CODIGO_SITUACAO_IBS_CBS, 'Agências de Turismo, observado o art. 289 da Lei Complementar nº 214, de 2025.' DESCRICAO, 40 PERC_REDUCAO_IBS, 40 PERC_REDUCAO_CBS, 'Padrão' TIPO_ALIQUOTA, 'N' TRIBUTACAO_REGULAR, 'N' CREDITO_PRESUMIDO, 'N' ESTORNO_CREDITO, 'NFSE' DOCUMENTOS FROM DUAL
+    UNION ALL
+    SELECT '200052' CODIGO_CLASSIFICACAO, '200' CODIGO_SITUACAO_IBS_CBS, 'Prestação de serviços das seguintes profissões intelectuais de natureza científica, literária ou artística, submetidas à fiscalização por conselho profissional: administr' DESCRICAO, 30 PERC_REDUCAO_IBS, 30 PERC_REDUCAO_CBS, 'Padrão' TIPO_ALIQUOTA, 'N' TRIBUTACAO_REGULAR, 'N' CREDITO_PRESUMIDO, 'N' ESTORNO_CREDITO, 'NFSE' DOCUMENTOS FROM DUAL
+    UNION ALL
+    SELECT '220001' CODIGO_CLASSIFICACAO, '220' CODIGO_SITUACAO_IBS_CBS, 'Incorporação imobiliária submetida ao regime especial de tributação, observado o art. 485 da Lei Complementar nº 214, de 2025.' DESCRICAO, 0 PERC_REDUCAO_IBS, 0 PERC_REDUCAO_CBS, 'Fixa' TIPO_ALIQUOTA, 'N' TRIBUTACAO_REGULAR, 'N' CREDITO_PRESUMIDO, 'N' ESTORNO_CREDITO, 'NFABI' DOCUMENTOS FROM DUAL
+    UNION ALL
+    SELECT '220002' CODIGO_CLASSIFICACAO, '220' CODIGO_SITUACAO_IBS_CBS, 'Incorporação imobiliária submetida ao regime especial de tributação, observado o art. 485 da Lei Complementar nº 214, de 2025.' DESCRICAO, 0 PERC_REDUCAO_IBS, 0 PERC_REDUCAO_CBS, 'Fixa' TIPO_ALIQUOTA, 'N' TRIBUTACAO_REGULAR, 'N' CREDITO_PRESUMIDO, 'N' ESTORNO_CREDITO, 'NFABI' DOCUMENTOS FROM DUAL
+    UNION ALL
+    SELECT '220003' CODIGO_CLASSIFICACAO, '220' CODIGO_SITUACAO_IBS_CBS, 'Alienação de imóvel decorrente de parcelamento do solo, observado o art. 486 da Lei Complementar nº 214, de 2025.' DESCRICAO, 0 PERC_REDUCAO_IBS, 0 PERC_REDUCAO_CBS, 'Fixa' TIPO_ALIQUOTA, 'N' TRIBUTACAO_REGULAR, 'N' CREDITO_PRESUMIDO, 'N' ESTORNO_CREDITO, 'NFABI' DOCUMENTOS FROM DUAL
+    UNION ALL
+    SELECT '221001' CODIGO_CLASSIFICACAO, '221' CODIGO_SITUACAO_IBS_CBS, 'Locação, cessão onerosa ou arrendamento de bem imóvel com alíquota sobre a receita bruta, observado o art. 487 da Lei Complementar nº 214, de 2025.' DESCRICAO, 0 PERC_REDUCAO_IBS, 0 PERC_REDUCAO_CBS, 'Fixa' TIPO_ALIQUOTA, 'N' TRIBUTACAO_REGULAR, 'N' CREDITO_PRESUMIDO, 'N' ESTORNO_CREDITO, 'NFSE' DOCUMENTOS FROM DUAL
+    UNION ALL
+    SELECT '222001' CODIGO_CLASSIFICACAO, '222' CODIGO_SITUACAO_IBS_CBS, 'Transporte internacional de passageiros, caso os trechos de ida e volta sejam vendidos em conjunto, a base de cálculo será a metade do valor cobrado, observado o Art. 12 § 8º d' DESCRICAO, 0 PERC_REDUCAO_IBS, 0 PERC_REDUCAO_CBS, 'Padrão' TIPO_ALIQUOTA, 'N' TRIBUTACAO_REGULAR, 'N' CREDITO_PRESUMIDO, 'N' ESTORNO_CREDITO, 'BPe,BPeTA' DOCUMENTOS FROM DUAL
+    UNION ALL
+    SELECT '400001' CODIGO_CLASSIFICACAO, '400' CODIGO_SITUACAO_IBS_CBS, 'Fornecimento de serviços de transporte público coletivo de passageiros rodoviário e metroviário de caráter urbano, semiurbano e metropolitano, sob regime de autorização, per' DESCRICAO, 0 PERC_REDUCAO_IBS, 0 PERC_REDUCAO_CBS, 'Padrão' TIPO_ALIQUOTA, 'N' TRIBUTACAO_REGULAR, 'N' CREDITO_PRESUMIDO, 'N' ESTORNO_CREDITO, 'BPe,NFSE,BPeTM' DOCUMENTOS FROM DUAL
+    UNION ALL
+    SELECT '410001' CODIGO_CLASSIFICACAO, '410' CODIGO_SITUACAO_IBS_CBS, 'Fornecimento de bonificações quando constem do respectivo documento fiscal e que não dependam de evento posterior, observado o art. 5º da Lei Complementar nº 214, de 2025.' DESCRICAO, 0 PERC_REDUCAO_IBS, 0 PERC_REDUCAO_CBS, 'Sem Alíquota' TIPO_ALIQUOTA, 'N' TRIBUTACAO_REGULAR, 'N' CREDITO_PRESUMIDO, 'N' ESTORNO_CREDITO, 'NFe,NFCe,CTe,CTeOS,BPe,NF3e,NFCom,NFSE,BPeTM,BPeTA,NFABI' DOCUMENTOS FROM DUAL
+    UNION ALL
+    SELECT '410002' CODIGO_CLASSIFICACAO, '410' CODIGO_SITUACAO_IBS_CBS, 'Transferências entre estabelecimentos pertencentes ao mesmo contribuinte, observado o art. 6º da Lei Complementar nº 214, de 2025.' DESCRICAO, 0 PERC_REDUCAO_IBS, 0 PERC_REDUCAO_CBS, 'Sem Alíquota' TIPO_ALIQUOTA, 'N' TRIBUTACAO_REGULAR, 'N' CREDITO_PRESUMIDO, 'N' ESTORNO_CREDITO, 'NFe' DOCUMENTOS FROM DUAL
+    UNION ALL
+    SELECT '410003' CODIGO_CLASSIFICACAO, '410' CODIGO_SITUACAO_IBS_CBS, 'Doações que não tenham por objeto bens ou serviços que tenham permitido a apropriação de créditos pelo doador, observado o art. 6º da Lei Complementar nº 214, de 2025.' DESCRICAO, 0 PERC_REDUCAO_IBS, 0 PERC_REDUCAO_CBS, 'Sem Alíquota' TIPO_ALIQUOTA, 'N' TRIBUTACAO_REGULAR, 'N' CREDITO_PRESUMIDO, 'N' ESTORNO_CREDITO, 'NFe,NFCe,CTe,CTeOS,BPe,NF3e,NFCom,NFSE,BPeTM,BPeTA,NFAg,NFSVIA,NFABI,NFGas,DERE' DOCUMENTOS FROM DUAL
+    UNION ALL
+    SELECT '410004' CODIGO_CLASSIFICACAO, '410' CODIGO_SITUACAO_IBS_CBS, 'Exportações de bens e serviços, observado o art. 8º da Lei Complementar nº 214, de 2025.' DESCRICAO, 0 PERC_REDUCAO_IBS, 0 PERC_REDUCAO_CBS, 'Sem Alíquota' TIPO_ALIQUOTA, 'N' TRIBUTACAO_REGULAR, 'N' CREDITO_PRESUMIDO, 'N' ESTORNO_CREDITO, 'NFe,CTe,CTeOS,BPe,NF3e,NFCom,NFSE,BPeTA' DOCUMENTOS FROM DUAL
+    UNION ALL
+    SELECT '410005' CODIGO_CLASSIFICACAO, '410' CODIGO_SITUACAO_IBS_CBS, 'Fornecimentos realizados pela União, pelos Estados, pelo Distrito Federal e pelos Municípios, observado o art. 9º da Lei Complementar nº 214, de 2025.' DESCRICAO, 0 PERC_REDUCAO_IBS, 0 PERC_REDUCAO_CBS, 'Sem Alíquota' TIPO_ALIQUOTA, 'N' TRIBUTACAO_REGULAR, 'N' CREDITO_PRESUMIDO, 'N' ESTORNO_CREDITO, 'NFe,NFCe,NFSE' DOCUMENTOS FROM DUAL
+    UNION ALL
+    SELECT '410006' CODIGO_CLASSIFICACAO, '410' CODIGO_SITUACAO_IBS_CBS, 'Fornecimentos realizados por entidades religiosas e templos de qualquer culto, inclusive suas organizações assistenciais e beneficentes, observado o art. 9º da Lei Complementar' DESCRICAO, 0 PERC_REDUCAO_IBS, 0 PERC_REDUCAO_CBS, 'Sem Alíquota' TIPO_ALIQUOTA, 'N' TRIBUTACAO_REGULAR, 'N' CREDITO_PRESUMIDO, 'N' ESTORNO_CREDITO, 'NFe,NFCe,NFSE' DOCUMENTOS FROM DUAL
+    UNION ALL
+    SELECT '410007' CODIGO_CLASSIFICACAO, '410' CODIGO_SITUACAO_IBS_CBS, 'Fornecimentos realizados por partidos políticos, inclusive suas fundações, entidades sindicais dos trabalhadores e instituições de educação e de assistência social, sem fin' DESCRICAO, 0 PERC_REDUCAO_IBS, 0 PERC_REDUCAO_CBS, 'Sem Alíquota' TIPO_ALIQUOTA, 'N' TRIBUTACAO_REGULAR, 'N' CREDITO_PRESUMIDO, 'N' ESTORNO_CREDITO, 'NFe,NFCe,NFSE' DOCUMENTOS FROM DUAL
+    UNION ALL
+    SELECT '410008' CODIGO_CLASSIFICACAO, '410' CODIGO_SITUACAO_IBS_CBS, 'Fornecimentos de livros, jornais, periódicos e do papel destinado a sua impressão, observado o art. 9º da Lei Complementar nº 214, de 2025.' DESCRICAO, 0 PERC_REDUCAO_IBS, 0 PERC_REDUCAO_CBS, 'Sem Alíquota' TIPO_ALIQUOTA, 'N' TRIBUTACAO_REGULAR, 'N' CREDITO_PRESUMIDO, 'N' ESTORNO_CREDITO, 'NFe,NFCe,NFCom,NFSE' DOCUMENTOS FROM DUAL
+    UNION ALL
+    SELECT '410009' CODIGO_CLASSIFICACAO, '410' CODIGO_SITUACAO_IBS_CBS, 'Fornecimentos de fonogramas e videofonogramas musicais produzidos no Brasil contendo obras musicais ou literomusicais de autores brasileiros e/ou obras em geral interpretadas por a' DESCRICAO, 0 PERC_REDUCAO_IBS, 0 PERC_REDUCAO_CBS, 'Sem Alíquota' TIPO_ALIQUOTA, 'N' TRIBUTACAO_REGULAR, 'N' CREDITO_PRESUMIDO, 'N' ESTORNO_CREDITO, 'NFe,NFCe,NFCom,NFSE' DOCUMENTOS FROM DUAL
+    UNION ALL
+    SELECT '410010' CODIGO_CLASSIFICACAO, '410' CODIGO_SITUACAO_IBS_CBS, 'Fornecimentos de serviço de comunicação nas modalidades de radiodifusão sonora e de sons e imagens de recepção livre e gratuita, observado o art. 9º da Lei Complementar nº' DESCRICAO, 0 PERC_REDUCAO_IBS, 0 PERC_REDUCAO_CBS, 'Sem Alíquota' TIPO_ALIQUOTA, 'N' TRIBUTACAO_REGULAR, 'N' CREDITO_PRESUMIDO, 'N' ESTORNO_CREDITO, 'NFCom,NFSE,DERE' DOCUMENTOS FROM DUAL
+    UNION ALL
+    SELECT '410011' CODIGO_CLASSIFICACAO, '410' CODIGO_SITUACAO_IBS_CBS, 'Fornecimentos de ouro, quando definido em lei como ativo financeiro ou instrumento cambial, observado o art. 9º da Lei Complementar nº 214, de 2025.' DESCRICAO, 0 PERC_REDUCAO_IBS, 0 PERC_REDUCAO_CBS, 'Sem Alíquota' TIPO_ALIQUOTA, 'N' TRIBUTACAO_REGULAR, 'N' CREDITO_PRESUMIDO, 'N' ESTORNO_CREDITO, NULL DOCUMENTOS FROM DUAL
+    UNION ALL
+    SELECT '410012' CODIGO_CLASSIFICACAO, '410' CODIGO_SITUACAO_IBS_CBS, 'Fornecimento de condomínio edilício não optante pelo regime regular, observado o art. 26 da Lei Complementar nº 214, de 2025.' DESCRICAO, 0 PERC_REDUCAO_IBS, 0 PERC_REDUCAO_CBS, 'Sem Alíquota' TIPO_ALIQUOTA, 'N' TRIBUTACAO_REGULAR, 'N' CREDITO_PRESUMIDO, 'N' ESTORNO_CREDITO, 'NFe,NFCe,NFSE' DOCUMENTOS FROM DUAL
+    UNION ALL
+    SELECT '410013' CODIGO_CLASSIFICACAO, '410' CODIGO_SITUACAO_IBS_CBS, 'Exportações de combustíveis, observado o art. 98 da Lei Complementar nº 214, de 2025.' DESCRICAO, 0 PERC_REDUCAO_IBS, 0 PERC_REDUCAO_CBS, 'Sem Alíquota' TIPO_ALIQUOTA, 'N' TRIBUTACAO_REGULAR, 'N' CREDITO_PRESUMIDO, 'N' ESTORNO_CREDITO, 'NFe' DOCUMENTOS FROM DUAL
+    UNION ALL
+    SELECT '410014' CODIGO_CLASSIFICACAO, '410' CODIGO_SITUACAO_IBS_CBS, 'Fornecimento de produtor rural não contribuinte, observado o art. 164 da Lei Complementar nº 214, de 2025.' DESCRICAO, 0 PERC_REDUCAO_IBS, 0 PERC_REDUCAO_CBS, 'Sem Alíquota' TIPO_ALIQUOTA, 'N' TRIBUTACAO_REGULAR, 'S' CREDITO_PRESUMIDO, 'N' ESTORNO_CREDITO, 'NFe,NFCe,NFSE' DOCUMENTOS FROM DUAL
+    UNION ALL
+    SELECT '410015' CODIGO_CLASSIFICACAO, '410' CODIGO_SITUACAO_IBS_CBS, 'Fornecimento por transportador autônomo não contribuinte, observado o art. 169 da Lei Complementar nº 214, de 2025.' DESCRICAO, 0 PERC_REDUCAO_IBS, 0 PERC_REDUCAO_CBS, 'Sem Alíquota' TIPO_ALIQUOTA, 'N' TRIBUTACAO_REGULAR, 'N' CREDITO_PRESUMIDO, 'N' ESTORNO_CREDITO, 'CTe,NFSE' DOCUMENTOS FROM DUAL
+    UNION ALL
+    SELECT '410016' CODIGO_CLASSIFICACAO, '410' CODIGO_SITUACAO_IBS_CBS, 'Fornecimento ou aquisição de resíduos sólidos, observado o art. 170 da Lei Complementar nº 214, de 2025.' DESCRICAO, 0 PERC_REDUCAO_IBS, 0 PERC_REDUCAO_CBS, 'Sem Alíquota' TIPO_ALIQUOTA, 'N' TRIBUTACAO_REGULAR, 'S' CREDITO_PRESUMIDO, 'N' ESTORNO_CREDITO, 'NFe' DOCUMENTOS FROM DUAL
+    UNION ALL
+    SELECT '410017' CODIGO_CLASSIFICACAO, '410' CODIGO_SITUACAO_IBS_CBS, 'Aquisição de bem móvel com crédito presumido sob condição de revenda realizada, observado o art. 171 da Lei Complementar nº 214, de 2025.' DESCRICAO, 0 PERC_REDUCAO_IBS, 0 PERC_REDUCAO_CBS, 'Sem Alíquota' TIPO_ALIQUOTA, 'N' TRIBUTACAO_REGULAR, 'N' CREDITO_PRESUMIDO, 'N' ESTORNO_CREDITO, 'NFe' DOCUMENTOS FROM DUAL
+    UNION ALL
+    SELECT '410018' CODIGO_CLASSIFICACAO, '410' CODIGO_SITUACAO_IBS_CBS, 'Operações relacionadas aos fundos garantidores e executores de políticas públicas, inclusive de habitação, previstos em lei, assim entendidas os serviços prestados ao fundo' DESCRICAO, 0 PERC_REDUCAO_IBS, 0 PERC_REDUCAO_CBS, 'Sem Alíquota' TIPO_ALIQUOTA, 'N' TRIBUTACAO_REGULAR, 'N' CREDITO_PRESUMIDO, 'N' ESTORNO_CREDITO, 'NFABI,DERE' DOCUMENTOS FROM DUAL
+    UNION ALL
+    SELECT '410019' CODIGO_CLASSIFICACAO, '410' CODIGO_SITUACAO_IBS_CBS, 'Exclusão da gorjeta na base de cálculo no fornecimento de alimentação, observado o art. 274 da Lei Complementar nº 214, de 2025.' DESCRICAO, 0 PERC_REDUCAO_IBS, 0 PERC_REDUCAO_CBS, 'Sem Alíquota' TIPO_ALIQUOTA, 'N' TRIBUTACAO_REGULAR, 'N' CREDITO_PRESUMIDO, 'N' ESTORNO_CREDITO, 'NFe,NFCe' DOCUMENTOS FROM DUAL
+    UNION ALL
+    SELECT '410020' CODIGO_CLASSIFICACAO, '410' CODIGO_SITUACAO_IBS_CBS, 'Exclusão do valor de intermediação na base de cálculo no fornecimento de alimentação, observado o art. 274 da Lei Complementar nº 214, de 2025.' DESCRICAO, 0 PERC_REDUCAO_IBS, 0 PERC_REDUCAO_CBS, 'Sem Alíquota' TIPO_ALIQUOTA, 'N' TRIBUTACAO_REGULAR, 'N' CREDITO_PRESUMIDO, 'N' ESTORNO_CREDITO, 'NFe,NFCe' DOCUMENTOS FROM DUAL
+    UNION ALL
+    SELECT '410021' CODIGO_CLASSIFICACAO, '410' CODIGO_SITUACAO_IBS_CBS, 'Contribuição de que trata o art. 149-A da Constituição Federal, observado o art. 12 da Lei Complementar nº 214, de 2025.' DESCRICAO, 0 PERC_REDUCAO_IBS, 0 PERC_REDUCAO_CBS, 'Sem Alíquota' TIPO_ALIQUOTA, 'N' TRIBUTACAO_REGULAR, 'N' CREDITO_PRESUMIDO, 'N' ESTORNO_CREDITO, 'NF3e' DOCUMENTOS FROM DUAL
+    UNION ALL
+    SELECT '410022' CODIGO_CLASSIFICACAO, '410' CODIGO_SITUACAO_IBS_CBS, 'Consolidação da propriedade pelo credor de bens móveis ou imóveis que tenham sido objeto de garantia, observado o art. 200 da Lei Complementar nº 214, de 2025.' DESCRICAO, 0 PERC_REDUCAO_IBS, 0 PERC_REDUCAO_CBS, 'Sem Alíquota' TIPO_ALIQUOTA, 'N' TRIBUTACAO_REGULAR, 'N' CREDITO_PRESUMIDO, 'N' ESTORNO_CREDITO, 'NFABI' DOCUMENTOS FROM DUAL
+    UNION ALL
+    SELECT '410023' CODIGO_CLASSIFICACAO, '410' CODIGO_SITUACAO_IBS_CBS, 'Alienação de bens móveis ou imóveis que tenham sido objeto de garantia constituída em favor de credor em que o prestador da garantia não seja contribuinte, observado o art. 2' DESCRICAO, 0 PERC_REDUCAO_IBS, 0 PERC_REDUCAO_CBS, 'Sem Alíquota' TIPO_ALIQUOTA, 'N' TRIBUTACAO_REGULAR, 'N' CREDITO_PRESUMIDO, 'N' ESTORNO_CREDITO, 'NFABI' DOCUMENTOS FROM DUAL
+    UNION ALL
+    SELECT '410024' CODIGO_CLASSIFICACAO, '410' CODIGO_SITUACAO_IBS_CBS, 'Consolidação da propriedade pelo grupo de consórcio de bem que tenha sido objeto de garantia, observado o art. 204 da Lei Complementar nº 214, de 2025.' DESCRICAO, 0 PERC_REDUCAO_IBS, 0 PERC_REDUCAO_CBS, 'Sem Alíquota' TIPO_ALIQUOTA, 'N' TRIBUTACAO_REGULAR, 'N' CREDITO_PRESUMIDO, 'N' ESTORNO_CREDITO, 'NFABI' DOCUMENTOS FROM DUAL
+    UNION ALL
+    SELECT '410025' CODIGO_CLASSIFICACAO, '410' CODIGO_SITUACAO_IBS_CBS, 'Alienação de bem que tenha sido objeto de garantia constituída em favor do grupo de consórcio em que o prestador da garantia não seja contribuinte, observado o art. 204 da Lei' DESCRICAO, 0 PERC_REDUCAO_IBS, 0 PERC_REDUCAO_CBS, 'Sem Alíquota' TIPO_ALIQUOTA, 'N' TRIBUTACAO_REGULAR, 'N' CREDITO_PRESUMIDO, 'N' ESTORNO_CREDITO, 'NFABI' DOCUMENTOS FROM DUAL
+    UNION ALL
+    SELECT '410026' CODIGO_CLASSIFICACAO, '410' CODIGO_SITUACAO_IBS_CBS, 'Doações sem contraprestação em benefício do doador, com anulação de crédito apropriados pelo doador referente ao fornecimento doado, observado o art. 6º da Lei Complementa' DESCRICAO, 0 PERC_REDUCAO_IBS, 0 PERC_REDUCAO_CBS, 'Sem Alíquota' TIPO_ALIQUOTA, 'N' TRIBUTACAO_REGULAR, 'N' CREDITO_PRESUMIDO, 'S' ESTORNO_CREDITO, 'NFe,NFCe,CTe,CTeOS,BPe,NF3e,NFCom,NFSE,BPeTM,BPeTA,NFAg,NFSVIA,NFABI,NFGas' DOCUMENTOS FROM DUAL
+    UNION ALL
+    SELECT '410999' CODIGO_CLASSIFICACAO, '410' CODIGO_SITUACAO_IBS_CBS, 'Operações não onerosas sem previsão de tributação, não especificadas anteriormente, observado o art. 4º da Lei Complementar nº 214, de 2025.' DESCRICAO, 0 PERC_REDUCAO_IBS, 0 PERC_REDUCAO_CBS, 'Sem Alíquota' TIPO_ALIQUOTA, 'N' TRIBUTACAO_REGULAR, 'N' CREDITO_PRESUMIDO, 'N' ESTORNO_CREDITO, 'NFe,NFCe,CTe,CTeOS,BPe,NF3e,NFCom,NFSE,BPeTM,BPeTA,NFAg,NFABI,NFGas' DOCUMENTOS FROM DUAL
+    UNION ALL
+    SELECT '510001' CODIGO_CLASSIFICACAO, '510' CODIGO_SITUACAO_IBS_CBS, 'Operações, sujeitas a diferimento, com energia elétrica ou com direitos a ela relacionados, relativas à geração, comercialização, distribuição e transmissão, observado o' DESCRICAO, 0 PERC_REDUCAO_IBS, 0 PERC_REDUCAO_CBS, 'Sem Alíquota' TIPO_ALIQUOTA, 'N' TRIBUTACAO_REGULAR, 'N' CREDITO_PRESUMIDO, 'N' ESTORNO_CREDITO, 'NFe,NF3e' DOCUMENTOS FROM DUAL
+    UNION ALL
+    SELECT '515001' CODIGO_CLASSIFICACAO, '515' CODIGO_SITUACAO_IBS_CBS, 'Operações, sujeitas a diferimento, com insumos agropecuários e aquícolas destinados a produtor rural não contribuinte, observado o art. 138 da Lei Complementar nº 214, de 202' DESCRICAO, 60 PERC_REDUCAO_IBS, 60 PERC_REDUCAO_CBS, 'Padrão' TIPO_ALIQUOTA, 'N' TRIBUTACAO_REGULAR, 'N' CREDITO_PRESUMIDO, 'N' ESTORNO_CREDITO, 'NFe,NFSE' DOCUMENTOS FROM DUAL
+    UNION ALL
+    SELECT '550001' CODIGO_CLASSIFICACAO, '550' CODIGO_SITUACAO_IBS_CBS, 'Exportações de bens materiais, observado o art. 82 da Lei Complementar nº 214, de 2025.' DESCRICAO, 0 PERC_REDUCAO_IBS, 0 PERC_REDUCAO_CBS, 'Sem Alíquota' TIPO_ALIQUOTA, 'S' TRIBUTACAO_REGULAR, 'N' CREDITO_PRESUMIDO, 'N' ESTORNO_CREDITO, 'NFe' DOCUMENTOS FROM DUAL
+    UNION ALL
+    SELECT '550002' CODIGO_CLASSIFICACAO, '550' CODIGO_SITUACAO_IBS_CBS, 'Regime de Trânsito, observado o art. 84 da Lei Complementar nº 214, de 2025.' DESCRICAO, 0 PERC_REDUCAO_IBS, 0 PERC_REDUCAO_CBS, 'Sem Alíquota' TIPO_ALIQUOTA, 'S' TRIBUTACAO_REGULAR, 'N' CREDITO_PRESUMIDO, 'N' ESTORNO_CREDITO, 'NFe' DOCUMENTOS FROM DUAL
+    UNION ALL
+    SELECT '550003' CODIGO_CLASSIFICACAO, '550' CODIGO_SITUACAO_IBS_CBS, 'Regimes de Depósito, observado o art. 85 da Lei Complementar nº 214, de 2025.' DESCRICAO, 0 PERC_REDUCAO_IBS, 0 PERC_REDUCAO_CBS, 'Sem Alíquota' TIPO_ALIQUOTA, 'S' TRIBUTACAO_REGULAR, 'N' CREDITO_PRESUMIDO, 'N' ESTORNO_CREDITO, 'NFe' DOCUMENTOS FROM DUAL
+    UNION ALL
+    SELECT '550004' CODIGO_CLASSIFICACAO, '550' CODIGO_SITUACAO_IBS_CBS, 'Regimes de Depósito, observado o art. 87 da Lei Complementar nº 214, de 2025.' DESCRICAO, 0 PERC_REDUCAO_IBS, 0 PERC_REDUCAO_CBS, 'Sem Alíquota' TIPO_ALIQUOTA, 'S' TRIBUTACAO_REGULAR, 'N' CREDITO_PRESUMIDO, 'N' ESTORNO_CREDITO, 'NFe' DOCUMENTOS FROM DUAL
+    UNION ALL
+    SELECT '550005' CODIGO_CLASSIFICACAO, '550' CODIGO_SITUACAO_IBS_CBS, 'Regimes de Depósito, observado o art. 87 da Lei Complementar nº 214, de 2025.' DESCRICAO, 0 PERC_REDUCAO_IBS, 0 PERC_REDUCAO_CBS, 'Sem Alíquota' TIPO_ALIQUOTA, 'S' TRIBUTACAO_REGULAR, 'N' CREDITO_PRESUMIDO, 'N' ESTORNO_CREDITO, 'NFe' DOCUMENTOS FROM DUAL
+    UNION ALL
+    SELECT '550006' CODIGO_CLASSIFICACAO, '550' CODIGO_SITUACAO_IBS_CBS, 'Regimes de Permanência Temporária, observado o art. 88 da Lei Complementar nº 214, de 2025.' DESCRICAO, 0 PERC_REDUCAO_IBS, 0 PERC_REDUCAO_CBS, 'Sem Alíquota' TIPO_ALIQUOTA, 'S' TRIBUTACAO_REGULAR, 'N' CREDITO_PRESUMIDO, 'N' ESTORNO_CREDITO, 'NFe' DOCUMENTOS FROM DUAL
+    UNION ALL
+    SELECT '550007' CODIGO_CLASSIFICACAO, '550' CODIGO_SITUACAO_IBS_CBS, 'Regimes de Aperfeiçoamento, observado o art. 90 da Lei Complementar nº 214, de 2025.' DESCRICAO, 0 PERC_REDUCAO_IBS, 0 PERC_REDUCAO_CBS, 'Sem Alíquota' TIPO_ALIQUOTA, 'S' TRIBUTACAO_REGULAR, 'N' CREDITO_PRESUMIDO, 'N' ESTORNO_CREDITO, 'NFe' DOCUMENTOS FROM DUAL
+    UNION ALL
+    SELECT '550008' CODIGO_CLASSIFICACAO, '550' CODIGO_SITUACAO_IBS_CBS, 'Importação de bens para o Regime de Repetro-Temporário, de que tratam o inciso I do art. 93 da Lei Complementar nº 214, de 2025.' DESCRICAO, 0 PERC_REDUCAO_IBS, 0 PERC_REDUCAO_CBS, 'Sem Alíquota' TIPO_ALIQUOTA, 'S' TRIBUTACAO_REGULAR, 'N' CREDITO_PRESUMIDO, 'N' ESTORNO_CREDITO, 'NFe' DOCUMENTOS FROM DUAL
+    UNION ALL
+    SELECT '550009' CODIGO_CLASSIFICACAO, '550' CODIGO_SITUACAO_IBS_CBS, 'GNL-Temporário, de que trata o inciso II do art. 93 da Lei Complementar nº 214, de 2025.' DESCRICAO, 0 PERC_REDUCAO_IBS, 0 PERC_REDUCAO_CBS, 'Sem Alíquota' TIPO_ALIQUOTA, 'S' TRIBUTACAO_REGULAR, 'N' CREDITO_PRESUMIDO, 'N' ESTORNO_CREDITO, 'NFe' DOCUMENTOS FROM DUAL
+    UNION ALL
+    SELECT '550010' CODIGO_CLASSIFICACAO, '550' CODIGO_SITUACAO_IBS_CBS, 'Repetro-Permanente, de que trata o inciso III do art. 93 da Lei Complementar nº 214, de 2025.' DESCRICAO, 0 PERC_REDUCAO_IBS, 0 PERC_REDUCAO_CBS, 'Sem Alíquota' TIPO_ALIQUOTA, 'S' TRIBUTACAO_REGULAR, 'N' CREDITO_PRESUMIDO, 'N' ESTORNO_CREDITO, 'NFe' DOCUMENTOS FROM DUAL
+    UNION ALL
+    SELECT '550011' CODIGO_CLASSIFICACAO, '550' CODIGO_SITUACAO_IBS_CBS, 'Repetro-Industrialização, de que trata o inciso IV do art. 93 da Lei Complementar nº 214, de 2025.' DESCRICAO, 0 PERC_REDUCAO_IBS, 0 PERC_REDUCAO_CBS, 'Sem Alíquota' TIPO_ALIQUOTA, 'S' TRIBUTACAO_REGULAR, 'N' CREDITO_PRESUMIDO, 'N' ESTORNO_CREDITO, 'NFe' DOCUMENTOS FROM DUAL
+    UNION ALL
+    SELECT '550012' CODIGO_CLASSIFICACAO, '550' CODIGO_SITUACAO_IBS_CBS, 'Repetro-Nacional, de que trata o inciso V do art. 93 da Lei Complementar nº 214, de 2025.' DESCRICAO, 0 PERC_REDUCAO_IBS, 0 PERC_REDUCAO_CBS, 'Sem Alíquota' TIPO_ALIQUOTA, 'S' TRIBUTACAO_REGULAR, 'N' CREDITO_PRESUMIDO, 'N' ESTORNO_CREDITO, 'NFe' DOCUMENTOS FROM DUAL
+    UNION ALL
+    SELECT '550013' CODIGO_CLASSIFICACAO, '550' CODIGO_SITUACAO_IBS_CBS, 'Repetro-Entreposto, de que trata o inciso VI do art. 93 da Lei Complementar nº 214, de 2025.' DESCRICAO, 0 PERC_REDUCAO_IBS, 0 PERC_REDUCAO_CBS, 'Sem Alíquota' TIPO_ALIQUOTA, 'S' TRIBUTACAO_REGULAR, 'N' CREDITO_PRESUMIDO, 'N' ESTORNO_CREDITO, 'NFe' DOCUMENTOS FROM DUAL
+    UNION ALL
+    SELECT '550014' CODIGO_CLASSIFICACAO, '550' CODIGO_SITUACAO_IBS_CBS, 'Zona de Processamento de Exportação, observado os arts. 99, 100 e 102 da Lei Complementar nº 214, de 2025.' DESCRICAO, 0 PERC_REDUCAO_IBS, 0 PERC_REDUCAO_CBS, 'Sem Alíquota' TIPO_ALIQUOTA, 'S' TRIBUTACAO_REGULAR, 'N' CREDITO_PRESUMIDO, 'N' ESTORNO_CREDITO, 'NFe' DOCUMENTOS FROM DUAL
+    UNION ALL
+    SELECT '550015' CODIGO_CLASSIFICACAO, '550' CODIGO_SITUACAO_IBS_CBS, 'Regime Tributário para Incentivo à Modernização e à Ampliação da Estrutura Portuária - Reporto, observado o art. 105 da Lei Complementar nº 214, de 2025.' DESCRICAO, 0 PERC_REDUCAO_IBS, 0 PERC_REDUCAO_CBS, 'Sem Alíquota' TIPO_ALIQUOTA, 'S' TRIBUTACAO_REGULAR, 'N' CREDITO_PRESUMIDO, 'N' ESTORNO_CREDITO, 'NFe' DOCUMENTOS FROM DUAL
+    UNION ALL
+    SELECT '550016' CODIGO_CLASSIFICACAO, '550' CODIGO_SITUACAO_IBS_CBS, 'Regime Especial de Incentivos para o Desenvolvimento da Infraestrutura - Reidi, observado o art. 106 da Lei Complementar nº 214, de 2025.' DESCRICAO, 0 PERC_REDUCAO_IBS, 0 PERC_REDUCAO_CBS, 'Sem Alíquota' TIPO_ALIQUOTA, 'S' TRIBUTACAO_REGULAR, 'N' CREDITO_PRESUMIDO, 'N' ESTORNO_CREDITO, 'NFe,NFSE' DOCUMENTOS FROM DUAL
+    UNION ALL
+    SELECT '550017' CODIGO_CLASSIFICACAO, '550' CODIGO_SITUACAO_IBS_CBS, 'Regime Tributário para Incentivo à Atividade Econômica Naval – Renaval, observado o art. 107 da Lei Complementar nº 214, de 2025.' DESCRICAO, 0 PERC_REDUCAO_IBS, 0 PERC_REDUCAO_CBS, 'Sem Alíquota' TIPO_ALIQUOTA, 'S' TRIBUTACAO_REGULAR, 'N' CREDITO_PRESUMIDO, 'N' ESTORNO_CREDITO, 'NFe' DOCUMENTOS FROM DUAL
+    UNION ALL
+    SELECT '550018' CODIGO_CLASSIFICACAO, '550' CODIGO_SITUACAO_IBS_CBS, 'Desoneração da aquisição de bens de capital, observado o art. 109 da Lei Complementar nº 214, de 2025.' DESCRICAO, 0 PERC_REDUCAO_IBS, 0 PERC_REDUCAO_CBS, 'Sem Alíquota' TIPO_ALIQUOTA, 'S' TRIBUTACAO_REGULAR, 'N' CREDITO_PRESUMIDO, 'N' ESTORNO_CREDITO, 'NFe' DOCUMENTOS FROM DUAL
+    UNION ALL
+    SELECT '550019' CODIGO_CLASSIFICACAO, '550' CODIGO_SITUACAO_IBS_CBS, 'Importação de bem material por indústria incentivada para utilização na Zona Franca de Manaus, observado o art. 443 da Lei Complementar nº 214, de 2025.' DESCRICAO, 0 PERC_REDUCAO_IBS, 0 PERC_REDUCAO_CBS, 'Sem Alíquota' TIPO_ALIQUOTA, 'S' TRIBUTACAO_REGULAR, 'N' CREDITO_PRESUMIDO, 'N' ESTORNO_CREDITO, 'NFe' DOCUMENTOS FROM DUAL
+    UNION ALL
+    SELECT '550020' CODIGO_CLASSIFICACAO, '550' CODIGO_SITUACAO_IBS_CBS, 'Áreas de livre comércio, observado o art. 461 da Lei Complementar nº 214, de 2025.' DESCRICAO, 0 PERC_REDUCAO_IBS, 0 PERC_REDUCAO_CBS, 'Sem Alíquota' TIPO_ALIQUOTA, 'S' TRIBUTACAO_REGULAR, 'N' CREDITO_PRESUMIDO, 'N' ESTORNO_CREDITO, 'NFe' DOCUMENTOS FROM DUAL
+    UNION ALL
+    SELECT '550021' CODIGO_CLASSIFICACAO, '550' CODIGO_SITUACAO_IBS_CBS, 'Fornecimento de produtos agropecuários in natura para contribuinte do regime regular que promova industrialização destinada a exportação, observado o art. 82 da Lei Complement' DESCRICAO, 0 PERC_REDUCAO_IBS, 0 PERC_REDUCAO_CBS, 'Sem Alíquota' TIPO_ALIQUOTA, 'S' TRIBUTACAO_REGULAR, 'N' CREDITO_PRESUMIDO, 'N' ESTORNO_CREDITO, 'NFe' DOCUMENTOS FROM DUAL
+    UNION ALL
+    SELECT '620001' CODIGO_CLASSIFICACAO, '620' CODIGO_SITUACAO_IBS_CBS, 'Tributação monofásica sobre combustíveis, observados os art. 172 e   art. 179 I da Lei Complementar nº 214, de 2025.' DESCRICAO, 0 PERC_REDUCAO_IBS, 0 PERC_REDUCAO_CBS, 'Padrão' TIPO_ALIQUOTA, 'N' TRIBUTACAO_REGULAR, 'N' CREDITO_PRESUMIDO, 'N' ESTORNO_CREDITO, 'NFe,NFCe,NFGas' DOCUMENTOS FROM DUAL
+    UNION ALL
+    SELECT '620002' CODIGO_CLASSIFICACAO, '620' CODIGO_SITUACAO_IBS_CBS, 'Tributação monofásica com responsabilidade pela retenção sobre combustíveis, observado o art. 178 da Lei Complementar nº 214, de 2025.' DESCRICAO, 0 PERC_REDUCAO_IBS, 0 PERC_REDUCAO_CBS, 'Padrão' TIPO_ALIQUOTA, 'N' TRIBUTACAO_REGULAR, 'N' CREDITO_PRESUMIDO, 'N' ESTORNO_CREDITO, 'NFe,NFCe' DOCUMENTOS FROM DUAL
+    UNION ALL
+    SELECT '620003' CODIGO_CLASSIFICACAO, '620' CODIGO_SITUACAO_IBS_CBS, 'Tributação monofásica com tributos retidos por responsabilidade sobre combustíveis, observado o art. 178 da Lei Complementar nº 214, de 2025.' DESCRICAO, 0 PERC_REDUCAO_IBS, 0 PERC_REDUCAO_CBS, 'Padrão' TIPO_ALIQUOTA, 'N' TRIBUTACAO_REGULAR, 'N' CREDITO_PRESUMIDO, 'N' ESTORNO_CREDITO, 'NFe,NFCe' DOCUMENTOS FROM DUAL
+    UNION ALL
+    SELECT '620004' CODIGO_CLASSIFICACAO, '620' CODIGO_SITUACAO_IBS_CBS, 'Tributação monofásica sobre mistura de EAC com gasolina A em percentual superior ou inferior ao obrigatório, observado o art. 179 da Lei Complementar nº 214, de 2025.' DESCRICAO, 0 PERC_REDUCAO_IBS, 0 PERC_REDUCAO_CBS, 'Padrão' TIPO_ALIQUOTA, 'N' TRIBUTACAO_REGULAR, 'N' CREDITO_PRESUMIDO, 'N' ESTORNO_CREDITO, 'NFe,NFCe' DOCUMENTOS FROM DUAL
+    UNION ALL
+    SELECT '620005' CODIGO_CLASSIFICACAO, '620' CODIGO_SITUACAO_IBS_CBS, 'Tributação monofásica sobre mistura de EAC com gasolina A em percentual superior ou inferior ao obrigatório, observado o art. 179 da Lei Complementar nº 214, de 2025.' DESCRICAO, 0 PERC_REDUCAO_IBS, 0 PERC_REDUCAO_CBS, 'Padrão' TIPO_ALIQUOTA, 'N' TRIBUTACAO_REGULAR, 'N' CREDITO_PRESUMIDO, 'N' ESTORNO_CREDITO, 'NFe,NFCe' DOCUMENTOS FROM DUAL
+    UNION ALL
+    SELECT '620006' CODIGO_CLASSIFICACAO, '620' CODIGO_SITUACAO_IBS_CBS, 'Tributação monofásica sobre combustíveis cobrada anteriormente, observador o art. 180 da Lei Complementar nº 214, de 2025.' DESCRICAO, 0 PERC_REDUCAO_IBS, 0 PERC_REDUCAO_CBS, 'Padrão' TIPO_ALIQUOTA, 'N' TRIBUTACAO_REGULAR, 'N' CREDITO_PRESUMIDO, 'N' ESTORNO_CREDITO, 'NFe,NFCe,NFGas' DOCUMENTOS FROM DUAL
+    UNION ALL
+    SELECT '800001' CODIGO_CLASSIFICACAO, '800' CODIGO_SITUACAO_IBS_CBS, 'Fusão, cisão ou incorporação, observado o art. 55 da Lei Complementar nº 214, de 2025.' DESCRICAO, 0 PERC_REDUCAO_IBS, 0 PERC_REDUCAO_CBS, 'Sem Alíquota' TIPO_ALIQUOTA, 'N' TRIBUTACAO_REGULAR, 'N' CREDITO_PRESUMIDO, 'N' ESTORNO_CREDITO, 'NFe,NFSE' DOCUMENTOS FROM DUAL
+    UNION ALL
+    SELECT '800002' CODIGO_CLASSIFICACAO, '800' CODIGO_SITUACAO_IBS_CBS, 'Transferência de crédito do associado, inclusive as cooperativas singulares, para cooperativa de que participa das operações antecedentes às operações em que fornece bens e' DESCRICAO, 0 PERC_REDUCAO_IBS, 0 PERC_REDUCAO_CBS, 'Sem Alíquota' TIPO_ALIQUOTA, 'N' TRIBUTACAO_REGULAR, 'N' CREDITO_PRESUMIDO, 'N' ESTORNO_CREDITO, 'NFe,NFSE' DOCUMENTOS FROM DUAL
+    UNION ALL
+    SELECT '810001' CODIGO_CLASSIFICACAO, '810' CODIGO_SITUACAO_IBS_CBS, 'Crédito presumido sobre o valor apurado nos fornecimentos a partir da Zona Franca de Manaus, observado o art. 450 da Lei Complementar nº 214, de 2025.' DESCRICAO, 0 PERC_REDUCAO_IBS, 0 PERC_REDUCAO_CBS, 'Sem Alíquota' TIPO_ALIQUOTA, 'N' TRIBUTACAO_REGULAR, 'S' CREDITO_PRESUMIDO, 'N' ESTORNO_CREDITO, 'NFe' DOCUMENTOS FROM DUAL
+    UNION ALL
+    SELECT '811001' CODIGO_CLASSIFICACAO, '811' CODIGO_SITUACAO_IBS_CBS, 'Anulação de crédito proporcional ao valor das operações imunes e isentas, observado o art. 51 da Lei Complementar nº 214, de 2025.' DESCRICAO, 0 PERC_REDUCAO_IBS, 0 PERC_REDUCAO_CBS, 'Sem Alíquota' TIPO_ALIQUOTA, 'N' TRIBUTACAO_REGULAR, 'N' CREDITO_PRESUMIDO, 'N' ESTORNO_CREDITO, 'NFe,NFSE' DOCUMENTOS FROM DUAL
+    UNION ALL
+    SELECT '811002' CODIGO_CLASSIFICACAO, '811' CODIGO_SITUACAO_IBS_CBS, 'Débitos de notas fiscais não processadas na apuração, observado o art. 45 da Lei Complementar nº 214, de 2025.' DESCRICAO, 0 PERC_REDUCAO_IBS, 0 PERC_REDUCAO_CBS, 'Sem Alíquota' TIPO_ALIQUOTA, 'N' TRIBUTACAO_REGULAR, 'N' CREDITO_PRESUMIDO, 'N' ESTORNO_CREDITO, 'NFe,NFSE' DOCUMENTOS FROM DUAL
+    UNION ALL
+    SELECT '811003' CODIGO_CLASSIFICACAO, '811' CODIGO_SITUACAO_IBS_CBS, 'Débitos apurados após o desenquadramento do regime Simples Nacional, observado o art. 41 da Lei Complementar nº 214, de 2025.' DESCRICAO, 0 PERC_REDUCAO_IBS, 0 PERC_REDUCAO_CBS, 'Sem Alíquota' TIPO_ALIQUOTA, 'N' TRIBUTACAO_REGULAR, 'N' CREDITO_PRESUMIDO, 'N' ESTORNO_CREDITO, 'NFe,NFSE' DOCUMENTOS FROM DUAL
+    UNION ALL
+    SELECT '820001' CODIGO_CLASSIFICACAO, '820' CODIGO_SITUACAO_IBS_CBS, 'Documento com informações de fornecimento de serviços de planos de assinstência à saúde, mas com tributação realizada por outro meio, observado o art. 235 da Lei Complement' DESCRICAO, 0 PERC_REDUCAO_IBS, 0 PERC_REDUCAO_CBS, 'Sem Alíquota' TIPO_ALIQUOTA, 'N' TRIBUTACAO_REGULAR, 'N' CREDITO_PRESUMIDO, 'N' ESTORNO_CREDITO, 'NFSE' DOCUMENTOS FROM DUAL
+    UNION ALL
+    SELECT '820002' CODIGO_CLASSIFICACAO, '820' CODIGO_SITUACAO_IBS_CBS, 'Documento com informações de fornecimento de serviços de planos de assinstência funerária, mas com tributação realizada por outro meio, observado o art. 236 da Lei Complemen' DESCRICAO, 0 PERC_REDUCAO_IBS, 0 PERC_REDUCAO_CBS, 'Sem Alíquota' TIPO_ALIQUOTA, 'N' TRIBUTACAO_REGULAR, 'N' CREDITO_PRESUMIDO, 'N' ESTORNO_CREDITO, 'NFSE' DOCUMENTOS FROM DUAL
+    UNION ALL
+    SELECT '820003' CODIGO_CLASSIFICACAO, '820' CODIGO_SITUACAO_IBS_CBS, 'Documento com informações de fornecimento de serviços de planos de assinstência à saúde de animais domésticos, mas com tributação realizada por outro meio, observado o art' DESCRICAO, 0 PERC_REDUCAO_IBS, 0 PERC_REDUCAO_CBS, 'Sem Alíquota' TIPO_ALIQUOTA, 'N' TRIBUTACAO_REGULAR, 'N' CREDITO_PRESUMIDO, 'N' ESTORNO_CREDITO, 'NFSE' DOCUMENTOS FROM DUAL
+    UNION ALL
+    SELECT '820004' CODIGO_CLASSIFICACAO, '820' CODIGO_SITUACAO_IBS_CBS, 'Documento com informações de prestação de serviços de consursos de prognósticos, mas com tributação realizada por outro meio, observado o art. 248 da Lei Complementar nº 2' DESCRICAO, 0 PERC_REDUCAO_IBS, 0 PERC_REDUCAO_CBS, 'Sem Alíquota' TIPO_ALIQUOTA, 'N' TRIBUTACAO_REGULAR, 'N' CREDITO_PRESUMIDO, 'N' ESTORNO_CREDITO, 'NFSE' DOCUMENTOS FROM DUAL
+    UNION ALL
+    SELECT '820005' CODIGO_CLASSIFICACAO, '820' CODIGO_SITUACAO_IBS_CBS, 'Documento com informações de alienação de bens imóveis, mas com tributação realizada por outro meio,, observado o art. 254 da Lei Complementar nº 214, de 2025.' DESCRICAO, 0 PERC_REDUCAO_IBS, 0 PERC_REDUCAO_CBS, 'Sem Alíquota' TIPO_ALIQUOTA, 'N' TRIBUTACAO_REGULAR, 'N' CREDITO_PRESUMIDO, 'N' ESTORNO_CREDITO, 'NFABI,DERE' DOCUMENTOS FROM DUAL
+    UNION ALL
+    SELECT '820006' CODIGO_CLASSIFICACAO, '820' CODIGO_SITUACAO_IBS_CBS, 'Documento com informações de fornecimento de serviços de exploração de via, mas com tributação realizada por outro meio, observado o art. 11 da Lei Complementar nº 214, de' DESCRICAO, 0 PERC_REDUCAO_IBS, 0 PERC_REDUCAO_CBS, 'Sem Alíquota' TIPO_ALIQUOTA, 'N' TRIBUTACAO_REGULAR, 'N' CREDITO_PRESUMIDO, 'N' ESTORNO_CREDITO, 'NFSE' DOCUMENTOS FROM DUAL
+    UNION ALL
+    SELECT '830001' CODIGO_CLASSIFICACAO, '830' CODIGO_SITUACAO_IBS_CBS, 'Documento com  exclusão da base de cálculo da CBS e do IBS refrente à energia elétrica fornecida pela distribuidora à unidade consumidora, conforme  Art 28, parágrafos 3° e' DESCRICAO, 0 PERC_REDUCAO_IBS, 0 PERC_REDUCAO_CBS, 'Padrão' TIPO_ALIQUOTA, 'N' TRIBUTACAO_REGULAR, 'N' CREDITO_PRESUMIDO, 'N' ESTORNO_CREDITO, 'NFe,NF3e' DOCUMENTOS FROM DUAL
+) S
+ON (T.CODIGO_CLASSIFICACAO = S.CODIGO_CLASSIFICACAO)
+WHEN MATCHED THEN UPDATE SET T.CODIGO_SITUACAO_IBS_CBS = S.CODIGO_SITUACAO_IBS_CBS, T.DESCRICAO = S.DESCRICAO, T.PERC_REDUCAO_IBS = S.PERC_REDUCAO_IBS, T.PERC_REDUCAO_CBS = S.PERC_REDUCAO_CBS, T.TIPO_ALIQUOTA = S.TIPO_ALIQUOTA, T.TRIBUTACAO_REGULAR = S.TRIBUTACAO_REGULAR, T.CREDITO_PRESUMIDO = S.CREDITO_PRESUMIDO, T.ESTORNO_CREDITO = S.ESTORNO_CREDITO, T.DOCUMENTOS = S.DOCUMENTOS
+WHEN NOT MATCHED THEN INSERT (CODIGO_CLASSIFICACAO, CODIGO_SITUACAO_IBS_CBS, DESCRICAO, PERC_REDUCAO_IBS, PERC_REDUCAO_CBS, TIPO_ALIQUOTA, TRIBUTACAO_REGULAR, CREDITO_PRESUMIDO, ESTORNO_CREDITO, DOCUMENTOS)
+    VALUES (S.CODIGO_CLASSIFICACAO, S.CODIGO_SITUACAO_IBS_CBS, S.DESCRICAO, S.PERC_REDUCAO_IBS, S.PERC_REDUCAO_CBS, S.TIPO_ALIQUOTA, S.TRIBUTACAO_REGULAR, S.CREDITO_PRESUMIDO, S.ESTORNO_CREDITO, S.DOCUMENTOS);
+
+COMMIT;

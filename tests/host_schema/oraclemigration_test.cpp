@@ -1,0 +1,54 @@
+// The Oracle scripts a DBA runs make what the embedded database's schema
+// step makes: the same rule columns, every row of the two tables.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSet>
+
+namespace {
+
+QString sourceFile(const QString &relative)
+{
+    QFile file(QDir(qEnvironmentVariable("KORVA_SOURCE_DIR")).filePath(relative));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << relative.toStdString();
+    return QString::fromUtf8(file.readAll());
+}
+
+QSet<QString> matches(const QString &text, const QString &pattern)
+{
+    QSet<QString> found;
+    for (const auto &match : QRegularExpression(pattern).globalMatch(text))
+        found.insert(match.captured(1));
+    return found;
+}
+
+// First field of every data line of a CSV file: the codes.
+QSet<QString> csvCodes(const QString &file)
+{
+    return matches(sourceFile(QStringLiteral("host/data/") + file), QStringLiteral("(?m)^(\\d+),"));
+}
+
+TEST(OracleMigration, AddsTheRuleColumnsOfTheEmbeddedStep)
+{
+    const QSet<QString> embedded = matches(sourceFile(QStringLiteral("host/upgrade/001_ibs_cbs.sql")),
+                                           QStringLiteral("ADD COLUMN (\\w+)"));
+    const QSet<QString> oracle = matches(sourceFile(QStringLiteral("host/migrations/001_ibs_cbs.sql")),
+                                         QStringLiteral("add_rule_column\\('(\\w+)'"));
+    EXPECT_EQ(embedded.size(), 8);
+    EXPECT_EQ(oracle, embedded);
+}
+
+TEST(OracleMigration, LoadsEveryCodeOfTheDataFiles)
+{
+    const QString data = sourceFile(QStringLiteral("host/migrations/001_ibs_cbs_data.sql"));
+    const QSet<QString> situations = matches(data, QStringLiteral("SELECT '(\\d+)' CODIGO_SITUACAO_IBS_CBS"));
+    const QSet<QString> classifications = matches(data, QStringLiteral("SELECT '(\\d+)' CODIGO_CLASSIFICACAO"));
+    EXPECT_EQ(situations.size(), 18);
+    EXPECT_EQ(situations, csvCodes(QStringLiteral("situacao_tributaria_ibs_cbs.csv")));
+    EXPECT_EQ(classifications.size(), 138);
+    EXPECT_EQ(classifications, csvCodes(QStringLiteral("classificacao_tributaria_ibs_cbs.csv")));
+}
+
+} // namespace
