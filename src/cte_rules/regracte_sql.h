@@ -5,20 +5,25 @@
 
 namespace korva::cte_rules {
 
+// Whether the host's schema has the IBS/CBS tables and rule columns; a
+// schema without them is read and written as before.
+enum class IbsCbs { Absent, Present };
+
 // Statements of the CT-e rule record, in the host's dialect. The list query
 // selects over a parenthesised inner select so that the clauses the list
 // machinery appends (filter, ORDER BY) may name the description columns.
 struct RegraCTeSql
 {
-    static QStringList listQuery();
-    static QString insertStatement();
-    static QString modifyStatement();
+    static QStringList listQuery(IbsCbs ibsCbs = IbsCbs::Present);
+    static QString insertStatement(IbsCbs ibsCbs = IbsCbs::Present);
+    static QString modifyStatement(IbsCbs ibsCbs = IbsCbs::Present);
     static QString deleteStatement();
 
-    // The 33 written columns, in the order of the insert statement.
-    static const QStringList &writtenColumns();
-    // The 15 rate columns shown as percentages.
-    static const QStringList &rateColumns();
+    // The written columns in the order of the insert statement: 33, and the
+    // 8 of IBS/CBS after them.
+    static const QStringList &writtenColumns(IbsCbs ibsCbs = IbsCbs::Present);
+    // The rate columns shown as percentages: 15, and the 6 of IBS/CBS.
+    static const QStringList &rateColumns(IbsCbs ibsCbs = IbsCbs::Present);
     static QString rateDisplayFormat() { return QStringLiteral(",0.00,%"); }
 
     static QString sequenceName() { return QStringLiteral("KORVA_FIS.SQ_CTE_REGRA"); }

@@ -1,5 +1,6 @@
 #include "cte_rules/tf_regrascte.h"
 
+#include "cte_rules/ibscbsschema.h"
 #include "cte_rules/regracte_sql.h"
 #include "cte_rules/regractebeforepost.h"
 #include "cte_rules/tf_regrasctedetalhe.h"
@@ -38,18 +39,32 @@ const GridColumn kColumns[] = {
     {"grdRegrasCTeDBTVSitTribPis", "Situação Tributária Pis Cofins", "DESC_SIT_TRIB_PIS", 330},
 };
 
+// After those, when the host's schema has them.
+const GridColumn kIbsCbsColumns[] = {
+    {"grdRegrasCTeDBTVCstIbsCbs", "CST IBS/CBS", "SITUACAO_TRIBUTARIA_IBS_CBS", 95},
+    {"grdRegrasCTeDBTVClassTrib", "Class. Trib.", "CLASSIFICACAO_TRIB_IBS_CBS", 95},
+};
+
+std::vector<GridColumn> gridColumns(IbsCbs ibsCbs)
+{
+    std::vector<GridColumn> columns(std::begin(kColumns), std::end(kColumns));
+    if (ibsCbs == IbsCbs::Present)
+        columns.insert(columns.end(), std::begin(kIbsCbsColumns), std::end(kIbsCbsColumns));
+    return columns;
+}
+
 } // namespace
 
-TF_RegrasCTe::TF_RegrasCTe(QWidget *parent) : TF_EntryGrid5(parent)
+TF_RegrasCTe::TF_RegrasCTe(QWidget *parent) : TF_EntryGrid5(parent), m_ibsCbs(ibsCbsInHostSchema())
 {
     setObjectName(QStringLiteral("F_RegrasCTe"));
     siLang_F_EntryGrid5->addCaption(this, {QStringLiteral("Regra CT-e"), QStringLiteral("Regla CT-e"),
                                            QStringLiteral("CT-e Rule")});
     resize(951, 446);
 
-    MainTable->SQL() = RegraCTeSql::listQuery();
-    UPD_MainTable->InsertSQL() = QStringList{RegraCTeSql::insertStatement()};
-    UPD_MainTable->ModifySQL() = QStringList{RegraCTeSql::modifyStatement()};
+    MainTable->SQL() = RegraCTeSql::listQuery(m_ibsCbs);
+    UPD_MainTable->InsertSQL() = QStringList{RegraCTeSql::insertStatement(m_ibsCbs)};
+    UPD_MainTable->ModifySQL() = QStringList{RegraCTeSql::modifyStatement(m_ibsCbs)};
     UPD_MainTable->DeleteSQL() = QStringList{RegraCTeSql::deleteStatement()};
     MainTable->AfterInsert = [this](db::DataSet &) { MainTableAfterInsert(); };
     MainTable->BeforePost = [this](db::DataSet &) { MainTableBeforePost(); };
@@ -90,7 +105,7 @@ void TF_RegrasCTe::buildGrid()
     grdRegrasCTeDBTableView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdRegrasCTeDBTableView1->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     layout->addWidget(grdRegrasCTeDBTableView1);
-    for (const GridColumn &column : kColumns) {
+    for (const GridColumn &column : gridColumns(m_ibsCbs)) {
         auto *component = new QObject(grdRegrasCTeDBTableView1);
         component->setObjectName(QLatin1String(column.component));
         component->setProperty("fieldName", QLatin1String(column.field));
@@ -137,16 +152,17 @@ void TF_RegrasCTe::B_LocalizaClick()
 void TF_RegrasCTe::MainTableAfterOpen()
 {
     TF_EntryGrid5::MainTableAfterOpen();
-    for (const QString &name : RegraCTeSql::rateColumns())
+    for (const QString &name : RegraCTeSql::rateColumns(m_ibsCbs))
         MainTable->FieldByName(name).setDisplayFormat(RegraCTeSql::rateDisplayFormat());
     arrangeColumns();
 }
 
-// Only the six listed columns show, in their order, with their headers and widths.
+// Only the listed columns show, in their order, with their headers and widths.
 void TF_RegrasCTe::arrangeColumns()
 {
+    const std::vector<GridColumn> columns = gridColumns(m_ibsCbs);
     QStringList shown;
-    for (const GridColumn &column : kColumns) {
+    for (const GridColumn &column : columns) {
         shown << QLatin1String(column.field);
         MainTable->FieldByName(QLatin1String(column.field))
             .setDisplayLabel(QString::fromUtf8(column.header));
@@ -156,15 +172,15 @@ void TF_RegrasCTe::arrangeColumns()
         field.setVisible(shown.contains(field.FieldName(), Qt::CaseInsensitive));
     }
     QHeaderView *header = grdRegrasCTeDBTableView1->horizontalHeader();
-    for (int position = 0; position < int(std::size(kColumns)); ++position) {
+    for (int position = 0; position < int(columns.size()); ++position) {
         for (int logical = 0; logical < header->count(); ++logical) {
             const db::Field *field = grdRegrasCTeDBTableView1->fieldAt(logical);
-            if (!field || field->FieldName().compare(QLatin1String(kColumns[position].field),
+            if (!field || field->FieldName().compare(QLatin1String(columns[position].field),
                                                      Qt::CaseInsensitive) != 0)
                 continue;
             header->moveSection(header->visualIndex(logical), position);
-            if (kColumns[position].width > 0)
-                header->resizeSection(logical, kColumns[position].width);
+            if (columns[position].width > 0)
+                header->resizeSection(logical, columns[position].width);
         }
     }
 }
@@ -182,6 +198,10 @@ void TF_RegrasCTe::MainTableAfterInsert()
           "ALIQUOTA_INTERNA_DEST_DIFAL", "ALIQ_INT_REDUCAO_DEST_DIFAL",
           "ALIQUOTA_FUNDO_POBREZA_DIFAL"})
         set(name, 0);
+    if (m_ibsCbs == IbsCbs::Present)
+        for (const char *name : {"ALIQUOTA_IBS_UF", "ALIQUOTA_IBS_MUN", "ALIQUOTA_CBS", "PERC_DIFERIMENTO_IBS_UF",
+                                 "PERC_DIFERIMENTO_IBS_MUN", "PERC_DIFERIMENTO_CBS"})
+            set(name, 0);
     set("ATIVA", 1);
     set("FORMA_CALCULO_DIFAL", QStringLiteral("U"));
 }

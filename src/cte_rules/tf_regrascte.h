@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cte_rules/regracte_sql.h"
 #include "framework/tf_entrygrid5.h"
 
 #include <QPointer>
@@ -40,6 +41,9 @@ private:
     void arrangeColumns();
     void MainTableAfterInsert();
     void MainTableBeforePost();
+
+    // Read once from the host's schema when the list is made.
+    IbsCbs m_ibsCbs;
 };
 
 } // namespace korva::cte_rules

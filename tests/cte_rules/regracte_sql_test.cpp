@@ -1,14 +1,18 @@
+#include "cte_rules/ibscbsschema.h"
 #include "cte_rules/regracte_sql.h"
 #include "db/database.h"
 #include "db/field.h"
 #include "db/query.h"
 #include "db/updatesql.h"
+#include "earlierschema.h"
 #include "hostdb/hostdatabase.h"
 
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
 
+using korva::cte_rules::IbsCbs;
+using korva::cte_rules::ibsCbsInHostSchema;
 using korva::cte_rules::RegraCTeSql;
 using namespace korva::db;
 
@@ -35,12 +39,12 @@ protected:
         return result.rows.isEmpty() ? QVariant(QStringLiteral("<no row>")) : result.rows[0][0];
     }
 
-    void openRules(Query &query, UpdateSql &update)
+    void openRules(Query &query, UpdateSql &update, IbsCbs ibsCbs = IbsCbs::Present)
     {
         query.setDatabaseName("Data_Base");
-        query.SQL() = RegraCTeSql::listQuery();
-        update.InsertSQL() = QStringList{RegraCTeSql::insertStatement()};
-        update.ModifySQL() = QStringList{RegraCTeSql::modifyStatement()};
+        query.SQL() = RegraCTeSql::listQuery(ibsCbs);
+        update.InsertSQL() = QStringList{RegraCTeSql::insertStatement(ibsCbs)};
+        update.ModifySQL() = QStringList{RegraCTeSql::modifyStatement(ibsCbs)};
         update.DeleteSQL() = QStringList{RegraCTeSql::deleteStatement()};
         query.setCachedUpdates(true);
         query.setUpdateObject(&update);
@@ -138,12 +142,85 @@ TEST_F(RegraCTeSqlTest, InsertKeepsNullRatesThatModifyStoresAsZero)
     EXPECT_EQ(stored(40, "DESCRICAO").toString(), "<no row>");
 }
 
-TEST(RegraCTeSqlColumns, WritesThirtyThreeColumnsAndFormatsFifteenRates)
+TEST(RegraCTeSqlColumns, WritesThirtyThreeColumnsAndTheEightOfIbsCbsWhenTheSchemaHasThem)
 {
-    EXPECT_EQ(RegraCTeSql::writtenColumns().size(), 33);
-    EXPECT_EQ(RegraCTeSql::writtenColumns().first(), "ID_CTE_REGRA");
-    EXPECT_EQ(RegraCTeSql::writtenColumns().last(), "ICMS_BASE_ZERO");
-    EXPECT_EQ(RegraCTeSql::rateColumns().size(), 15);
-    for (const QString &rate : RegraCTeSql::rateColumns())
-        EXPECT_TRUE(RegraCTeSql::writtenColumns().contains(rate)) << rate.toStdString();
+    struct Case
+    {
+        IbsCbs ibsCbs;
+        int written;
+        const char *last;
+        int rates;
+    };
+    for (const Case &c : {Case{IbsCbs::Absent, 33, "ICMS_BASE_ZERO", 15},
+                          Case{IbsCbs::Present, 41, "PERC_DIFERIMENTO_CBS", 21}}) {
+        const QStringList &written = RegraCTeSql::writtenColumns(c.ibsCbs);
+        EXPECT_EQ(written.size(), c.written);
+        EXPECT_EQ(written.first(), "ID_CTE_REGRA");
+        EXPECT_EQ(written.last(), c.last);
+        EXPECT_EQ(RegraCTeSql::rateColumns(c.ibsCbs).size(), c.rates);
+        for (const QString &rate : RegraCTeSql::rateColumns(c.ibsCbs))
+            EXPECT_TRUE(written.contains(rate)) << rate.toStdString();
+        for (const QString &column : written) {
+            EXPECT_TRUE(RegraCTeSql::insertStatement(c.ibsCbs).contains(":" + column)) << column.toStdString();
+            EXPECT_TRUE(RegraCTeSql::modifyStatement(c.ibsCbs).contains(column + " = ")) << column.toStdString();
+        }
+    }
+    EXPECT_FALSE(RegraCTeSql::listQuery(IbsCbs::Absent).join('\n').contains("IBS"));
+}
+
+TEST_F(RegraCTeSqlTest, IbsCbsColumnsAreListedWithTheirDescriptionsAndWrittenLikeTheIssuingRates)
+{
+    EXPECT_EQ(ibsCbsInHostSchema(), IbsCbs::Present);
+    Query query;
+    UpdateSql update;
+    openRules(query, update);
+
+    query.Append();
+    fillRequired(query, 41);
+    query.FieldByName("SITUACAO_TRIBUTARIA_IBS_CBS").setAsString("000");
+    query.FieldByName("CLASSIFICACAO_TRIB_IBS_CBS").setAsString("000001");
+    query.FieldByName("ALIQUOTA_IBS_UF").setAsFloat(0.1);
+    query.FieldByName("ALIQUOTA_CBS").setAsFloat(0.9);
+    query.Post();
+    save(query);
+    EXPECT_EQ(stored(41, "SITUACAO_TRIBUTARIA_IBS_CBS").toString(), "000");
+    EXPECT_EQ(stored(41, "CLASSIFICACAO_TRIB_IBS_CBS").toString(), "000001");
+    EXPECT_DOUBLE_EQ(stored(41, "ALIQUOTA_CBS").toDouble(), 0.9);
+    // As the issuing PIS/COFINS rates: insert keeps a null, modify stores 0.
+    EXPECT_TRUE(stored(41, "ALIQUOTA_IBS_MUN").isNull());
+    EXPECT_TRUE(stored(41, "PERC_DIFERIMENTO_CBS").isNull());
+
+    query.Close();
+    query.Open();
+    ASSERT_TRUE(query.Locate("ID_CTE_REGRA", {41}));
+    EXPECT_EQ(query.FieldByName("DESC_SIT_TRIB_IBS_CBS").AsString(), "Tributação integral");
+    EXPECT_EQ(query.FieldByName("DESC_CLASS_TRIB_IBS_CBS").AsString(),
+              "Situações tributadas integralmente pelo IBS e CBS.");
+    query.Edit();
+    query.FieldByName("ALIQUOTA_IBS_UF").setAsFloat(0.2);
+    query.Post();
+    save(query);
+    EXPECT_DOUBLE_EQ(stored(41, "ALIQUOTA_IBS_UF").toDouble(), 0.2);
+    EXPECT_EQ(stored(41, "ALIQUOTA_IBS_MUN").toDouble(), 0.0);
+    EXPECT_FALSE(stored(41, "PERC_DIFERIMENTO_CBS").isNull());
+}
+
+TEST_F(RegraCTeSqlTest, AHostSchemaWithoutIbsCbsIsReadAndWrittenAsBefore)
+{
+    makeEarlierSchema(m_host->connection());
+    EXPECT_EQ(ibsCbsInHostSchema(), IbsCbs::Absent);
+    Query query;
+    UpdateSql update;
+    openRules(query, update, IbsCbs::Absent);
+    EXPECT_EQ(query.FindField("SITUACAO_TRIBUTARIA_IBS_CBS"), nullptr);
+
+    query.Append();
+    fillRequired(query, 42);
+    query.Post();
+    save(query);
+    query.Edit();
+    query.FieldByName("DESCRICAO").setAsString("FRETE ANTIGO");
+    query.Post();
+    save(query);
+    EXPECT_EQ(stored(42, "DESCRICAO").toString(), "FRETE ANTIGO");
 }

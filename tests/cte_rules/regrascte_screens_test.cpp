@@ -263,7 +263,7 @@ TEST_F(RegrasCTeScreens, SubstitutionFieldsGoInAtTheCaretMessageMarksTwice)
 
 namespace {
 
-TEST_F(RegrasCTeScreens, ListShowsItsSixColumnsInTheWindowsStandardSheetWithoutPrinting)
+TEST_F(RegrasCTeScreens, ListShowsItsColumnsInTheWindowsStandardSheetWithoutPrinting)
 {
     EXPECT_EQ(m_list->windowTitle(), QStringLiteral("Regra CT-e"));
     EXPECT_EQ(m_list->size(), QSize(951, 446));
@@ -279,7 +279,8 @@ TEST_F(RegrasCTeScreens, ListShowsItsSixColumnsInTheWindowsStandardSheetWithoutP
     };
     const Column expected[] = {{"Código", 79}, {"Descrição", 339}, {"Regime Simples", 133},
                                {"CFOP", 0}, {"Situação Tributária Icms", 330},
-                               {"Situação Tributária Pis Cofins", 330}};
+                               {"Situação Tributária Pis Cofins", 330}, {"CST IBS/CBS", 95},
+                               {"Class. Trib.", 95}};
     QList<int> shown;
     for (int visual = 0; visual < header->count(); ++visual)
         if (!header->isSectionHidden(header->logicalIndex(visual)))
