@@ -1,5 +1,8 @@
 #include "cte_rules/codelookups.h"
 
+#include "cte_rules/ibscbschecks.h"
+#include "framework/lookup/sqlliteral.h"
+
 #include <QStringList>
 
 namespace korva::cte_rules {
@@ -7,14 +10,14 @@ namespace korva::cte_rules {
 namespace {
 
 QString list(const char *codeColumn, const char *descriptionColumn, const char *table,
-             const char *where, const char *order, bool tagged = true)
+             const QString &where, const char *order, bool tagged = true)
 {
     QString sql = QStringLiteral("select %1%2 \"Código\", %3 \"Descrição\" from %4")
                       .arg(tagged ? QStringLiteral("/*PRG#9106*/ ") : QString(),
                            QLatin1String(codeColumn), QLatin1String(descriptionColumn),
                            QLatin1String(table));
-    if (*where)
-        sql += QStringLiteral(" where ") + QLatin1String(where);
+    if (!where.isEmpty())
+        sql += QStringLiteral(" where ") + where;
     if (*order)
         sql += QStringLiteral(" order by ") + QString::fromUtf8(order);
     return sql;
@@ -52,6 +55,22 @@ const std::vector<CodeLookup> &codeLookups()
               "campo_modificacao = 'A'", "codigo_instrucao_cobranca desc", false)},
     };
     return lookups;
+}
+
+QString ibsCbsSituationsStatement()
+{
+    return list("codigo_situacao_ibs_cbs", "descricao", "korva_fis.situacao_tributaria_ibs_cbs", {},
+                "codigo_situacao_ibs_cbs");
+}
+
+QString ibsCbsClassificationsStatement(const QString &situation)
+{
+    // The situation is typed by the user: a literal, never statement text.
+    return list("codigo_classificacao", "descricao", "korva_fis.classificacao_trib_ibs_cbs",
+                QStringLiteral("codigo_situacao_ibs_cbs = %1 and %2")
+                    .arg(framework::SqlLiteral::text(situation.trimmed()),
+                         QLatin1String(IbsCbsChecks::kUsableInCte)),
+                "codigo_classificacao");
 }
 
 QString substitutionFieldsStatement()

@@ -17,6 +17,11 @@ struct CodeLookup
 
 const std::vector<CodeLookup> &codeLookups();
 
+// The IBS/CBS situations, and the classifications of `situation` that the
+// CT-e may carry.
+QString ibsCbsSituationsStatement();
+QString ibsCbsClassificationsStatement(const QString &situation);
+
 // The substitution fields an observation may carry ("Campo", "Significado").
 QString substitutionFieldsStatement();
 

@@ -83,15 +83,20 @@ QToolButton *lookupButton(const QString &name, const QString &hint)
     return button;
 }
 
+void navyBold(QWidget &text)
+{
+    QFont bold = text.font();
+    bold.setBold(true);
+    text.setFont(bold);
+    QPalette colours = text.palette();
+    colours.setColor(QPalette::WindowText, kNavy);
+    text.setPalette(colours);
+}
+
 DbText *description(const QString &name, const QString &field)
 {
     auto *text = named(new Description, name, field);
-    QFont bold = text->font();
-    bold.setBold(true);
-    text->setFont(bold);
-    QPalette colours = text->palette();
-    colours.setColor(QPalette::WindowText, kNavy);
-    text->setPalette(colours);
+    navyBold(*text);
     text->setMinimumWidth(40);
     text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     return text;

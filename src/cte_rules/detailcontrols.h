@@ -30,7 +30,9 @@ Widget *named(Widget *widget, const QString &name, const QString &field = {})
 framework::DbEdit *codeEdit(const QString &name, const QString &field, int width = 64);
 framework::DbEdit *rateEdit(const QString &name, const QString &field);
 QToolButton *lookupButton(const QString &name, const QString &hint = {});
-// Navy and bold; a text longer than its place ends in an ellipsis and shows
+// Read-only values are navy and bold.
+void navyBold(QWidget &text);
+// A description: a text longer than its place ends in an ellipsis and shows
 // whole in its tooltip.
 framework::DbText *description(const QString &name, const QString &field);
 framework::DbCheckBox *checkBox(const QString &name, const QString &caption, const QString &field);

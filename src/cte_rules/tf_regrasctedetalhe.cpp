@@ -40,7 +40,7 @@ void paintBase(QWidget &edit, const QColor &colour)
 } // namespace
 
 TF_RegrasCTeDetalhe::TF_RegrasCTeDetalhe(db::DataSource &listSource, QWidget *parent)
-    : TF_DetailGrid5(parent), m_checks(*this)
+    : TF_DetailGrid5(parent), m_checks(*this), m_ibsCbsChecks(*this)
 {
     setObjectName(QStringLiteral("F_RegrasCTeDetalhe"));
     siLang_F_DetailGrid5->addCaption(this, {QStringLiteral("Detalhes Regra CT-e"),
@@ -49,6 +49,7 @@ TF_RegrasCTeDetalhe::TF_RegrasCTeDetalhe(db::DataSource &listSource, QWidget *pa
     buildHeader(*clientArea());
     bind(listSource);
     connectHandlers();
+    connectIbsCbsHandlers(listSource);
     setFixedSize(627, 571);
     FirstTabField = edtDescricao;
 }
@@ -81,6 +82,7 @@ void TF_RegrasCTeDetalhe::FormShow(QObject *sender)
     edtDescricao->setFocus();
     for (const QString &edit : kShowSequence)
         runExitCheck(edit);
+    showIbsCbs();
     cbxDeduzirICMSClick();
     TF_DetailGrid5::FormShow(sender);
 }
@@ -92,6 +94,10 @@ bool TF_RegrasCTeDetalhe::eventFilter(QObject *watched, QEvent *event)
         for (const CodeLookup &lookup : codeLookups())
             if (watched->objectName() == lookup.edit)
                 findChild<QToolButton *>(lookup.button)->click();
+        if (watched == edtCstIbsCbs)
+            btnCstIbsCbs->click();
+        if (watched == edtClassTrib)
+            btnClassTrib->click();
     }
     return TF_DetailGrid5::eventFilter(watched, event);
 }
@@ -107,16 +113,22 @@ void TF_RegrasCTeDetalhe::lookUp(const QString &buttonName)
     for (const CodeLookup &lookup : codeLookups()) {
         if (lookup.button != buttonName)
             continue;
-        auto *edit = findChild<framework::DbEdit *>(lookup.edit);
-        edit->setFocus();
-        const QVariant chosen = pesquisaGlobal5().Open(lookup.statement, 1, 2, 3,
-                                                        framework::pgWordSearch, QString());
-        if (chosen.isNull())
-            return;
-        MainTable->FieldByName(TaxCodeChecks::codeFieldOf(lookup.edit)).setValue(chosen);
-        runExitCheck(lookup.edit);
+        const QString editName = lookup.edit;
+        pickCode(*findChild<framework::DbEdit *>(editName), TaxCodeChecks::codeFieldOf(editName),
+                 lookup.statement, [this, editName] { runExitCheck(editName); });
         return;
     }
+}
+
+void TF_RegrasCTeDetalhe::pickCode(framework::DbEdit &edit, const QString &codeField,
+                                   const QString &statement, const std::function<void()> &exitCheck)
+{
+    edit.setFocus();
+    const QVariant chosen = pesquisaGlobal5().Open(statement, 1, 2, 3, framework::pgWordSearch, QString());
+    if (chosen.isNull())
+        return;
+    MainTable->FieldByName(codeField).setValue(chosen);
+    exitCheck();
 }
 
 void TF_RegrasCTeDetalhe::tabImpostoEntradaShow()

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "cte_rules/ibscbschecks.h"
 #include "cte_rules/taxcodechecks.h"
 #include "framework/tf_detailgrid5.h"
+
+#include <functional>
 
 class QGroupBox;
 class QLabel;
@@ -115,6 +118,28 @@ public:
     framework::DbEdit *edtAliquotaFundoPobreza;
     framework::DbRadioGroup *grpFormaDifalConsumidor;
 
+    // "IBS/CBS", shown for a rule that has the IBS/CBS columns.
+    QWidget *tabIBSCBS;
+    QGroupBox *gpbIbsCbs;
+    framework::DbEdit *edtCstIbsCbs;
+    QToolButton *btnCstIbsCbs;
+    framework::DbText *txtCstIbsCbs;
+    framework::DbEdit *edtClassTrib;
+    QToolButton *btnClassTrib;
+    framework::DbText *txtClassTrib;
+    QGroupBox *gpbAliquotasIbsCbs;
+    framework::DbEdit *edtAliqIbsUf;
+    framework::DbEdit *edtAliqIbsMun;
+    framework::DbEdit *edtAliqCbs;
+    framework::DbEdit *edtDifIbsUf;
+    framework::DbEdit *edtDifIbsMun;
+    framework::DbEdit *edtDifCbs;
+    QLabel *txtRedIbs;
+    QLabel *txtRedCbs;
+    QLabel *txtAliqEfetIbsUf;
+    QLabel *txtAliqEfetIbsMun;
+    QLabel *txtAliqEfetCbs;
+
 protected:
     void FormShow(QObject *sender) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -129,14 +154,25 @@ private:
     QWidget *buildDifalPage();
     void bind(db::DataSource &source);
 
+    // tf_regrasctedetalhe_ibscbs.cpp
+    QWidget *buildIbsCbsPage();
+    void connectIbsCbsHandlers(db::DataSource &source);
+    void showIbsCbs();
+    void runIbsCbsCheck(void (IbsCbsChecks::*check)());
+
     void connectHandlers();
     void runExitCheck(const QString &editName);
     void lookUp(const QString &buttonName);
+    // Opens the lookup on `statement` from `edit`; a chosen code goes into
+    // `codeField` and `exitCheck` runs as if the edit had been left.
+    void pickCode(framework::DbEdit &edit, const QString &codeField, const QString &statement,
+                  const std::function<void()> &exitCheck);
     void tabImpostoEntradaShow();
     void cbxDeduzirICMSClick();
     void b_VariaveisOBSClick();
 
     TaxCodeChecks m_checks;
+    IbsCbsChecks m_ibsCbsChecks;
 };
 
 } // namespace korva::cte_rules

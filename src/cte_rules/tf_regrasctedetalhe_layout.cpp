@@ -105,6 +105,7 @@ void TF_RegrasCTeDetalhe::buildHeader(QWidget &area)
     pgcImpostos->addTab(buildSaidaPage(), QStringLiteral("Impostos Saída"));
     pgcImpostos->addTab(buildEntradaPage(), QStringLiteral("Impostos Estaduais / Interestaduais"));
     pgcImpostos->addTab(buildDifalPage(), QStringLiteral("DIFAL"));
+    pgcImpostos->addTab(buildIbsCbsPage(), QStringLiteral("IBS/CBS"));
     layout->addWidget(pgcImpostos, 1);
 
     setTabOrder(edtDescricao, mmObservacao);

@@ -1,3 +1,4 @@
+#include "cte_rules/codelookups.h"
 #include "cte_rules/ibscbsschema.h"
 #include "cte_rules/regracte_sql.h"
 #include "db/database.h"
@@ -223,4 +224,31 @@ TEST_F(RegraCTeSqlTest, AHostSchemaWithoutIbsCbsIsReadAndWrittenAsBefore)
     query.Post();
     save(query);
     EXPECT_EQ(stored(42, "DESCRICAO").toString(), "FRETE ANTIGO");
+}
+
+TEST_F(RegraCTeSqlTest, ClassificationListOffersTheCteCodesOfTheTypedSituationOnly)
+{
+    const struct
+    {
+        const char *situation;
+        QStringList offered;
+    } cases[] = {
+        {"000", {"000001"}},
+        {"200", {"200050"}},
+        {"410", {"410001", "410003", "410004", "410015", "410026", "410999"}},
+        {"510", {}},
+        {"", {}},
+        // Typed text stays a value.
+        {"000' or '1' = '1", {}},
+    };
+    for (const auto &c : cases) {
+        Query list;
+        list.setDatabaseName("Data_Base");
+        list.SQL() = QStringList{korva::cte_rules::ibsCbsClassificationsStatement(c.situation)};
+        list.Open();
+        QStringList codes;
+        for (list.First(); !list.Eof(); list.Next())
+            codes << list.Fields(0).AsString();
+        EXPECT_EQ(codes, c.offered) << c.situation;
+    }
 }

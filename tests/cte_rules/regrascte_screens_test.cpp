@@ -9,6 +9,7 @@
 #include "framework/lookup/tf_pesquisaglobal5.h"
 #include "framework/toolbarbutton.h"
 #include "modalanswerer.h"
+#include "rulescreens.h"
 #include "screenfixture.h"
 
 #include <QApplication>
@@ -26,71 +27,6 @@ using namespace korva::cte_rules;
 using korva::framework::DbEdit;
 
 namespace {
-
-// The save-or-discard and delete questions, not the warnings.
-bool isQuestion(QWidget *modal)
-{
-    auto *box = qobject_cast<QMessageBox *>(modal);
-    return box && box->button(QMessageBox::No);
-}
-
-class RegrasCTeScreens : public ScreenFixture
-{
-public:
-    void SetUp() override
-    {
-        ScreenFixture::SetUp();
-        m_list = std::make_unique<TF_RegrasCTe>();
-        m_list->ShowModeless();
-        m_detail = m_list->F_RegrasCTeDetalhe;
-    }
-    void TearDown() override
-    {
-        m_list.reset();
-        ScreenFixture::TearDown();
-    }
-
-    template <typename T = DbEdit>
-    T *control(const char *name)
-    {
-        return m_detail->findChild<T *>(QLatin1String(name));
-    }
-    korva::db::Field &row(const char *name)
-    {
-        return m_list->MainTable->FieldByName(QLatin1String(name));
-    }
-    // Runs `start` from the event loop and waits until the script ran and
-    // the detail screen closed.
-    void run(ModalAnswerer &script, QObject *button)
-    {
-        ModalAnswerer::clickQueued(button);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return script.finished() && !m_detail->isVisible(); },
-                                    30000));
-        script.stop();
-        EXPECT_FALSE(script.timedOut());
-    }
-    // Searches the lookup's column `column`; a single match confirms itself,
-    // otherwise `confirm` picks the first row.
-    static void pickInLookup(ModalAnswerer &script, const QString &search, int column = 1,
-                             bool confirm = false)
-    {
-        script.whenModal("F_PesquisaGlobal5", [search, column](QWidget *modal) {
-            auto *lookup = static_cast<korva::framework::TF_PesquisaGlobal5 *>(modal);
-            lookup->ComboBox1->setCurrentIndex(column);
-            lookup->Word_Search->setText(search);
-            ModalAnswerer::clickQueued(lookup->B_Localiza);
-        });
-        if (confirm)
-            script.whenModal("F_PesquisaGlobal5", [](QWidget *modal) {
-                ModalAnswerer::clickQueued(
-                    static_cast<korva::framework::TF_PesquisaGlobal5 *>(modal)->B_OK);
-            });
-    }
-    bool detailUp(QWidget *modal) { return modal == m_detail; }
-
-    std::unique_ptr<TF_RegrasCTe> m_list;
-    TF_RegrasCTeDetalhe *m_detail = nullptr;
-};
 
 TEST_F(RegrasCTeScreens, NewRuleTypedAndLookedUpIsSavedEditedAndDeleted)
 {
@@ -118,6 +54,11 @@ TEST_F(RegrasCTeScreens, NewRuleTypedAndLookedUpIsSavedEditedAndDeleted)
         enterText(control("DBEditCSTIPIFora"), "00");
         enterText(control("DBEditAliqIPIFORA"), "5");
         enterText(control("DBEditCSTPISCOFINSFora"), "73");
+        m_detail->pgcImpostos->setCurrentWidget(m_detail->tabIBSCBS);
+        enterText(control("edtCstIbsCbs"), "000");
+        enterText(control("edtClassTrib"), "000001");
+        enterText(control("edtAliqIbsUf"), "0,1");
+        enterText(control("edtAliqCbs"), "0,9");
         m_detail->pgcImpostos->setCurrentWidget(m_detail->tabImpostoSaida);
         enterText(control("edtCfop"), "5352");
         EXPECT_EQ(row("CFOP").AsString(), QStringLiteral("5352"));
@@ -151,7 +92,10 @@ TEST_F(RegrasCTeScreens, NewRuleTypedAndLookedUpIsSavedEditedAndDeleted)
         {"ENT_ALIQ_PIS_FORA", 0}, {"ENT_ALIQ_COFINS_FORA", 0},
         {"DEDUZIR_VALOR_ICMS_RECEBER", 1}, {"CODIGO_INSTRUCAO_COBRANCA", 3},
         {"REGIME_SIMPLES_ICMS", 0}, {"ICMS_BASE_ZERO", 0}, {"ATIVA", 1},
-        {"FORMA_CALCULO_DIFAL", "U"}, {"ALIQUOTA_INTERNA_DEST_DIFAL", 0}};
+        {"FORMA_CALCULO_DIFAL", "U"}, {"ALIQUOTA_INTERNA_DEST_DIFAL", 0},
+        {"SITUACAO_TRIBUTARIA_IBS_CBS", "000"}, {"CLASSIFICACAO_TRIB_IBS_CBS", "000001"},
+        {"ALIQUOTA_IBS_UF", 0.1}, {"ALIQUOTA_IBS_MUN", 0}, {"ALIQUOTA_CBS", 0.9},
+        {"PERC_DIFERIMENTO_CBS", 0}};
     for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
         const QVariant value = stored(id, it.key());
         if (it.value().typeId() == QMetaType::QString)

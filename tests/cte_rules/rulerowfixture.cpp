@@ -32,7 +32,8 @@ void RuleRowFixture::SetUp()
           "DBEditAliqICMSFORA", "DBEditReducaoICMSFORA", "DBEditCSTIPIFora", "DBEditAliqIPIFORA",
           "DBEditCSTPISCOFINSFora", "DBEditAliqPISFora", "DBEditAliqCofinsFora",
           "edtInstCobranca", "edtAliquotaInternaDestino", "edtAliquotaInternaReducaoDestino",
-          "edtAliquotaFundoPobreza"}) {
+          "edtAliquotaFundoPobreza", "edtCstIbsCbs", "edtClassTrib", "edtAliqIbsUf", "edtAliqIbsMun",
+          "edtAliqCbs", "edtDifIbsUf", "edtDifIbsMun", "edtDifCbs"}) {
         auto *line = new QLineEdit(&m_form);
         line->setObjectName(QLatin1String(name));
         layout->addWidget(line);
@@ -62,6 +63,10 @@ void RuleRowFixture::insertValidRule()
     field("DEDUZIR_VALOR_ICMS_RECEBER").setAsInteger(0);
     field("ATIVA").setAsInteger(1);
     field("FORMA_CALCULO_DIFAL").setAsString("U");
+    field("SITUACAO_TRIBUTARIA_IBS_CBS").setAsString("000");
+    field("CLASSIFICACAO_TRIB_IBS_CBS").setAsString("000001");
+    field("ALIQUOTA_IBS_UF").setAsFloat(0.1);
+    field("ALIQUOTA_CBS").setAsFloat(0.9);
 }
 
 QLineEdit *RuleRowFixture::edit(const char *name)

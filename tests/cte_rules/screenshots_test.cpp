@@ -61,6 +61,8 @@ TEST_P(Screenshots, ListAndEveryDetailPage)
         save(detail, "detail_fora_" + language);
         detail->pgcImpostos->setCurrentWidget(detail->tsDIFAL);
         save(detail, "detail_difal_" + language);
+        detail->pgcImpostos->setCurrentWidget(detail->tabIBSCBS);
+        save(detail, "detail_ibscbs_" + language);
         ModalAnswerer::clickQueued(detail->B_Sair);
     });
     // The show sequence may have zeroed closed rates: leave without saving.

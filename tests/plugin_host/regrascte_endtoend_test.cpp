@@ -215,6 +215,9 @@ TEST_F(RegrasCTeThroughThePlugin, NewRuleTypedAndLookedUpIsSavedEditedAndDeleted
     searchInLookup(script, "quota Zero", 1);
     script.whenModal(QStringLiteral("F_RegrasCTeDetalhe"), [&](QWidget *) {
         EXPECT_EQ(child(detail, "DBEditCSTPISCOFINSFora")->text(), QStringLiteral("73"));
+        showPage(detail, "pgcImpostos", "tabIBSCBS");
+        type(detail, "edtCstIbsCbs", "000");
+        type(detail, "edtClassTrib", "000001");
         showPage(detail, "pgcImpostos", "tabImpostoSaida");
         child<QCheckBox>(detail, "cbxDeduzirICMS")->click();
         showPage(detail, "pgcImpostos", "tsDIFAL");
@@ -296,6 +299,66 @@ TEST_F(RegrasCTeThroughThePlugin, NewRuleTypedAndLookedUpIsSavedEditedAndDeleted
     EXPECT_EQ(rulesAfterDelete, rulesBefore);
 }
 
+// The first column of every row a lookup dialog offers.
+QStringList offeredCodes(QWidget *lookup)
+{
+    const QAbstractItemModel *rows = child<QTableView>(lookup, "DBGrid1")->model();
+    QStringList codes;
+    for (int row = 0; row < rows->rowCount(); ++row)
+        codes << rows->index(row, 0).data().toString();
+    return codes;
+}
+
+TEST_F(RegrasCTeThroughThePlugin, IbsCbsOfANewRuleIsPickedTypedAndStored)
+{
+    QStringList offered;
+    QVariantMap stored;
+    ModalAnswerer script(60000);
+
+    newRule(script, [&] {
+        type(detail, "edtDescricao", "frete ibs cbs");
+        type(detail, "edtSitTritutaria", "00");
+        type(detail, "edtCfop", "5353");
+        type(detail, "edtSitTribPis", "01");
+        type(detail, "edtAliquotaPis", "1,65");
+        type(detail, "edtAliquotaCofins", "7,6");
+        showPage(detail, "pgcImpostos", "tabIBSCBS");
+        type(detail, "edtCstIbsCbs", "000");
+        EXPECT_EQ(child<QLabel>(detail, "txtCstIbsCbs")->text(), QStringLiteral("Tributação integral"));
+        pressF3Later(detail, "edtClassTrib");
+    });
+    script.whenModal(QStringLiteral("F_PesquisaGlobal5"), [&](QWidget *lookup) {
+        offered = offeredCodes(lookup);
+        clickLater(lookup, "B_OK");
+    });
+    script.whenModal(QStringLiteral("F_RegrasCTeDetalhe"), [&](QWidget *) {
+        EXPECT_EQ(child(detail, "edtClassTrib")->text(), QStringLiteral("000001"));
+        EXPECT_EQ(detail->focusWidget(), child(detail, "edtClassTrib"));
+        EXPECT_EQ(child<QLabel>(detail, "txtClassTrib")->text(),
+                  QStringLiteral("Situações tributadas integralmente pelo IBS e CBS."));
+        type(detail, "edtAliqIbsUf", "0,1");
+        type(detail, "edtAliqIbsMun", "0");
+        type(detail, "edtAliqCbs", "0,9");
+        EXPECT_EQ(child<QLabel>(detail, "txtAliqEfetCbs")->text(), QStringLiteral("0,90%"));
+        // Full taxation defers nothing.
+        EXPECT_TRUE(child(detail, "edtDifIbsUf")->isReadOnly());
+        clickLater(detail, "B_Grava");
+    });
+    script.whenModal(QStringLiteral("F_RegrasCTe"), [&](QWidget *) {
+        stored = storedRule(QStringLiteral("FRETE IBS CBS"));
+        clickLater(list, "B_Sair");
+    });
+
+    openModal(script);
+    EXPECT_TRUE(script.texts().isEmpty()) << script.texts().join('|').toStdString();
+    // Of situation 000 only 000001 may go on a CT-e; 000003 is for the NF-e alone.
+    EXPECT_EQ(offered, QStringList{QStringLiteral("000001")});
+    expectStored(stored, {{"SITUACAO_TRIBUTARIA_IBS_CBS", "000"}, {"CLASSIFICACAO_TRIB_IBS_CBS", "000001"},
+                          {"ALIQUOTA_IBS_UF", 0.1}, {"ALIQUOTA_IBS_MUN", 0}, {"ALIQUOTA_CBS", 0.9},
+                          {"PERC_DIFERIMENTO_IBS_UF", 0}, {"PERC_DIFERIMENTO_IBS_MUN", 0},
+                          {"PERC_DIFERIMENTO_CBS", 0}});
+}
+
 TEST_F(RegrasCTeThroughThePlugin, PostingErrorOnSaveOpensTheInconsistencyListInsteadOfTheErrorWindow)
 {
     // The database refuses the rule the way the accounting posting does, after
@@ -323,6 +386,9 @@ TEST_F(RegrasCTeThroughThePlugin, PostingErrorOnSaveOpensTheInconsistencyListIns
         type(detail, "edtCstIcms", "40");
         type(detail, "edtCstIpi", "02");
         type(detail, "edtCstPisCofins", "71");
+        showPage(detail, "pgcImpostos", "tabIBSCBS");
+        type(detail, "edtCstIbsCbs", "000");
+        type(detail, "edtClassTrib", "000001");
         clickLater(detail, "B_Grava");
     });
     script.whenModal(QStringLiteral("F_ProcessarContabilizacaoInconsistencia"),
