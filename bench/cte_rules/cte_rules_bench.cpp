@@ -2,10 +2,12 @@
 // with all its code checks) and saving it, on a host database holding
 // 100,000 rules. Beside it, the floor: the single UPDATE of that row
 // through raw sqlite3 on the same file. The statements counter is what the
-// screen sent per open-and-save; the rules call for 16 in the show
+// screen sent per open-and-save; the rules call for 19 in the show
 // sequence (eight description lookups, seven type queries, one base-zero
-// type lookup), 6 in the check before saving and 1 modify, inside the
-// transaction's BEGIN and COMMIT: 25 in all. The embedded database's own
+// type lookup; for IBS/CBS the situation's description and indicators and
+// the classification), 8 in the check before saving (6, and the IBS/CBS
+// situation and classification) and 1 modify, inside the transaction's
+// BEGIN and COMMIT: 30 in all. The embedded database's own
 // catalogue and routine lookups, and its check whether the file changed
 // since it read them, are counted apart (dialect_lookups).
 #include "cte_rules/tf_regrascte.h"
@@ -81,9 +83,12 @@ struct Setup
             "ENT_SIT_TRIB_ICMS_FORA, ENT_SIT_TRIB_PIS_COFINS_FORA, ENT_SIT_TRIB_IPI_FORA, "
             "ENT_ALIQ_PIS_FORA, ENT_ALIQ_COFINS_FORA, ENT_ALIQ_IPI_FORA, ENT_ALIQ_ICMS_FORA, "
             "ENT_REDUCAO_FORA, DEDUZIR_VALOR_ICMS_RECEBER, ATIVA, FORMA_CALCULO_DIFAL, "
-            "ICMS_BASE_ZERO) "
+            "ICMS_BASE_ZERO, SITUACAO_TRIBUTARIA_IBS_CBS, CLASSIFICACAO_TRIB_IBS_CBS, ALIQUOTA_IBS_UF, "
+            "ALIQUOTA_IBS_MUN, ALIQUOTA_CBS, PERC_DIFERIMENTO_IBS_UF, PERC_DIFERIMENTO_IBS_MUN, "
+            "PERC_DIFERIMENTO_CBS) "
             "SELECT i, 'REGRA ' || i, '40', 0, 5351, '01', 1.65, 7.6, '50', '20', '00', 12, 10, "
-            "1.65, 7.6, 5, '00', '50', '00', 1.65, 7.6, 5, 7, 0, 0, 1, 'U', 0 FROM n")
+            "1.65, 7.6, 5, '00', '50', '00', 1.65, 7.6, 5, 7, 0, 0, 1, 'U', 0, '000', '000001', "
+            "0.1, 0, 0.9, 0, 0, 0 FROM n")
                       .arg(kRules));
         database.setAliasName("Data_Base");
         database.adopt(&host->connection());
