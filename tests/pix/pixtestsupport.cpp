@@ -1,5 +1,12 @@
 #include "pixtestsupport.h"
 
+#include "mockpsp.h"
+
+#include "pix/tpixcdloc.h"
+#include "pix/tpixcdpspitau.h"
+
+#include <gtest/gtest.h>
+
 #include <QtGlobal>
 
 #include <algorithm>
@@ -67,6 +74,27 @@ void usePsp(const QString &origin, const QString &caFile)
         qputenv(name, origin.toUtf8());
     }
     qputenv("KORVA_PIX_CA_FILE", caFile.toUtf8());
+}
+
+void setUpClient(korva::pix::TPixCDLoc &host, korva::pix::TPixCDPSPItau &psp)
+{
+    host.TimeOut = 10000;
+    host.Recebedor.setNome(QStringLiteral("Loja Exemplo"));
+    host.Recebedor.setCidade(QStringLiteral("Curitiba"));
+    host.Recebedor.setUF(QStringLiteral("PR"));
+    host.DadosAutomacao.NomeAplicacao = QStringLiteral("Korva ERP");
+    host.setPSP(&psp);
+    psp.setClientID(QString::fromStdString(MockPsp::clientId()));
+    psp.setClientSecret(QString::fromStdString(MockPsp::clientSecret()));
+    psp.setChavePIX(QStringLiteral("fulano@example.com"));
+}
+
+void expectNoSecret(const QString &text, const QStringList &secrets)
+{
+    for (const QString &secret : secrets) {
+        ASSERT_FALSE(secret.isEmpty());
+        EXPECT_FALSE(text.contains(secret)) << "secret in the log: " << secret.toStdString();
+    }
 }
 
 } // namespace pixtest
