@@ -15,7 +15,7 @@
 #include <atomic>
 #include <thread>
 
-// What comes back: answers that never end or never stop growing.
+// What comes back: answers that never end, never stop growing, cannot be read or refuse.
 
 using namespace hostile;
 using namespace korva::pix;
@@ -151,4 +151,59 @@ TEST_F(HostilePspTest, oversizedAnswersAreRefusedAtTheCap)
     }
 }
 
+TEST_F(HostilePspTest, unreadableSuccessIsAFailure)
+{
+    startPsp([](httplib::SSLServer &server, MockPsp &) {
+        server.Post(kSandboxApi + "/loc", answer(201, "<html>Manutenção programada</html>", "text/html"));
+        server.Get(kSandboxApi + R"(/loc/(\d+))", answer(200, R"({"id": 7, "location": )"));
+    });
+    makeClient();
+    TPixEndPointLoc &loc = psp->epLoc();
+    EXPECT_FALSE(loc.CriarLocation(QStringLiteral("tx")));
+    EXPECT_EQ(loc.Problema().status, 201);
+    EXPECT_EQ(loc.Problema().title, QStringLiteral("Resposta inválida do PSP"));
+    EXPECT_EQ(loc.Problema().detail, QStringLiteral("A resposta do PSP não é um objeto JSON"));
+    EXPECT_TRUE(loc.CopiaECola().isEmpty());
+    EXPECT_FALSE(loc.ConsultarLocation(QStringLiteral("7")));
+    EXPECT_EQ(loc.Problema().status, 200);
+    EXPECT_EQ(loc.LocCompleta().id, 0);
+}
+
+TEST_F(HostilePspTest, failedCreationsKeepThePspReason)
+{
+    startPsp([](httplib::SSLServer &server, MockPsp &) {
+        server.Post(kSandboxApi + "/loc", answer(201, "<html>Manutenção programada</html>", "text/html"));
+        server.Put(kSandboxApi + R"(/cob/(\w+))",
+                   answer(400, R"({"title":"Cobrança inválida","status":400,"detail":"valor.original inválido"})"));
+        server.Put(kSandboxApi + R"(/cobv/(\w+))",
+                   answer(403, R"({"title":"Acesso Negado","status":403,"detail":"escopo cobv.write ausente"})"));
+    });
+    struct Case
+    {
+        const char *routine;
+        std::function<TQrCodePIX &(TBoletoTitulo &)> generate;
+        int status;
+        QString title;
+        QString detail;
+    };
+    const Case cases[] = {
+        {"CriarLocalizacao", &TBoletoTitulo::GerarLocationPix, 201,
+         QStringLiteral("Resposta inválida do PSP"), QStringLiteral("A resposta do PSP não é um objeto JSON")},
+        {"CriarCobrancaImediata", &TBoletoTitulo::GerarCobrancaImediataPix, 400,
+         QStringLiteral("Cobrança inválida"), QStringLiteral("valor.original inválido")},
+        {"CriarCobrancaVencimento", &TBoletoTitulo::GerarCobrancaPix, 403,
+         QStringLiteral("Acesso Negado"), QStringLiteral("escopo cobv.write ausente")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.routine);
+        TBoletoTitulo titulo = pixTitle();
+        const TQrCodePIX &result = c.generate(titulo);
+        EXPECT_TRUE(result.QrCode.isEmpty());
+        EXPECT_TRUE(result.IdTX.isEmpty());
+        EXPECT_EQ(titulo.Problema.status, c.status);
+        EXPECT_EQ(titulo.Problema.title, c.title);
+        EXPECT_EQ(titulo.Problema.detail, c.detail);
+        EXPECT_TRUE(logText().contains(QStringLiteral("Falha em %1( ").arg(QLatin1String(c.routine))));
+    }
+}
 } // namespace

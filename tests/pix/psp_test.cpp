@@ -127,6 +127,9 @@ TEST_F(PspTest, locationIsCreatedAndRead)
     psp->epLoc().LocSolicitada.tipoCob = QStringLiteral("cobv");
     ASSERT_TRUE(psp->epLoc().CriarLocation(QString()));
     EXPECT_EQ(mock->requestsContaining("/loc").back().body, R"({"tipoCob":"cobv"})");
+    const QString second = psp->epLoc().LocCompleta().location;
+    EXPECT_NE(second, created.location);
+    EXPECT_TRUE(psp->epLoc().CopiaECola().contains(second)) << "each creation builds its own payload";
 
     ASSERT_TRUE(psp->epLoc().ConsultarLocation(QString::number(created.id)));
     EXPECT_EQ(mock->requestsContaining("/loc").back().path,
