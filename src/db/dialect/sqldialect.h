@@ -46,8 +46,9 @@ public:
     // (locked, say) raises DbError: never a statement made without its routines.
     static QStringList statements(const QString &oracleSql, const QSqlDatabase &db);
 
-    // statements() joined by ";\n": the same text for single statements, for
-    // logs and messages otherwise (QSQLITE runs only one statement per exec).
+    // statements() joined by ";\n" (after a line break where a statement ends
+    // in a line comment): the same text for single statements, for logs and
+    // messages otherwise (QSQLITE runs only one statement per exec).
     static QString translate(const QString &oracleSql, const QSqlDatabase &db);
 
     // Names of the named placeholders of a statement, without the colon, in
