@@ -10,6 +10,8 @@
 
 namespace korva::host {
 
+class HostError;
+
 // The rows a statement gave, for display.
 struct StatementResult
 {
@@ -40,9 +42,9 @@ public:
     QSqlDatabase &connection() { return m_db; }
     QString path() const { return m_path; }
 
-    // Runs one statement of the suite's dialect (blocks included); named
-    // parameters come from `parameters` by name without the colon. Throws
-    // HostError with the database's message.
+    // Runs one statement of the suite's dialect (a block runs all or
+    // nothing); named parameters come from `parameters` by name without the
+    // colon. Throws HostError with the database's message.
     StatementResult execute(const QString &oracleSql, const QVariantMap &parameters = {});
 
     // Replaces the "*BDE*" rows of the session table by `parameters`
@@ -51,6 +53,10 @@ public:
 
 private:
     explicit HostDatabase(const QString &path);
+    void installDialect();
+    // The last failure of the connection, naming a lock as a lock.
+    HostError unreadable() const;
+    void executeOne(const QString &statement, const QVariantMap &parameters, StatementResult *result);
     void runScript(const QString &resource);
     void loadCsv(const QString &resource, const QString &table);
     void seed();
