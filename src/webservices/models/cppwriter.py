@@ -57,7 +57,7 @@ class Writer:
         return t.use.element if isinstance(t, ElementRef) else t.cls
 
     def records(self):
-        return [t for t in self.m.order if isinstance(t, TypeUse) and t.decl.kind == 'record']
+        return [t for t in self.m.declared_types if isinstance(t, TypeUse) and t.decl.kind == 'record']
 
     def header(self):
         m = self.m
@@ -71,7 +71,7 @@ class Writer:
                '#include "webservices/soap/txsdecimal.h"', '',
                '#include <QByteArray>', '#include <QList>', '#include <QString>', '#include <QVariant>', '',
                'namespace %s {' % self.ns, '']
-        for t in m.sorted_types:
+        for t in m.declared_types:
             if isinstance(t, TypeUse) and t.decl.kind == 'enum':
                 out.append('enum class %s : int { %s };' % (t.cls, ', '.join(ascii_ident(v) for v in t.decl.values)))
         out.append('')
@@ -81,11 +81,11 @@ class Writer:
             if t.element:
                 out.append('class %s;' % t.element)
         out.append('')
-        for t in m.sorted_types:
+        for t in m.declared_types:
             if isinstance(t, ArrayType):
                 out.append('using %s = %s;' % (t.cls, self.cpp_type(t)[1]))
         out += ['', 'namespace info {']
-        for t in m.sorted_types:
+        for t in m.declared_types:
             if isinstance(t, ArrayType):
                 out.append('const soap::ArrayInfo &%s();' % t.cls)
             elif t.decl.kind == 'enum':
@@ -96,26 +96,12 @@ class Writer:
             out.append('const soap::InterfaceInfo &%s();' % it.name)
         out += ['} // namespace info', '']
         late = []
-        for t in self.ordered_by_base(recs):
+        for t in recs:
             out += self.class_decl(t, late)
         out += late
         out += ['', '// Everything this module registers at load.',
                 'const soap::ModuleDescription &description();', '', '} // namespace %s' % self.ns, '']
         return '\n'.join(out)
-
-    def ordered_by_base(self, recs):
-        done, result = set(), []
-
-        def visit(t):
-            if id(t) in done:
-                return
-            if t.base is not None:
-                visit(t.base)
-            done.add(id(t))
-            result.append(t)
-        for t in recs:
-            visit(t)
-        return result
 
     def class_decl(self, t, late):
         base = '%s%s' % (self.q, t.base.cls) if t.base is not None else 'soap::TRemotable'
@@ -172,7 +158,7 @@ class Writer:
         m = self.m
         out = ['// Generated from %s by generate_models.py. Do not edit.' % os.path.basename(m.mf.path),
                '#include "%s"' % header_name, '', 'namespace %s {' % self.ns, '', 'namespace info {', '']
-        for t in m.sorted_types:
+        for t in m.declared_types:
             if isinstance(t, ArrayType):
                 ik, _, _, iref = self.cpp_type(t.item)
                 out += ['const soap::ArrayInfo &%s()' % t.cls, '{',
@@ -301,7 +287,7 @@ class Writer:
                 'true' if 'document' in it.attrs else 'false', '%s_methods' % it.name if rows else '{}'))
         type_rows = []
         items = m.mf.settings['itemnames']
-        for t in m.sorted_types:
+        for t in m.declared_types:
             if isinstance(t, ArrayType):
                 type_rows.append('    {soap::TypeRegistration::XSInfo, {.array = &info::%s}, %d, %s, %s, nullptr, nullptr},'
                                  % (t.cls, self.ns_index(t.label), c_str(t.cls), c_str(t.xml) if t.xml != t.cls else 'nullptr'))
