@@ -1,5 +1,6 @@
 // Particular operations and records of the contracts.
 #include "recordxml.h"
+#include "testclient.h"
 #include "xmltree.h"
 
 #include "webservices/models/wscargas.h"
@@ -18,12 +19,6 @@ using namespace korva::webservices;
 
 namespace {
 
-soap::SoapClient client(const soap::InterfaceInfo &iface)
-{
-    registerServiceModules();
-    return soap::SoapClient(iface, soap::InvRegistry(), soap::RemTypeRegistry());
-}
-
 XmlNode operationElement(const QByteArray &envelope, const char *operation)
 {
     const XmlNode root = parseXmlTree(envelope);
@@ -35,7 +30,7 @@ XmlNode operationElement(const QByteArray &envelope, const char *operation)
 
 TEST(Contracts, OperationsWithoutParametersSendAnEmptyRequest)
 {
-    const soap::SoapClient cargas = client(WSCargas::info::ICargas());
+    const soap::SoapClient cargas = registeredClient(WSCargas::info::ICargas());
     for (const char *op : {"BuscarCargasPorTransportador", "BuscarCargasAgrupadasAguardandoIntegracao",
                            "BuscarCargasCanceladasPorTransportador", "BuscarCargaPedidoDestinado"}) {
         const XmlNode element = operationElement(cargas.buildRequest(QLatin1String(op), {}), op);
@@ -46,7 +41,7 @@ TEST(Contracts, OperationsWithoutParametersSendAnEmptyRequest)
 
 TEST(Contracts, FilesTravelAsOneStreamBody)
 {
-    const soap::SoapClient cte = client(WSCTe::info::ICTe());
+    const soap::SoapClient cte = registeredClient(WSCTe::info::ICTe());
     const QByteArray file("<CTe>…</CTe>");
     const soap::Argument args[] = {soap::arg(file)};
     const XmlNode element = operationElement(cte.buildRequest(QStringLiteral("EnviarArquivoXMLCTe"), args),
