@@ -10,6 +10,8 @@
 #include "webservices/soap/registries.h"
 #include "webservices/soap/remotabletyperegistry.h"
 #include "webservices/soap/soapclient.h"
+#include "webservices/soap/xmlvaluereader.h"
+#include "webservices/soap/xmlvaluewriter.h"
 
 #include <gtest/gtest.h>
 
@@ -77,4 +79,25 @@ TEST(Contracts, RavexTripAlwaysCarriesItsScalars)
     const auto *gravarLog = WSIntegracaoRavex::info::SiviraFullWebServiceSoap().operation(QStringLiteral("GravarLog"));
     ASSERT_TRUE(gravarLog);
     EXPECT_EQ(gravarLog->resultKind, soap::ValueKind::None);
+}
+
+TEST(Contracts, EnumeratorsKeepTheirAccentsOnTheWire)
+{
+    registerServiceModules();
+    const soap::EnumInfo &contas = WSCargas::info::TipoContaBanco();
+    const auto entry = soap::RemTypeRegistry().findByType(&contas);
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->xmlName, "TipoContaBanco");
+    EXPECT_EQ(QString::fromUtf8(contas.values[2]), "Poupança");
+
+    // The C++ name drops the cedilla; the value sent keeps it.
+    const int poupanca = int(WSCargas::TipoContaBanco::Poupanca);
+    QByteArray xml;
+    QXmlStreamWriter out(&xml);
+    soap::XmlValueWriter values(out, soap::RemTypeRegistry(), soap::XmlValueWriter::Style::Literal);
+    values.writeValue({}, QStringLiteral("TipoConta"), soap::ValueKind::Enum, {.enumeration = &WSCargas::info::TipoContaBanco},
+                      &poupanca, 0);
+    EXPECT_EQ(parseXmlTree(xml).text, "Poupança");
+    EXPECT_EQ(soap::enumFromText(contas, QStringLiteral("Poupança")), poupanca);
+    EXPECT_EQ(soap::enumFromText(contas, QStringLiteral("Poupanca")), std::nullopt);
 }
