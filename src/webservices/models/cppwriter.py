@@ -70,6 +70,7 @@ class Writer:
                '#include "webservices/soap/txsdatetime.h"',
                '#include "webservices/soap/txsdecimal.h"', '',
                '#include <QByteArray>', '#include <QList>', '#include <QString>', '#include <QVariant>', '',
+               '#include <utility>', '',
                'namespace %s {' % self.ns, '']
         for t in m.declared_types:
             if isinstance(t, TypeUse) and t.decl.kind == 'enum':
@@ -176,8 +177,8 @@ class Writer:
         out += ['} // namespace info', '']
         rule = m.mf.settings['fields']
         for t in self.records():
-            out += ['%s::~%s()' % (t.cls, t.cls), '{', '    soap::releaseOwnedFields(*this, staticInfo());', '}', '',
-                    'const soap::RecordInfo &%s::recordInfo() const' % t.cls, '{', '    return staticInfo();', '}', '',
+            out += self.destructor(t)
+            out += ['const soap::RecordInfo &%s::recordInfo() const' % t.cls, '{', '    return staticInfo();', '}', '',
                     'const soap::RecordInfo &%s::staticInfo()' % t.cls, '{']
             rows = []
             for f, target in t.fields:
@@ -200,6 +201,18 @@ class Writer:
         out += self.registration_tables()
         out += ['} // namespace %s' % self.ns, '']
         return '\n'.join(out)
+
+    def destructor(self, t):
+        """Releases what the record owns: the elements of its arrays of records first, then
+        its nested records, decimals and date-times, each in declaration order."""
+        arrays, objects = [], []
+        for f, target in t.fields:
+            kind = self.cpp_type(target)[0]
+            if kind == 'Array' and self.cpp_type(target.item)[0] == 'Record':
+                arrays.append('    F%s.releaseAll();' % f.name)
+            elif kind in ('Record', 'Decimal', 'DateTime'):
+                objects.append('    delete std::exchange(F%s, nullptr);' % f.name)
+        return ['%s::~%s()' % (t.cls, t.cls), '{'] + arrays + objects + ['}', '']
 
     def interface_tables(self):
         out = []
