@@ -3,9 +3,9 @@
 
 #include "db/dialect/sqlfunctions.h"
 #include "hostdb/hostdatabase.h"
-#include "hostdb/hosterror.h"
 #include "hostoptions.h"
 #include "pluginlibrary.h"
+#include "unattendedwindows.h"
 
 #include <QApplication>
 #include <QDir>
@@ -18,6 +18,8 @@
 #include <QWidget>
 
 #include <sqlite3.h>
+
+#include <optional>
 
 using namespace korva::host;
 
@@ -115,6 +117,48 @@ int grabScreen(const QString &path)
     return Success;
 }
 
+// Calls the exports as the suite's application does. An exception a module
+// lets out of an export ends the screens, never the host: the module is
+// still released and unloaded.
+int openScreens(PluginLibrary &plugin, HostDatabase &database, const HostOptions &options, bool headless)
+{
+    plugin.dbSync(nullptr, &database.connection(), nullptr);
+    QString picture = options.screenshotPath;
+    if (picture.isEmpty() && headless)
+        picture = QFileInfo(database.path()).absoluteDir().filePath(screenName + QStringLiteral(".png"));
+    if (!picture.isEmpty()) {
+        // Without a display nobody could close a modal screen: show it
+        // modelessly, keep its picture and leave.
+        if (headless && options.screenshotPath.isEmpty())
+            out() << "No display: the screen cannot be used here, so korva-host keeps a picture of it.\n";
+        plugin.openRegrasCTe(nullptr, 0);
+        const int result = grabScreen(picture);
+        return result == NoScreen && options.screenshotPath.isEmpty() ? Success : result;
+    }
+    if (options.modal) {
+        plugin.openRegrasCTe(nullptr, 1);
+    } else {
+        plugin.openRegrasCTe(nullptr, 0);
+        if (hasVisibleWindow())
+            QApplication::exec();
+    }
+    return Success;
+}
+
+template <typename Call>
+bool guarded(const char *step, Call &&call)
+{
+    try {
+        call();
+        return true;
+    } catch (const std::exception &failure) {
+        err() << "korva-host: the plug-in failed in " << step << ": " << QString::fromUtf8(failure.what()) << '\n';
+    } catch (...) {
+        err() << "korva-host: the plug-in failed in " << step << '\n';
+    }
+    return false;
+}
+
 int runPlugin(HostDatabase &database, const HostOptions &options, bool headless)
 {
     database.writeSessionParameters({{QStringLiteral("LANGUAGE"), QString::number(options.language)},
@@ -127,29 +171,17 @@ int runPlugin(HostDatabase &database, const HostOptions &options, bool headless)
         return PluginMissing;
     }
 
-    plugin.dbSync(nullptr, &database.connection(), nullptr);
-    int result = Success;
-    QString picture = options.screenshotPath;
-    if (picture.isEmpty() && headless)
-        picture = QFileInfo(database.path()).absoluteDir().filePath(screenName + QStringLiteral(".png"));
-    if (!picture.isEmpty()) {
-        // Without a display nobody could close a modal screen: show it
-        // modelessly, keep its picture and leave.
-        if (headless && options.screenshotPath.isEmpty())
-            out() << "No display: the screen cannot be used here, so korva-host keeps a picture of it.\n";
-        plugin.openRegrasCTe(nullptr, 0);
-        result = grabScreen(picture);
-        if (result == NoScreen && options.screenshotPath.isEmpty())
-            result = Success;
-    } else if (options.modal) {
-        plugin.openRegrasCTe(nullptr, 1);
-    } else {
-        plugin.openRegrasCTe(nullptr, 0);
-        if (hasVisibleWindow())
-            QApplication::exec();
-    }
-
-    plugin.libExit();
+    std::optional<UnattendedWindows> unattended;
+    if (headless)
+        unattended.emplace(QFileInfo(database.path()).absoluteDir());
+    int result = Failure;
+    const bool opened = guarded("its screens", [&] { result = openScreens(plugin, database, options, headless); });
+    const bool released = guarded("LibExit", [&] { plugin.libExit(); });
+    if (!opened || !released)
+        result = Failure;
+    if (unattended && unattended->closedCount() > 0 && result == Success)
+        result = Failure;
+    unattended.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
     plugin.unload();
@@ -191,8 +223,8 @@ int main(int argc, char *argv[])
         if (!options->execStatement.isEmpty())
             return runStatement(*database, options->execStatement);
         return runPlugin(*database, *options, headless);
-    } catch (const HostError &failure) {
-        err() << "korva-host: " << failure.message() << '\n';
+    } catch (const std::exception &failure) {
+        err() << "korva-host: " << QString::fromUtf8(failure.what()) << '\n';
         return Failure;
     }
 }

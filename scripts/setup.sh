@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs every Debian package the build, the tests and the demo need.
+# Installs every Debian package the build, the tests and the demo need, and
+# the fontconfig settings that give the module's fonts their faces.
 # Quick when everything is already there.
 set -euo pipefail
 
@@ -8,7 +9,8 @@ packages=(
   qt6-base-dev libqt6sql6-sqlite libsqlite3-dev sqlite3
   libcurl4-openssl-dev zlib1g-dev libssl-dev openssl
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
-  python3 xvfb xauth poppler-utils fonts-dejavu-core
+  python3 xvfb xauth poppler-utils tzdata
+  fontconfig fonts-dejavu-core fonts-liberation2 fonts-wine
 )
 
 missing=()
@@ -23,4 +25,15 @@ if ((${#missing[@]})); then
   [[ $(id -u) -eq 0 ]] || SUDO="sudo"
   $SUDO apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# Which face stands for Arial, Tahoma, Verdana...: see the file itself.
+fonts_conf=/etc/fonts/conf.d/60-korva-fonts.conf
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+if ! cmp -s "$here/fontconfig/60-korva-fonts.conf" "$fonts_conf"; then
+  echo "setup: installing $fonts_conf"
+  SUDO=""
+  [[ $(id -u) -eq 0 ]] || SUDO="sudo"
+  $SUDO install -m 644 "$here/fontconfig/60-korva-fonts.conf" "$fonts_conf"
+  $SUDO fc-cache -f >/dev/null
 fi

@@ -6,9 +6,8 @@
 #include "webservices/soap/invokableregistry.h"
 #include "webservices/soap/registries.h"
 #include "webservices/soap/remotabletyperegistry.h"
-#include "webservices/soap/safexmlreader.h"
 #include "webservices/soap/servicesettings.h"
-#include "webservices/soap/xmlvaluereader.h"
+#include "webservices/soap/soapclient.h"
 #include "webservices/soap/xmlvaluewriter.h"
 
 #include <QHash>
@@ -16,6 +15,10 @@
 #include <QXmlStreamWriter>
 
 #include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
 
 using namespace korva::webservices;
 
@@ -147,25 +150,48 @@ void BM_BaselineRawWriteSameElements(benchmark::State &state)
     }
 }
 
-void BM_ParseCargaWith1000Notas(benchmark::State &state)
+// The answer of BuscarCarga: one load with its 1,000 invoices, as the cargo endpoint sends it.
+QByteArray cargaAnswer()
 {
     registerServiceModules();
-    const QByteArray xml = writeRecord(largeLoad().get());
-    for (auto _ : state) {
-        WSCargas::CargaIntegracao2 carga;
-        soap::SafeXmlReader in(xml);
-        in.readNextStartElement();
-        soap::XmlValueReader values(in);
-        values.readFields(carga);
-        benchmark::DoNotOptimize(carga.NotasFiscais().size());
-    }
+    WSCargas::RetornoOfArrayOfCargaIntegracaoVQbIXuKl2 answer;
+    WSCargas::ArrayOfCargaIntegracao cargas;
+    cargas.append(largeLoad().release());
+    answer.setObjeto(std::move(cargas));
+    answer.setStatus(true);
+    answer.setCodigoMensagem(0);
+    answer.setDataRetorno(QStringLiteral("15/01/2024 10:00:00"));
+    QByteArray xml;
+    QXmlStreamWriter out(&xml);
+    out.writeStartDocument();
+    const QString envelope = QStringLiteral("http://schemas.xmlsoap.org/soap/envelope/");
+    out.writeStartElement(envelope, QStringLiteral("Envelope"));
+    out.writeStartElement(envelope, QStringLiteral("Body"));
+    out.writeStartElement(QStringLiteral("http://tempuri.org/"), QStringLiteral("BuscarCargaResponse"));
+    soap::XmlValueWriter values(out, soap::RemTypeRegistry(), soap::XmlValueWriter::Style::Literal);
+    const soap::TRemotable *record = &answer;
+    values.writeValue(QStringLiteral("http://tempuri.org/"), QStringLiteral("BuscarCargaResult"),
+                      soap::ValueKind::Record, {}, &record, 0);
+    out.writeEndDocument();
+    return xml;
 }
 
-// Baseline: QXmlStreamReader reading the same document token by token, keeping the texts.
-void BM_BaselineRawReadSameDocument(benchmark::State &state)
+void BM_ParseCargaAnswerWith1000Notas(benchmark::State &state)
 {
-    registerServiceModules();
-    const QByteArray xml = writeRecord(largeLoad().get());
+    const QByteArray xml = cargaAnswer();
+    const soap::SoapClient cargas(WSCargas::info::ICargas(), soap::InvRegistry(), soap::RemTypeRegistry());
+    for (auto _ : state) {
+        const auto answer = cargas.readRecordResponse<WSCargas::RetornoOfArrayOfCargaIntegracaoVQbIXuKl2>(
+            xml, QStringLiteral("BuscarCarga"));
+        benchmark::DoNotOptimize(answer->Objeto()[0]->NotasFiscais().size());
+    }
+    state.counters["bytes"] = double(xml.size());
+}
+
+// Baseline: QXmlStreamReader reading the same answer token by token, keeping the texts.
+void BM_BaselineRawReadSameAnswer(benchmark::State &state)
+{
+    const QByteArray xml = cargaAnswer();
     for (auto _ : state) {
         QXmlStreamReader in(xml);
         qsizetype texts = 0;
@@ -178,6 +204,39 @@ void BM_BaselineRawReadSameDocument(benchmark::State &state)
     }
 }
 
+// Prints each figure beside its baseline once the run ends. CPU time, since the
+// machine is shared and wall time counts the other tenants.
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    RatioReporter() : ConsoleReporter(OO_Tabular) {}
+
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &run : runs)
+            m_cpuTimes[run.benchmark_name()] = run.GetAdjustedCPUTime();
+    }
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        const char *const pairs[][2] = {
+            {"BM_RegisterAllModules", "BM_BaselineHashFillSameSize"},
+            {"BM_SerialiseCargaWith1000Notas", "BM_BaselineRawWriteSameElements"},
+            {"BM_ParseCargaAnswerWith1000Notas", "BM_BaselineRawReadSameAnswer"},
+        };
+        for (const auto &[measured, baseline] : pairs) {
+            const auto m = m_cpuTimes.find(measured);
+            const auto b = m_cpuTimes.find(baseline);
+            if (m != m_cpuTimes.end() && b != m_cpuTimes.end() && b->second > 0)
+                std::printf("%s / %s: %.2f\n", measured, baseline, m->second / b->second);
+        }
+    }
+
+private:
+    std::map<std::string, double> m_cpuTimes;
+};
+
 } // namespace
 
 BENCHMARK(BM_RegisterAllModules)->Unit(benchmark::kMillisecond);
@@ -185,7 +244,14 @@ BENCHMARK(BM_RegisterCargoModuleOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BaselineHashFillSameSize)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SerialiseCargaWith1000Notas)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BaselineRawWriteSameElements)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ParseCargaWith1000Notas)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BaselineRawReadSameDocument)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseCargaAnswerWith1000Notas)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BaselineRawReadSameAnswer)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,5 +1,7 @@
 #include "hostdb/hostdatabase.h"
 
+#include "db/dberror.h"
+#include "db/dialect/atomicblock.h"
 #include "db/dialect/sqldialect.h"
 #include "hostdb/companylogo.h"
 #include "hostdb/csvreader.h"
@@ -16,6 +18,8 @@
 #include <QSqlRecord>
 
 #include <sqlite3.h>
+
+#include <optional>
 
 namespace korva::host {
 
@@ -54,6 +58,10 @@ sqlite3 *sqliteHandle(const QSqlDatabase &db)
                                                        : nullptr;
 }
 
+// How long the host, and the plug-in on the host's connection, wait for
+// another connection's lock before a statement fails.
+const QString busyTimeout = QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000");
+
 } // namespace
 
 HostDatabase::HostDatabase(const QString &path) : m_path(path)
@@ -62,9 +70,29 @@ HostDatabase::HostDatabase(const QString &path) : m_path(path)
     m_connectionName = QStringLiteral("korva-host-%1").arg(counter.fetchAndAddRelaxed(1));
     m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
     m_db.setDatabaseName(path);
+    m_db.setConnectOptions(busyTimeout);
     if (!m_db.open())
         throw HostError(QStringLiteral("cannot open the database %1: %2").arg(path, m_db.lastError().text()));
-    korva::db::SqlDialect::install(m_db);
+}
+
+void HostDatabase::installDialect()
+{
+    try {
+        korva::db::SqlDialect::install(m_db);
+    } catch (const korva::db::DbError &) {
+        throw unreadable();
+    }
+}
+
+HostError HostDatabase::unreadable() const
+{
+    sqlite3 *handle = sqliteHandle(m_db);
+    const int code = sqlite3_errcode(handle) & 0xFF;
+    const QString reason = QString::fromUtf8(sqlite3_errmsg(handle));
+    if (code == SQLITE_BUSY || code == SQLITE_LOCKED)
+        return HostError(QStringLiteral("the database %1 is locked by another program (%2); "
+                                        "try again once it is free").arg(m_path, reason));
+    return HostError(QStringLiteral("cannot read the database %1: %2").arg(m_path, reason));
 }
 
 HostDatabase::~HostDatabase()
@@ -81,6 +109,7 @@ std::unique_ptr<HostDatabase> HostDatabase::create(const QString &path)
         throw HostError(QStringLiteral("the file %1 already exists").arg(path));
     std::unique_ptr<HostDatabase> database(new HostDatabase(path));
     try {
+        database->installDialect();
         database->seed();
     } catch (...) {
         database.reset();
@@ -95,9 +124,15 @@ std::unique_ptr<HostDatabase> HostDatabase::open(const QString &path)
     if (!QFileInfo(path).isFile())
         throw HostError(QStringLiteral("the database %1 does not exist").arg(path));
     std::unique_ptr<HostDatabase> database(new HostDatabase(path));
-    const QStringList tables = database->m_db.tables();
-    if (!tables.contains(QStringLiteral("DIALECT_ROUTINE"), Qt::CaseInsensitive)
-        || !tables.contains(QStringLiteral("KORVA_FIS__CTE_REGRA"), Qt::CaseInsensitive))
+    database->installDialect();
+    // Read with its error kept: a file that cannot be read now is not a
+    // foreign file.
+    QSqlQuery tables(database->m_db);
+    if (!tables.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' "
+                                    "AND UPPER(name) IN ('DIALECT_ROUTINE', 'KORVA_FIS__CTE_REGRA')"))
+        || !tables.next())
+        throw database->unreadable();
+    if (tables.value(0).toInt() != 2)
         throw HostError(QStringLiteral("%1 is not a KORVA host database").arg(path));
     database->m_appliedSteps = database->upgrade();
     return database;
@@ -227,36 +262,51 @@ void HostDatabase::loadCsv(const QString &resource, const QString &table)
 
 StatementResult HostDatabase::execute(const QString &oracleSql, const QVariantMap &parameters)
 {
-    StatementResult result;
-    for (const QString &statement : korva::db::SqlDialect::statements(oracleSql, m_db)) {
-        QSqlQuery query(m_db);
-        if (!query.prepare(statement))
-            throw HostError(query.lastError().text());
-        for (const QString &name : korva::db::SqlDialect::parameterNames(statement)) {
-            if (!parameters.contains(name))
-                throw HostError(QStringLiteral("the parameter :%1 has no value").arg(name));
-            query.bindValue(QLatin1Char(':') + name, parameters.value(name));
-        }
-        if (!query.exec())
-            throw HostError(query.lastError().text());
-        if (query.isSelect()) {
-            result = StatementResult();
-            const QSqlRecord record = query.record();
-            for (int column = 0; column < record.count(); ++column)
-                result.columns.append(record.fieldName(column));
-            while (query.next()) {
-                QVariantList row;
-                for (int column = 0; column < record.count(); ++column)
-                    row.append(query.value(column));
-                result.rows.append(row);
-            }
-            if (query.lastError().isValid())
-                throw HostError(query.lastError().text());
-        } else {
-            result.rowsAffected += query.numRowsAffected();
-        }
+    try {
+        const QStringList statements = korva::db::SqlDialect::statements(oracleSql, m_db);
+        // The steps of one block are one unit, as one call on the server.
+        std::optional<korva::db::AtomicBlock> block;
+        if (statements.size() > 1)
+            block.emplace(sqliteHandle(m_db));
+        StatementResult result;
+        for (const QString &statement : statements)
+            executeOne(statement, parameters, &result);
+        if (block)
+            block->commit();
+        return result;
+    } catch (const korva::db::DbError &error) {
+        throw HostError(error.message());
     }
-    return result;
+}
+
+void HostDatabase::executeOne(const QString &statement, const QVariantMap &parameters, StatementResult *result)
+{
+    QSqlQuery query(m_db);
+    if (!query.prepare(statement))
+        throw HostError(query.lastError().text());
+    for (const QString &name : korva::db::SqlDialect::parameterNames(statement)) {
+        if (!parameters.contains(name))
+            throw HostError(QStringLiteral("the parameter :%1 has no value").arg(name));
+        query.bindValue(QLatin1Char(':') + name, parameters.value(name));
+    }
+    if (!query.exec())
+        throw HostError(query.lastError().text());
+    if (!query.isSelect()) {
+        result->rowsAffected += query.numRowsAffected();
+        return;
+    }
+    *result = StatementResult();
+    const QSqlRecord record = query.record();
+    for (int column = 0; column < record.count(); ++column)
+        result->columns.append(record.fieldName(column));
+    while (query.next()) {
+        QVariantList row;
+        for (int column = 0; column < record.count(); ++column)
+            row.append(query.value(column));
+        result->rows.append(row);
+    }
+    if (query.lastError().isValid())
+        throw HostError(query.lastError().text());
 }
 
 void HostDatabase::writeSessionParameters(const QList<std::pair<QString, QString>> &parameters)

@@ -10,6 +10,7 @@
 
 namespace korva::host {
 
+class HostError;
 struct SchemaStep;
 
 // The rows a statement gave, for display.
@@ -45,9 +46,9 @@ public:
     // Names of the schema steps open() applied to the file.
     const QStringList &appliedSteps() const { return m_appliedSteps; }
 
-    // Runs one statement of the suite's dialect (blocks included); named
-    // parameters come from `parameters` by name without the colon. Throws
-    // HostError with the database's message.
+    // Runs one statement of the suite's dialect (a block runs all or
+    // nothing); named parameters come from `parameters` by name without the
+    // colon. Throws HostError with the database's message.
     StatementResult execute(const QString &oracleSql, const QVariantMap &parameters = {});
 
     // Replaces the "*BDE*" rows of the session table by `parameters`
@@ -56,6 +57,10 @@ public:
 
 private:
     explicit HostDatabase(const QString &path);
+    void installDialect();
+    // The last failure of the connection, naming a lock as a lock.
+    HostError unreadable() const;
+    void executeOne(const QString &statement, const QVariantMap &parameters, StatementResult *result);
     void runScript(const QString &resource);
     void loadCsv(const QString &resource, const QString &table);
     void seed();

@@ -1,9 +1,13 @@
 #include "accounting/inconsistencyreport.h"
 
-#include "framework/report/reportdatafield.h"
 #include "framework/report/reportlabel.h"
 #include "framework/report/reportline.h"
 #include "framework/report/reportmemo.h"
+#include "framework/report/textwidth.h"
+
+#include <algorithm>
+#include <iterator>
+#include <utility>
 
 namespace korva::accounting {
 
@@ -28,7 +32,10 @@ struct Column
     Qt::Alignment alignment;
 };
 
-// Band pixels; the band is 746 pixels wide between the side margins.
+// Band pixels as drawn; the band is 746 pixels wide between the side
+// margins. A title that needs more room in the face installed widens its
+// column and moves the later ones right; the description takes what is left.
+constexpr int columnsWidth = 746;
 constexpr Column columns[] = {
     {"Empresa", "CODIGO_EMPRESA", 0, 50, Qt::AlignRight},
     {"Data", "DATA", 62, 70, Qt::AlignLeft},
@@ -55,6 +62,26 @@ ReportLabel *label(ReportBand *band, const QString &text, const QRect &geometry,
     item->setFont(font);
     return item;
 }
+
+constexpr int padding = 4;
+
+// Left edge and width of each column, wide enough for its title.
+QList<std::pair<int, int>> columnPlaces(const QFont &titleFont)
+{
+    QList<std::pair<int, int>> places;
+    int firstFree = 0;
+    int designRight = 0;
+    for (const Column &column : columns) {
+        const int left = std::max(column.left, firstFree + (column.left - designRight));
+        const bool last = &column == &columns[std::size(columns) - 1];
+        const int width = last ? columnsWidth - left
+                               : std::max(column.width, textWidth(titleFont, QString::fromUtf8(column.title)) + padding);
+        places.append({left, width});
+        firstFree = left + width;
+        designRight = column.left + column.width;
+    }
+    return places;
+}
 } // namespace
 
 InconsistencyReport::InconsistencyReport(QObject *parent) : Report(parent)
@@ -76,30 +103,36 @@ InconsistencyReport::InconsistencyReport(QObject *parent) : Report(parent)
     rule(header, 38, 1.5);
 
     const QFont italic = arial(9, false, true);
-    label(header, QStringLiteral("Empresa:"), QRect(0, 48, 58, 18), italic);
-    lblEmpresa = label(header, QString(), QRect(60, 48, 600, 18), italic);
+    const QString company = QStringLiteral("Empresa:");
+    const QString period = QStringLiteral("Período:");
+    const int captionWidth = std::max({58, textWidth(italic, company) + padding, textWidth(italic, period) + padding});
+    const QRect valueBox(captionWidth + 2, 0, columnsWidth - captionWidth - 2, 18);
+    label(header, company, QRect(0, 48, captionWidth, 18), italic);
+    lblEmpresa = label(header, QString(), valueBox.translated(0, 48), italic);
     lblEmpresa->setObjectName(QStringLiteral("lblEmpresa"));
-    label(header, QStringLiteral("Período:"), QRect(0, 68, 58, 18), italic);
-    lblPeriodo = label(header, QString(), QRect(60, 68, 600, 18), italic);
+    label(header, period, QRect(0, 68, captionWidth, 18), italic);
+    lblPeriodo = label(header, QString(), valueBox.translated(0, 68), italic);
     lblPeriodo->setObjectName(QStringLiteral("lblPeriodo"));
 
     rule(header, 112, 1);
-    for (const Column &column : columns) {
-        auto *heading = label(header, QString::fromUtf8(column.title),
-                              QRect(column.left, 116, column.width, 20), arial(8, true));
-        heading->setAlignment(column.alignment | Qt::AlignVCenter);
+    const QFont titleFont = arial(8, true);
+    const auto places = columnPlaces(titleFont);
+    for (std::size_t i = 0; i < std::size(columns); ++i) {
+        const auto [left, width] = places.at(qsizetype(i));
+        auto *heading = label(header, QString::fromUtf8(columns[i].title), QRect(left, 116, width, 20), titleFont);
+        heading->setAlignment(columns[i].alignment | Qt::AlignVCenter);
     }
     rule(header, 138, 1);
 
+    // Every value wraps within its column and the row grows, so a long key
+    // or document, or a wider face, never cuts a value.
     auto *detail = new ReportBand(this, ReportBand::Kind::Detail, 17);
     detail->setObjectName(QStringLiteral("DetailBand"));
-    for (const Column &column : columns) {
-        const QString field = QString::fromLatin1(column.field);
-        ReportDataField *value = field == QLatin1String("DESCRICAO_ERRO")
-                                     ? new ReportMemo(detail, field)
-                                     : new ReportDataField(detail, field);
-        value->setGeometry(QRect(column.left, 3, column.width, 13));
-        value->setAlignment(column.alignment | Qt::AlignTop);
+    for (std::size_t i = 0; i < std::size(columns); ++i) {
+        const auto [left, width] = places.at(qsizetype(i));
+        auto *value = new ReportMemo(detail, QString::fromLatin1(columns[i].field));
+        value->setGeometry(QRect(left, 3, width, 13));
+        value->setAlignment(columns[i].alignment | Qt::AlignTop);
     }
     // A faint rule between rows keeps long error texts apart.
     auto *separator = rule(detail, 0, 0.5, QColor(0xC8, 0xC8, 0xC8));

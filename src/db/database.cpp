@@ -3,6 +3,7 @@
 #include "db/dataset.h"
 #include "db/dberror.h"
 #include "db/dialect/sqldialect.h"
+#include "db/dialect/sqliteerror.h"
 #include "db/statementrunner.h"
 
 #include <QSqlError>
@@ -76,7 +77,13 @@ void Database::adopt(QSqlDatabase *hostConnection)
     Close();
     m_db = *hostConnection;
     m_adopted = true;
-    SqlDialect::install(m_db);
+    try {
+        SqlDialect::install(m_db);
+    } catch (...) {
+        m_db = QSqlDatabase();
+        m_adopted = false;
+        throw;
+    }
 }
 
 void Database::Open()
@@ -118,14 +125,13 @@ void Database::Open()
     }
     m_ownConnectionName = name;
     m_adopted = false;
-    SqlDialect::install(m_db);
-    if (AfterConnect) {
-        try {
+    try {
+        SqlDialect::install(m_db);
+        if (AfterConnect)
             AfterConnect(*this);
-        } catch (...) {
-            Close();
-            throw;
-        }
+    } catch (...) {
+        Close();
+        throw;
     }
 }
 
@@ -171,7 +177,12 @@ void Database::StartTransaction()
     QSqlDatabase db = connection();
     if (InTransaction())
         throw DbError(QStringLiteral("A transaction is already active on %1").arg(m_alias));
-    if (!db.transaction())
+    // A save reads before it writes: begun IMMEDIATE, it waits for another
+    // writer at the start, where SQLite honours the busy timeout, instead of
+    // failing at once at its first write.
+    if (void *handle = StatementRunner::sqliteHandle(db))
+        execSqlite(static_cast<sqlite3 *>(handle), "BEGIN IMMEDIATE");
+    else if (!db.transaction())
         throw errorOf(db.lastError(), QStringLiteral("Cannot start a transaction"));
     m_inTransaction = true;
 }
@@ -179,7 +190,9 @@ void Database::StartTransaction()
 void Database::Commit()
 {
     checkConnected();
-    if (!m_db.commit())
+    if (void *handle = StatementRunner::sqliteHandle(m_db))
+        execSqlite(static_cast<sqlite3 *>(handle), "COMMIT");
+    else if (!m_db.commit())
         throw errorOf(m_db.lastError(), QStringLiteral("Cannot commit"));
     m_inTransaction = false;
 }
@@ -191,7 +204,9 @@ void Database::Rollback()
         m_inTransaction = false;
         return;
     }
-    if (!m_db.rollback())
+    if (void *handle = StatementRunner::sqliteHandle(m_db))
+        execSqlite(static_cast<sqlite3 *>(handle), "ROLLBACK");
+    else if (!m_db.rollback())
         throw errorOf(m_db.lastError(), QStringLiteral("Cannot roll back"));
     m_inTransaction = false;
 }

@@ -123,8 +123,8 @@ void Query::ExecSQL()
 {
     syncParams();
     const QSqlDatabase connection = database().connection();
-    const QString sql = SqlDialect::translate(text(), connection);
-    m_rowsAffected = StatementRunner(connection).exec(sql, lookupIn(m_params));
+    m_rowsAffected = StatementRunner(connection).exec(SqlDialect::statements(text(), connection),
+                                                      lookupIn(m_params));
 }
 
 void Query::setUpdateObject(UpdateSql *updateObject)

@@ -3,6 +3,8 @@
 #include "db/dberror.h"
 #include "db/paramlist.h"
 #include "db/valuekind.h"
+#include "db/dialect/atomicblock.h"
+#include "db/dialect/sqliteerror.h"
 
 #include <QDateTime>
 #include <QSqlDriver>
@@ -14,6 +16,7 @@
 #include <sqlite3.h>
 
 #include <memory>
+#include <optional>
 
 namespace korva::db {
 
@@ -28,11 +31,6 @@ using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 sqlite3 *handleOf(void *h)
 {
     return static_cast<sqlite3 *>(h);
-}
-
-DbError sqliteError(sqlite3 *db)
-{
-    return DbError(QString::fromUtf8(sqlite3_errmsg(db)));
 }
 
 DbError qtError(const QSqlError &error)
@@ -141,22 +139,61 @@ void StatementRunner::select(const QString &sql, const ParamLookup &params,
         selectQt(sql, params, defs, rows);
 }
 
-int StatementRunner::exec(const QString &sql, const ParamLookup &params)
+int StatementRunner::exec(const QStringList &statements, const ParamLookup &params)
 {
-    return m_sqlite ? execSqlite(sql, params) : execQt(sql, params);
+    if (!m_sqlite) {
+        int changes = 0;
+        for (const QString &statement : statements)
+            changes += execQt(statement, params);
+        return changes;
+    }
+    std::optional<AtomicBlock> block;
+    if (statements.size() > 1)
+        block.emplace(handleOf(m_sqlite));
+    int changes = 0;
+    for (const QString &statement : statements)
+        changes += execSqlite(statement, params);
+    if (block)
+        block->commit();
+    return changes;
+}
+
+sqlite3_stmt *StatementRunner::prepareSqlite(const QByteArray &utf8)
+{
+    sqlite3 *db = handleOf(m_sqlite);
+    const char *next = utf8.constData();
+    const char *end = next + utf8.size();
+    // The next statement from `next` on, past empty ones (a lone ";").
+    const auto prepareNext = [&]() -> Statement {
+        sqlite3_stmt *raw = nullptr;
+        while (!raw && next < end) {
+            if (sqlite3_prepare_v2(db, next, int(end - next), &raw, &next) != SQLITE_OK)
+                throw sqliteError(db);
+        }
+        return Statement(raw);
+    };
+    Statement statement = prepareNext();
+    // What follows the statement may only be blanks and comments.
+    bool stacked = false;
+    try {
+        stacked = statement && prepareNext() != nullptr;
+    } catch (const DbError &) {
+        stacked = true; // something that is not even a statement
+    }
+    if (stacked)
+        throw DbError(QStringLiteral("Several statements in one text: only an anonymous block "
+                                     "(BEGIN ... END;) may hold more than one"));
+    return statement.release();
 }
 
 void StatementRunner::selectSqlite(const QString &sql, const ParamLookup &params,
                                    std::vector<FieldDef> &defs, RowStore &rows)
 {
     sqlite3 *db = handleOf(m_sqlite);
-    const QByteArray utf8 = sql.toUtf8();
-    sqlite3_stmt *raw = nullptr;
-    if (sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &raw, nullptr) != SQLITE_OK)
-        throw sqliteError(db);
+    const Statement statement(prepareSqlite(sql.toUtf8()));
+    sqlite3_stmt *raw = statement.get();
     if (!raw)
         throw DbError(QStringLiteral("The statement is empty"));
-    const Statement statement(raw);
     bindAll(db, raw, params);
 
     const int columns = sqlite3_column_count(raw);
@@ -216,29 +253,17 @@ void StatementRunner::selectSqlite(const QString &sql, const ParamLookup &params
 int StatementRunner::execSqlite(const QString &sql, const ParamLookup &params)
 {
     sqlite3 *db = handleOf(m_sqlite);
-    const QByteArray utf8 = sql.toUtf8();
-    const char *next = utf8.constData();
-    const char *end = next + utf8.size();
-    int changes = 0;
-    while (next < end) {
-        sqlite3_stmt *raw = nullptr;
-        const char *tail = nullptr;
-        if (sqlite3_prepare_v2(db, next, int(end - next), &raw, &tail) != SQLITE_OK)
-            throw sqliteError(db);
-        next = tail;
-        if (!raw)
-            continue; // only blanks or comments
-        const Statement statement(raw);
-        bindAll(db, raw, params);
-        int rc;
-        while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
-        }
-        if (rc != SQLITE_DONE)
-            throw sqliteError(db);
-        if (!sqlite3_stmt_readonly(raw))
-            changes += sqlite3_changes(db);
+    const Statement statement(prepareSqlite(sql.toUtf8()));
+    sqlite3_stmt *raw = statement.get();
+    if (!raw)
+        return 0; // only blanks or comments
+    bindAll(db, raw, params);
+    int rc;
+    while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
     }
-    return changes;
+    if (rc != SQLITE_DONE)
+        throw sqliteError(db);
+    return sqlite3_stmt_readonly(raw) ? 0 : sqlite3_changes(db);
 }
 
 void StatementRunner::selectQt(const QString &sql, const ParamLookup &params,

@@ -8,13 +8,16 @@
 #include <QString>
 
 #include <functional>
+
+struct sqlite3_stmt;
 #include <vector>
 
 namespace korva::db {
 
-// Sends one statement (already in the driver's dialect) to a connection
-// and finishes it before returning, so that no statement stays active on
-// the connection. On SQLite it talks to the sqlite3 handle directly: the
+// Sends statements (already in the driver's dialect) to a connection and
+// finishes each before returning, so that no statement stays active on
+// the connection. Each text must hold exactly one statement: several
+// stacked in one text are refused, not run. On SQLite it talks to the sqlite3 handle directly: the
 // declared column types come through sub-selects, and reading is close to
 // the library's own speed. Other drivers go through QSqlQuery
 // (forward-only). Errors raise DbError with the driver's message.
@@ -32,14 +35,16 @@ public:
     // Reads every row of a query into the store and describes its columns.
     void select(const QString &sql, const ParamLookup &params,
                 std::vector<FieldDef> &defs, RowStore &rows);
-    // Runs statements that return no rows (several, separated by ';', on
-    // SQLite); returns the number of rows they changed.
-    int exec(const QString &sql, const ParamLookup &params);
+    // Runs statements that return no rows; several (the steps of one block)
+    // run as one unit, all or none. Returns the number of rows they changed.
+    int exec(const QStringList &statements, const ParamLookup &params);
 
 private:
     void selectSqlite(const QString &sql, const ParamLookup &params,
                       std::vector<FieldDef> &defs, RowStore &rows);
     int execSqlite(const QString &sql, const ParamLookup &params);
+    // Prepared on SQLite; null for a text of only blanks and comments.
+    sqlite3_stmt *prepareSqlite(const QByteArray &utf8);
     void selectQt(const QString &sql, const ParamLookup &params,
                   std::vector<FieldDef> &defs, RowStore &rows);
     int execQt(const QString &sql, const ParamLookup &params);

@@ -5,7 +5,6 @@
 #include "db/dialect/sqldialect.h"
 #include "db/statementrunner.h"
 
-#include <QRegularExpression>
 
 namespace korva::db {
 
@@ -19,13 +18,6 @@ QString kindName(UpdateKind kind)
     case UpdateKind::Delete: return QStringLiteral("delete");
     }
     return {};
-}
-
-bool onlyComments(const QString &sql)
-{
-    static const QRegularExpression comments(QStringLiteral(R"(/\*.*?\*/|--[^\n]*)"),
-                                             QRegularExpression::DotMatchesEverythingOption);
-    return QString(sql).remove(comments).trimmed().isEmpty();
 }
 
 int fieldIndex(const std::vector<FieldDef> &fields, const QString &name)
@@ -56,9 +48,12 @@ QStringList &UpdateSql::SQL(UpdateKind kind)
 void UpdateSql::apply(Database &database, UpdateKind kind, const std::vector<FieldDef> &fields,
                       const std::vector<QVariant> &values, const std::vector<QVariant> &oldValues)
 {
-    const QString sql = SQL(kind).join(QLatin1Char('\n'));
-    if (onlyComments(sql))
-        return;
+    const QSqlDatabase connection = database.connection();
+    // A statement of only comments writes nothing: the row would be lost
+    // while the save looked successful.
+    const QStringList statements = SqlDialect::statements(SQL(kind).join(QLatin1Char('\n')), connection);
+    if (statements.isEmpty())
+        throw DbError(QStringLiteral("Update failed: the %1 statement is empty").arg(kindName(kind)));
     const auto valueOf = [&](const std::vector<QVariant> &row, int index) {
         return std::size_t(index) < row.size() ? row[std::size_t(index)] : QVariant();
     };
@@ -77,8 +72,7 @@ void UpdateSql::apply(Database &database, UpdateKind kind, const std::vector<Fie
                               .arg(name, kindName(kind)));
         return valueOf(values, index);
     };
-    const QSqlDatabase connection = database.connection();
-    const int rows = StatementRunner(connection).exec(SqlDialect::translate(sql, connection), lookup);
+    const int rows = StatementRunner(connection).exec(statements, lookup);
     if (rows != 1)
         throw DbError(QStringLiteral("Update failed: the %1 statement affected %2 rows instead of 1")
                           .arg(kindName(kind)).arg(rows));

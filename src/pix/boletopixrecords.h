@@ -1,5 +1,7 @@
 #pragma once
 
+#include "pix/pixschemas.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -85,6 +87,7 @@ struct TDadosQrCode
     QString Location;
     QString QrCode;
     QString IdTX;
+    TProblema Problema; // the PSP's reason when it refused the creation or consultation
 };
 
 enum class TStatusCobranca {

@@ -78,6 +78,19 @@ QJsonObject desconto(const TCobranca &cobranca)
             {QStringLiteral("descontoDataFixa"), QJsonArray{dated}}};
 }
 
+// An empty result that keeps why the PSP refused, written to the log as well.
+TDadosQrCode refused(TPixCDLoc &pixCD, const TPixEndPoint &endPoint, const QString &operation,
+                     const QString &argument)
+{
+    TDadosQrCode result;
+    result.Problema = endPoint.Problema();
+    pixCD.RegistrarLog(QStringLiteral("Falha em %1( %2 ): %3, %4, %5")
+                           .arg(operation, argument)
+                           .arg(result.Problema.status)
+                           .arg(result.Problema.title, result.Problema.detail));
+    return result;
+}
+
 TDadosQrCode resultOfCharge(TPixCDLoc &pixCD, const TCobCompleta &cob, const QString &txid)
 {
     TDadosQrCode result;
@@ -151,7 +164,7 @@ TDadosQrCode CriarCobrancaVencimento(const TConfiguracaoPix &configuracao, const
     TPixEndPointCobranca &cobv = session.psp.epCobV();
     cobv.CobSolicitada = body;
     if (!cobv.CriarCobranca(txid))
-        return {};
+        return refused(session.pixCD, cobv, QStringLiteral("CriarCobrancaVencimento"), txid);
     return resultOfCharge(session.pixCD, cobv.CobCompleta(), txid);
 }
 
@@ -201,7 +214,7 @@ TDadosQrCode CriarCobrancaImediata(const TConfiguracaoPix &configuracao, const T
     const QString txid = text::newTxid();
     cob.CobSolicitada = body;
     if (!cob.CriarCobranca(txid))
-        return {};
+        return refused(session.pixCD, cob, QStringLiteral("CriarCobrancaImediata"), txid);
     return resultOfCharge(session.pixCD, cob.CobCompleta(), txid);
 }
 
@@ -250,7 +263,7 @@ TDadosQrCode CriarLocalizacao(const TConfiguracaoPix &configuracao, const TCobra
     const QString txid = text::newTxid();
     TPixEndPointLoc &loc = session.psp.epLoc();
     if (!loc.CriarLocation(txid))
-        return {};
+        return refused(session.pixCD, loc, QStringLiteral("CriarLocalizacao"), txid);
     TDadosQrCode result;
     result.QrCode = loc.CopiaECola().trimmed();
     if (result.QrCode.isEmpty())
@@ -263,12 +276,16 @@ TDadosQrCode CriarLocalizacao(const TConfiguracaoPix &configuracao, const TCobra
 
 TDadosQrCode ConsultarLocalizacao(const TConfiguracaoPix &configuracao, const TCobranca &cobranca)
 {
+    if (cobranca.QR_IDLOCATION.trimmed().isEmpty())
+        return {};
     PixSession session(configuracao);
     if (!session.ok)
         return {};
     TPixEndPointLoc &loc = session.psp.epLoc();
-    if (!loc.ConsultarLocation(cobranca.QR_IDLOCATION))
-        return {};
+    if (!loc.ConsultarLocation(cobranca.QR_IDLOCATION)) {
+        return refused(session.pixCD, loc, QStringLiteral("ConsultarLocalizacao"),
+                       cobranca.QR_IDLOCATION);
+    }
     TDadosQrCode result;
     result.QrCode = session.pixCD.GerarQRCodeDinamico(loc.LocCompleta().location, loc.LocCompleta().txid);
     result.idLocation = QString::number(loc.LocCompleta().id);

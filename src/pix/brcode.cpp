@@ -11,16 +11,27 @@ namespace {
 
 const char *const kPixGui = "br.gov.bcb.pix";
 
-// One TLV field; a value that does not fit the two-digit length would make the
-// whole payload unreadable, so it is refused here.
+// One TLV field. Readers count bytes and accept only the EMV character set, and
+// a value that does not fit the two-digit length would make the whole payload
+// unreadable, so such values are refused here; free text is folded before.
 QString field(const char *id, const QString &value)
 {
-    const int length = static_cast<int>(value.toUtf8().size());
+    if (!text::isEmvText(value)) {
+        throw EPixException(
+            QStringLiteral("Campo %1 do BR Code contém caracteres fora do padrão EMV: %2")
+                .arg(QLatin1String(id), value));
+    }
+    const int length = static_cast<int>(value.size());
     if (length > 99) {
         throw EPixException(
             QStringLiteral("Campo %1 do BR Code excede 99 caracteres").arg(QLatin1String(id)));
     }
     return QLatin1String(id) + QStringLiteral("%1").arg(length, 2, 10, QLatin1Char('0')) + value;
+}
+
+QString freeText(const QString &value)
+{
+    return text::toEmvText(value).trimmed();
 }
 
 QString amountField(qint64 money)
@@ -38,8 +49,8 @@ QString additionalDataField(const QString &txid)
 QString merchantFields(const Merchant &merchant)
 {
     QString result = field("58", QStringLiteral("BR"));
-    result += field("59", merchant.name.left(25));
-    result += field("60", merchant.city.left(15));
+    result += field("59", freeText(merchant.name).left(25));
+    result += field("60", freeText(merchant.city).left(15));
     if (!merchant.postalCode.isEmpty())
         result += field("61", merchant.postalCode);
     return result;
@@ -48,7 +59,7 @@ QString merchantFields(const Merchant &merchant)
 QString withCrc(const QString &payload)
 {
     const QString body = payload + QStringLiteral("6304");
-    const quint16 crc = crc16(body.toUtf8());
+    const quint16 crc = crc16(body.toLatin1());
     return body + QStringLiteral("%1").arg(crc, 4, 16, QLatin1Char('0')).toUpper();
 }
 
@@ -76,8 +87,9 @@ QString buildStatic(const Merchant &merchant, const QString &pixKey, qint64 mone
                 .arg(txid));
     }
     QString account = field("00", QLatin1String(kPixGui)) + field("01", pixKey);
-    if (!additionalInfo.isEmpty())
-        account += field("02", additionalInfo);
+    const QString info = freeText(additionalInfo);
+    if (!info.isEmpty())
+        account += field("02", info);
 
     QString payload = field("00", QStringLiteral("01"));
     payload += field("01", QStringLiteral("11"));

@@ -8,12 +8,13 @@ namespace korva::pix::brcode {
 
 struct Merchant
 {
-    QString name;       // up to 25 characters
-    QString city;       // up to 15 characters
+    QString name;       // free text, up to 25 characters once folded
+    QString city;       // free text, up to 15 characters once folded
     QString postalCode; // optional
 };
 
 // A reusable payload carrying the Pix key; amount 0 leaves the amount to the payer.
+// The additional info is free text, folded like the merchant's names.
 QString buildStatic(const Merchant &merchant, const QString &pixKey, qint64 money,
                     const QString &additionalInfo, const QString &txid);
 

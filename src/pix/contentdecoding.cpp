@@ -1,5 +1,6 @@
 #include "pix/contentdecoding.h"
 
+#include "pix/httpclient.h"
 #include "pix/pixexception.h"
 
 #include <zlib.h>
@@ -13,29 +14,41 @@ QByteArray normalized(const QByteArray &encoding)
     return encoding.trimmed().toLower();
 }
 
+enum class Inflated { Complete, Damaged, TooLarge };
+
 // windowBits: 15 + 32 detects gzip or zlib headers, -15 reads raw deflate.
-bool inflateAll(const QByteArray &input, int windowBits, QByteArray &output)
+Inflated inflateAll(const QByteArray &input, int windowBits, QByteArray &output)
 {
     z_stream stream{};
     if (inflateInit2(&stream, windowBits) != Z_OK)
-        return false;
+        return Inflated::Damaged;
     stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(input.constData()));
     stream.avail_in = static_cast<uInt>(input.size());
     output.clear();
     char buffer[16384];
     int status = Z_OK;
+    bool tooLarge = false;
     while (status == Z_OK) {
         stream.next_out = reinterpret_cast<Bytef *>(buffer);
         stream.avail_out = sizeof buffer;
         status = inflate(&stream, Z_NO_FLUSH);
         if (status != Z_OK && status != Z_STREAM_END)
             break;
-        output.append(buffer, static_cast<qsizetype>(sizeof buffer - stream.avail_out));
+        const qsizetype produced = static_cast<qsizetype>(sizeof buffer - stream.avail_out);
+        if (output.size() + produced > kMaxAnswerBytes) {
+            tooLarge = true;
+            break;
+        }
+        output.append(buffer, produced);
         if (status == Z_OK && stream.avail_in == 0 && stream.avail_out != 0)
             status = Z_BUF_ERROR; // input ended before the stream did
     }
     inflateEnd(&stream);
-    return status == Z_STREAM_END;
+    if (tooLarge) {
+        output.clear();
+        return Inflated::TooLarge;
+    }
+    return status == Z_STREAM_END ? Inflated::Complete : Inflated::Damaged;
 }
 
 } // namespace
@@ -55,10 +68,17 @@ QByteArray decodeContent(const QByteArray &contentEncoding, const QByteArray &bo
     QByteArray output;
     if (body.isEmpty())
         return output;
-    if (inflateAll(body, 15 + 32, output))
+    Inflated result = inflateAll(body, 15 + 32, output);
+    if (result == Inflated::Damaged && encoding == "deflate")
+        result = inflateAll(body, -15, output);
+    if (result == Inflated::Complete)
         return output;
-    if (encoding == "deflate" && inflateAll(body, -15, output))
-        return output;
+    if (result == Inflated::TooLarge) {
+        throw EPixHttpException(
+            QStringLiteral("A resposta %1 descomprimida excede %2 bytes e foi recusada")
+                .arg(QString::fromLatin1(encoding))
+                .arg(kMaxAnswerBytes));
+    }
     throw EPixHttpException(
         QStringLiteral("Resposta %1 corrompida").arg(QString::fromLatin1(encoding)));
 }

@@ -9,7 +9,8 @@ namespace korva::pix {
 bool isCompressedEncoding(const QByteArray &contentEncoding);
 
 // Undoes gzip or deflate (zlib-wrapped or raw). Throws EPixHttpException when the
-// body is damaged or the encoding cannot be undone.
+// body is damaged, the encoding cannot be undone, or the result would exceed
+// kMaxAnswerBytes (inflating stops there, so a small bomb costs no more).
 QByteArray decodeContent(const QByteArray &contentEncoding, const QByteArray &body);
 
 } // namespace korva::pix

@@ -1,8 +1,12 @@
 #include "pix/httpclient.h"
 
+#include "pix/pixaddress.h"
 #include "pix/pixexception.h"
 
 #include <curl/curl.h>
+#include <openssl/err.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
 
 #include <memory>
 #include <mutex>
@@ -17,10 +21,31 @@ void initialiseCurl()
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
+struct Download
+{
+    QByteArray &body;
+    bool tooLarge = false;
+};
+
 size_t collectBody(char *data, size_t size, size_t count, void *target)
 {
-    static_cast<QByteArray *>(target)->append(data, static_cast<qsizetype>(size * count));
-    return size * count;
+    auto *download = static_cast<Download *>(target);
+    const size_t bytes = size * count;
+    if (download->body.size() + static_cast<qint64>(bytes) > kMaxAnswerBytes) {
+        download->tooLarge = true;
+        return 0; // curl stops with a write error
+    }
+    download->body.append(data, static_cast<qsizetype>(bytes));
+    return bytes;
+}
+
+// Called once curl has loaded the system's authorities into the context.
+CURLcode addTrustedAuthorities(CURL *, void *sslContext, void *caFile)
+{
+    X509_STORE *store = SSL_CTX_get_cert_store(static_cast<SSL_CTX *>(sslContext));
+    const bool loaded = X509_STORE_load_file(store, static_cast<const QByteArray *>(caFile)->constData()) == 1;
+    ERR_clear_error();
+    return loaded ? CURLE_OK : CURLE_SSL_CACERT_BADFILE;
 }
 
 size_t collectHeader(char *data, size_t size, size_t count, void *target)
@@ -118,6 +143,8 @@ void HttpClient::clear()
 
 HttpResponse HttpClient::send(const QString &method, const QString &url)
 {
+    lastError.clear();
+    address::requireAllowed(url, allowPlainLoopback);
     initialiseCurl();
     std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
     if (!curl)
@@ -129,14 +156,20 @@ HttpResponse HttpClient::send(const QString &method, const QString &url)
     const QByteArray urlBytes = url.toUtf8();
     const QByteArray methodBytes = method.toUpper().toLatin1();
     curl_easy_setopt(h, CURLOPT_URL, urlBytes.constData());
-    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, allowPlainLoopback ? "http,https" : "https");
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorBuffer);
     curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!caFile.isEmpty())
-        curl_easy_setopt(h, CURLOPT_CAINFO, caFile.toLocal8Bit().constData());
+    const QByteArray caFileBytes = caFile.toLocal8Bit();
+    if (!caFile.isEmpty()) {
+        curl_easy_setopt(h, CURLOPT_SSL_CTX_DATA, &caFileBytes);
+        if (curl_easy_setopt(h, CURLOPT_SSL_CTX_FUNCTION, addTrustedAuthorities) != CURLE_OK) {
+            throw EPixHttpException(
+                QStringLiteral("O cliente HTTP não aceita autoridades certificadoras adicionais"));
+        }
+    }
 
     if (methodBytes == "GET") {
         curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
@@ -179,24 +212,35 @@ HttpResponse HttpClient::send(const QString &method, const QString &url)
             curl_easy_setopt(h, CURLOPT_PROXYPASSWORD, proxyPassBytes.constData());
         }
     }
-    if (timeOutMs > 0) {
-        curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeOutMs));
-        curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(timeOutMs));
-    }
+    // Zero would mean no limit to libcurl: a stalled peer would hold the caller forever.
+    const long timeOut = timeOutMs > 0 ? timeOutMs : kDefaultTimeOutMs;
+    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, timeOut);
+    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, timeOut);
     configureCertificate(h, certificate);
 
+    Download download{response.body};
+    curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxAnswerBytes));
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, collectBody);
-    curl_easy_setopt(h, CURLOPT_WRITEDATA, &response.body);
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, &download);
     curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, collectHeader);
     curl_easy_setopt(h, CURLOPT_HEADERDATA, &response);
 
     const CURLcode code = curl_easy_perform(h);
     if (code != CURLE_OK) {
         lastError = QString::fromUtf8(errorBuffer[0] ? errorBuffer : curl_easy_strerror(code));
+        if (download.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
+            throw EPixHttpException(QStringLiteral("A resposta de %1 excede %2 bytes e foi recusada")
+                                        .arg(url)
+                                        .arg(kMaxAnswerBytes));
+        }
+        if (code == CURLE_OPERATION_TIMEDOUT) {
+            throw EPixHttpException(QStringLiteral("Tempo esgotado (%1 ms) na comunicação com %2")
+                                        .arg(timeOut)
+                                        .arg(url));
+        }
         throw EPixHttpException(QStringLiteral("Falha na comunicação HTTP com %1: %2")
                                     .arg(url, lastError));
     }
-    lastError.clear();
     long status = 0;
     curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
     response.resultCode = static_cast<int>(status);

@@ -8,6 +8,11 @@
 
 namespace korva::pix {
 
+// A call that gets no answer ends after this long unless a time-out is given.
+constexpr int kDefaultTimeOutMs = 90000;
+// Answers, and what they decompress to, are refused beyond this size.
+constexpr qint64 kMaxAnswerBytes = 16 * 1024 * 1024;
+
 // Client certificate material for one request; a file name or the content.
 struct ClientCertificate
 {
@@ -33,8 +38,9 @@ struct HttpResponse
     QStringList headerLines() const;
 };
 
-// One HTTPS exchange at a time over libcurl, TLS peers always verified.
-// Redirects are not followed here: the PSP pipeline decides on them.
+// One HTTPS exchange at a time over libcurl, TLS peers always verified, every
+// call bounded in time and in the size of its answer. Redirects are not
+// followed here: the PSP pipeline decides on them.
 class HttpClient
 {
 public:
@@ -49,13 +55,15 @@ public:
     QString proxyPort;
     QString proxyUser;
     QString proxyPass;
-    int timeOutMs = 0; // 0 keeps libcurl's own time-outs
-    QString caFile;
+    int timeOutMs = kDefaultTimeOutMs; // connection and whole call; zero or less: the default
+    QString caFile;                     // authorities trusted besides the system's
+    bool allowPlainLoopback = false;    // plain http to loopback test servers
 
     // The last transport error, empty after a completed exchange.
     QString lastError;
 
-    // Throws EPixHttpException when no answer arrives.
+    // Throws EPixHttpException for a refused address, a call that gets no
+    // complete answer in time, or an answer over kMaxAnswerBytes.
     HttpResponse send(const QString &method, const QString &url);
 
     // Headers, body, content type, user and password, certificate.

@@ -56,4 +56,12 @@ QString scrub(QString line, const QStringList &secrets)
     return line;
 }
 
+QString limited(const QString &line)
+{
+    if (line.size() <= kMaxLogLine)
+        return line;
+    return line.left(kMaxLogLine)
+           + QStringLiteral("… [%1 caracteres omitidos]").arg(line.size() - kMaxLogLine);
+}
+
 } // namespace korva::pix::logmask

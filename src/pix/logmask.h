@@ -20,4 +20,9 @@ QString body(const QByteArray &content);
 // Replaces every occurrence of the given secret values.
 QString scrub(QString line, const QStringList &secrets);
 
+// A line cut to its first kMaxLogLine characters, saying how much was left out.
+// Cut only after masking and scrubbing, so no secret is left half-shown.
+constexpr qsizetype kMaxLogLine = 64 * 1024;
+QString limited(const QString &line);
+
 } // namespace korva::pix::logmask

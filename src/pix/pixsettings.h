@@ -13,8 +13,14 @@ struct PixSettings
     QString itauApiSandbox = QStringLiteral("https://devportal.itau.com.br");
     QString itauAuthProduction = QStringLiteral("https://sts.itau.com.br");
     QString itauAuthSandbox = QStringLiteral("https://devportal.itau.com.br");
-    // Extra certificate authorities to trust (PEM file); empty = the system's.
+    // Certificate authorities trusted besides the system's (PEM file).
     QString caFile;
+    // Log of every Pix host made without one of its own (the boleto routines).
+    QString logFile;
+    int logLevel = 1;
+    // For test servers only: plain http to a loopback address. Anything else
+    // must be https, so that secrets never leave TLS.
+    bool allowPlainHttpLoopback = false;
 
     static PixSettings load();
 };

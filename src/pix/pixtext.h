@@ -5,7 +5,11 @@
 // Small text and money helpers shared by the Pix client and the boleto charges.
 namespace korva::pix::text {
 
-QString removeAccents(const QString &value);
+// Text folded to the EMV character set of BR Codes (printable ASCII): accents
+// dropped, letters without a decomposition spelled out (ß as ss, Ø as O, Ł as L),
+// white space as blanks, anything else left out. One character is then one byte.
+QString toEmvText(const QString &value);
+bool isEmvText(const QString &value);
 QString digitsOnly(const QString &value);
 
 // A new txid: a GUID without braces and hyphens (32 hexadecimal characters).

@@ -29,6 +29,7 @@ void TBoletoTitulo::copyResult(const TDadosQrCode &dados)
     QrCodePIX.idLocation = dados.idLocation;
     QrCodePIX.Location = dados.Location;
     QrCodePIX.IdTX = dados.IdTX;
+    Problema = dados.Problema;
 }
 
 TQrCodePIX &TBoletoTitulo::GerarCobrancaPix()
@@ -89,18 +90,20 @@ TQrCodePIX &TBoletoTitulo::GerarLocationPix()
     QrCodePIX.QrCode = dados.QrCode;
     QrCodePIX.idLocation = dados.idLocation;
     QrCodePIX.Location = dados.Location;
+    Problema = dados.Problema;
     return QrCodePIX;
 }
 
-void TBoletoTitulo::consultLocation()
+bool TBoletoTitulo::consultLocation()
 {
     QrCodePIX.QrCode.clear();
     bool isNumber = false;
     const qint64 id = EmissaoQrCode.idLocation.trimmed().toLongLong(&isNumber);
     if (!isNumber || id <= 0)
-        return;
+        return false;
     EmissaoQrCode.IdTX.clear();
     copyResult(ConsultarLocalizacao(configuracao(), cobranca()));
+    return true;
 }
 
 TQrCodePIX &TBoletoTitulo::ConsultarLocation()
@@ -121,7 +124,9 @@ std::unique_ptr<TConsultaImediata> TBoletoTitulo::ConsultarCobrancaImediataTXId(
     if (!usesPix())
         return result;
     try {
-        consultLocation();
+        // Without a location read, a txid left from before must not be consulted.
+        if (!consultLocation())
+            return result;
         result->QrCodePIX = QrCodePIX;
         result->ConsultaJson = QrCodePIX.IdTX;
         if (!QrCodePIX.IdTX.isEmpty()) {

@@ -15,6 +15,8 @@ class TBoletoTitulo
 public:
     TEmissaoQrCode EmissaoQrCode;
     TQrCodePIX QrCodePIX;
+    // Why the PSP refused the last creation or consultation; empty after a success.
+    TProblema Problema;
 
     TQrCodePIX &GerarCobrancaPix();
     TQrCodePIX &GerarCobrancaImediataPix();
@@ -27,7 +29,8 @@ private:
     TConfiguracaoPix configuracao() const;
     TCobranca cobranca() const;
     void copyResult(const TDadosQrCode &dados);
-    void consultLocation();
+    // False, consulting nothing, when the stored location id is no number above 0.
+    bool consultLocation();
 };
 
 } // namespace korva::pix

@@ -24,7 +24,9 @@ QString amountArgument(double valor)
 
 TPixCDLoc::TPixCDLoc()
     : Settings(PixSettings::load())
+    , ArqLOG(Settings.logFile)
 {
+    setNivelLog(Settings.logLevel);
 }
 
 TPixCDLoc::~TPixCDLoc()
@@ -61,7 +63,8 @@ void TPixCDLoc::setPSP(TPixCDPSP *psp)
 void TPixCDLoc::RegistrarLog(const QString &line, int level)
 {
     // Whatever a caller passes, values the PSP holds as secrets never leave.
-    const QString safeLine = m_psp ? logmask::scrub(line, m_psp->secretValues()) : line;
+    const QString safeLine =
+        logmask::limited(m_psp ? logmask::scrub(line, m_psp->secretValues()) : line);
     bool handled = false;
     if (QuandoGravarLog)
         QuandoGravarLog(safeLine, handled);

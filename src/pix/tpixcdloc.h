@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pix/httpclient.h"
 #include "pix/pixsettings.h"
 #include "pix/pixtypes.h"
 #include "pix/tpixrecebedor.h"
@@ -27,11 +28,11 @@ public:
     TPixRecebedor Recebedor;
     TPixDadosAutomacao DadosAutomacao;
     THttpProxy Proxy;
-    int TimeOut = 90000; // milliseconds; 0 keeps the HTTP client's own time-outs
+    int TimeOut = kDefaultTimeOutMs; // milliseconds; zero or less also means the default
     TPixCDAmbienteLoc Ambiente = TPixCDAmbienteLoc::ambTeste;
+    PixSettings Settings; // host addresses, trusted authorities, default log
     QString ArqLOG;
     QuandoGravarLogHandler QuandoGravarLog;
-    PixSettings Settings; // host addresses and trusted authorities
 
     int NivelLog() const { return m_nivelLog; }
     void setNivelLog(int value);
@@ -39,6 +40,7 @@ public:
     TPixCDPSP *PSP() const { return m_psp; }
     void setPSP(TPixCDPSP *psp);
 
+    // Every line is scrubbed of the PSP's secrets and cut to a bounded length.
     void RegistrarLog(const QString &line, int level = 1);
     void logError(const EPixException &error);
 

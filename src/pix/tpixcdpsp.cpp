@@ -2,12 +2,12 @@
 
 #include "pix/contentdecoding.h"
 #include "pix/logmask.h"
+#include "pix/pixaddress.h"
 #include "pix/pixschemas.h"
 #include "pix/tpixcdloc.h"
 #include "pix/tpixendpointcobranca.h"
 #include "pix/tpixendpointloc.h"
 
-#include <QRegularExpression>
 #include <QUrl>
 
 namespace korva::pix {
@@ -15,34 +15,12 @@ namespace korva::pix {
 namespace {
 
 const int kMaxRedirects = 11;
+// A token is renewed this long before it expires, so that it cannot run out in flight.
+const int kTokenRenewalMarginSecs = 60;
 
 bool isRedirect(int resultCode)
 {
     return resultCode == 301 || resultCode == 302 || resultCode == 303 || resultCode == 307;
-}
-
-QString origin(const QUrl &url)
-{
-    return url.scheme().toLower() + QStringLiteral("://") + url.host().toLower() + QLatin1Char(':')
-           + QString::number(url.port(url.scheme().toLower() == QLatin1String("http") ? 80 : 443));
-}
-
-// Where a Location header leads from the current URL.
-QString redirectTarget(const QString &currentUrl, const QByteArray &locationHeader)
-{
-    QString location = QString::fromUtf8(locationHeader);
-    const int semicolon = location.indexOf(QLatin1Char(';'));
-    if (semicolon >= 0)
-        location.truncate(semicolon);
-    location = location.trimmed();
-    static const QRegularExpression absolute(QStringLiteral("^(https?|ftp)://"),
-                                             QRegularExpression::CaseInsensitiveOption);
-    if (absolute.match(location).hasMatch())
-        return location;
-    if (location.startsWith(QLatin1String("www."), Qt::CaseInsensitive))
-        return QStringLiteral("https://") + location;
-    // "//host/…", "/path" and "name" all resolve against the current address.
-    return QUrl(currentUrl).resolved(QUrl(location)).toString();
 }
 
 bool isCredentialHeader(const QString &line)
@@ -143,7 +121,9 @@ void TPixCDPSP::ConfigurarHTTP()
     RegistrarLog(QStringLiteral("ConfigurarHTTP"), 3);
     ConfigurarProxy();
     ConfigurarTimeOut();
-    m_http.caFile = requireHost().Settings.caFile;
+    const PixSettings &settings = requireHost().Settings;
+    m_http.caFile = settings.caFile;
+    m_http.allowPlainLoopback = settings.allowPlainHttpLoopback;
 }
 
 void TPixCDPSP::ConfigurarProxy()
@@ -188,6 +168,7 @@ void TPixCDPSP::LimparHTTP()
     m_http.clear();
     m_urlPathParams.clear();
     m_urlQueryParams.clear();
+    m_followRedirects = true;
 }
 
 void TPixCDPSP::PrepararHTTP()
@@ -261,18 +242,37 @@ void TPixCDPSP::AcessarEndPoint(const QString &method, const QString &endPoint, 
     }
 }
 
+void TPixCDPSP::leaveOrigin(QString &method)
+{
+    // Credentials, the body and the client certificate belong to the server they
+    // were meant for; another server gets a plain GET.
+    m_http.headers.removeIf(isCredentialHeader);
+    m_http.user.clear();
+    m_http.password.clear();
+    m_http.certificate.clear();
+    m_http.body.clear();
+    m_http.mimeType.clear();
+    if (method.compare(QLatin1String("HEAD"), Qt::CaseInsensitive) != 0)
+        method = QStringLiteral("GET");
+}
+
 HttpResponse TPixCDPSP::sendFollowingRedirects(QString &method, QString url)
 {
     HttpResponse response;
     try {
         response = m_http.send(method, url);
-        for (int redirects = 0; isRedirect(response.resultCode) && redirects < kMaxRedirects;
+        for (int redirects = 0; m_followRedirects && isRedirect(response.resultCode)
+                                && redirects < kMaxRedirects;
              ++redirects) {
             const QByteArray location = response.header("Location");
             if (location.trimmed().isEmpty())
                 break;
             RegistrarLog(QStringLiteral("  Redirect: %1").arg(redirects + 1), 3);
-            const QString target = redirectTarget(url, location);
+            const QString target = address::redirectTarget(url, location);
+            if (address::isHttps(url) && !address::isHttps(target)) {
+                throw EPixHttpException(
+                    QStringLiteral("Redirecionamento recusado, sairia de HTTPS: %1").arg(target));
+            }
             if (response.resultCode == 303
                 || ((response.resultCode == 301 || response.resultCode == 302)
                     && method.compare(QLatin1String("POST"), Qt::CaseInsensitive) == 0)) {
@@ -280,9 +280,8 @@ HttpResponse TPixCDPSP::sendFollowingRedirects(QString &method, QString url)
                 m_http.body.clear();
                 m_http.mimeType.clear();
             }
-            // Credentials stay with the server they were issued for.
-            if (origin(QUrl(target)) != origin(QUrl(url)))
-                m_http.headers.removeIf(isCredentialHeader);
+            if (address::origin(target) != address::origin(url))
+                leaveOrigin(method);
             url = target;
             response = m_http.send(method, url);
         }
@@ -422,8 +421,10 @@ void TPixCDPSP::VerificarAutenticacao()
 
 void TPixCDPSP::VerificarValidadeToken()
 {
-    if (m_validadeToken.isValid() && m_validadeToken < QDateTime::currentDateTime())
+    if (m_validadeToken.isValid()
+        && m_validadeToken.addSecs(-kTokenRenewalMarginSecs) <= QDateTime::currentDateTime()) {
         RenovarToken();
+    }
 }
 
 void TPixCDPSP::RenovarToken()

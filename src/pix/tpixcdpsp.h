@@ -131,12 +131,15 @@ protected:
     void setToken(const QString &token, const QString &refreshToken, const QDateTime &validade);
     void clearAuthentication() { m_autenticado = false; }
     QString token() const { return m_token; }
+    // Token and certificate requests carry secrets: they take no redirect.
+    void refuseRedirects() { m_followRedirects = false; }
 
     QString m_lastResultText;
 
 private:
     friend class TPixCDLoc;
     HttpResponse sendFollowingRedirects(QString &method, QString url);
+    void leaveOrigin(QString &method);
     void notifyAuthenticated();
 
     TPixCDLoc *m_pixCD = nullptr;
@@ -146,6 +149,7 @@ private:
     QString m_refreshToken;
     QDateTime m_validadeToken;
     bool m_autenticado = false;
+    bool m_followRedirects = true;
     QStringList m_urlPathParams;
     QList<QPair<QString, QString>> m_urlQueryParams;
     HttpClient m_http;

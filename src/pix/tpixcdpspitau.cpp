@@ -83,16 +83,25 @@ void TPixCDPSPItau::ConfigurarParametrosConsulta(const QString &method, const QS
         URLQueryParams().append({QStringLiteral("status_code"), SandboxStatusCode});
 }
 
+bool TPixCDPSPItau::sendsClientCertificate(const QString &url)
+{
+    // The sandbox takes none, and the certificate request is made before there is one.
+    return isProduction(requireHost()) && !url.contains(QLatin1String("/solicitacao"));
+}
+
+bool TPixCDPSPItau::UsarPFX(const QString &, const QString &url)
+{
+    return sendsClientCertificate(url) && hasPfx();
+}
+
 bool TPixCDPSPItau::UsarCertificado(const QString &, const QString &url)
 {
-    return isProduction(requireHost()) && hasCertificate()
-           && !url.contains(QLatin1String("/solicitacao"));
+    return sendsClientCertificate(url) && hasCertificate();
 }
 
 bool TPixCDPSPItau::UsarChavePrivada(const QString &, const QString &url)
 {
-    return isProduction(requireHost()) && hasPrivateKey()
-           && !url.contains(QLatin1String("/solicitacao"));
+    return sendsClientCertificate(url) && hasPrivateKey();
 }
 
 void TPixCDPSPItau::raiseHttpError(int resultCode, const QString &url)
@@ -106,6 +115,7 @@ void TPixCDPSPItau::Autenticar()
 {
     RegistrarLog(QStringLiteral("Autenticar"), 3);
     LimparHTTP();
+    refuseRedirects();
     const QString url = authServiceUrl(AuthService::Token);
     Http().body = (QStringLiteral("grant_type=client_credentials&client_id=") + formValue(ClientID())
                    + QStringLiteral("&client_secret=") + formValue(ClientSecret()))
@@ -166,6 +176,7 @@ QString TPixCDPSPItau::GerarCertificadoCSR()
 
 QString TPixCDPSPItau::postCertificateRequest(const QString &url, const QString &csr)
 {
+    refuseRedirects();
     Http().body = csr.toUtf8();
     Http().mimeType = QStringLiteral("text/plain");
     int resultCode = 0;

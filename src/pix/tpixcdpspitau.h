@@ -35,12 +35,14 @@ protected:
     QString ObterURLAmbiente(TPixCDAmbienteLoc ambiente) override;
     void ConfigurarHeaders(const QString &method, const QString &url) override;
     void ConfigurarParametrosConsulta(const QString &method, const QString &endPoint) override;
+    bool UsarPFX(const QString &method, const QString &url) override;
     bool UsarCertificado(const QString &method, const QString &url) override;
     bool UsarChavePrivada(const QString &method, const QString &url) override;
 
 private:
     enum class AuthService { Token, CertificateRequest, CertificateRenewal };
     QString authServiceUrl(AuthService service);
+    bool sendsClientCertificate(const QString &url);
     QByteArray privateKeyForRequest();
     QString postCertificateRequest(const QString &url, const QString &csr);
     [[noreturn]] void raiseHttpError(int resultCode, const QString &url);

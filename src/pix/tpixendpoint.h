@@ -2,7 +2,7 @@
 
 #include "pix/pixschemas.h"
 
-#include <QByteArray>
+#include <QJsonObject>
 #include <QString>
 
 namespace korva::pix {
@@ -24,9 +24,10 @@ public:
 
 protected:
     void RegistrarLog(const QString &line, int level);
-    // Sends the prepared request; answers whether the result code was the expected one
-    // and otherwise fills the problem document.
-    bool call(const QString &method, int expectedCode, QByteArray &respostaHttp);
+    // Sends the prepared request; on the expected result code gives the answer's
+    // JSON object. Any other code, or an answer that is no JSON object, fills the
+    // problem document and answers false.
+    bool call(const QString &method, int expectedCode, QJsonObject &answer);
 
     TPixCDPSP &m_psp;
     QString m_endPoint;

@@ -36,10 +36,10 @@ bool TPixEndPointCobranca::send(const QString &method, const QString &txId,
         m_psp.Http().body = content;
         m_psp.Http().mimeType = QStringLiteral("application/json");
     }
-    QByteArray resposta;
+    QJsonObject resposta;
     if (!call(method, expectedCode, resposta))
         return false;
-    m_cobCompleta.readJson(QJsonDocument::fromJson(resposta).object());
+    m_cobCompleta.readJson(resposta);
     return true;
 }
 

@@ -25,6 +25,7 @@ bool TPixEndPointLoc::CriarLocation(const QString &txId)
 {
     RegistrarLog(QStringLiteral("CriarLocation( %1 )").arg(txId), 2);
     m_locCompleta.clear();
+    m_copiaECola.clear();
     m_problema.clear();
     m_psp.PrepararHTTP();
 
@@ -36,10 +37,10 @@ bool TPixEndPointLoc::CriarLocation(const QString &txId)
     m_psp.Http().body = body;
     m_psp.Http().mimeType = QStringLiteral("application/json");
 
-    QByteArray resposta;
+    QJsonObject resposta;
     if (!call(QStringLiteral("POST"), 201, resposta))
         return false;
-    m_locCompleta.readJson(QJsonDocument::fromJson(resposta).object());
+    m_locCompleta.readJson(resposta);
 
     TPixCDLoc *host = m_psp.PixCD();
     if (m_copiaECola.isEmpty() && !m_locCompleta.location.isEmpty() && host
@@ -64,10 +65,10 @@ bool TPixEndPointLoc::ConsultarLocation(const QString &idLocation)
     m_psp.PrepararHTTP();
     m_psp.URLPathParams().append(id);
 
-    QByteArray resposta;
+    QJsonObject resposta;
     if (!call(QStringLiteral("GET"), 200, resposta))
         return false;
-    m_locCompleta.readJson(QJsonDocument::fromJson(resposta).object());
+    m_locCompleta.readJson(resposta);
     return true;
 }
 

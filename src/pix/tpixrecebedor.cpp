@@ -8,12 +8,12 @@ namespace korva::pix {
 
 void TPixRecebedor::setNome(const QString &value)
 {
-    m_nome = text::removeAccents(value).trimmed().left(25);
+    m_nome = text::toEmvText(value).trimmed().left(25);
 }
 
 void TPixRecebedor::setCidade(const QString &value)
 {
-    m_cidade = text::removeAccents(value).trimmed().left(15);
+    m_cidade = text::toEmvText(value).trimmed().left(15);
 }
 
 void TPixRecebedor::setUF(const QString &value)

@@ -4,8 +4,8 @@
 
 namespace korva::pix {
 
-// The receiver of a Pix as it goes into a BR Code: names are trimmed, cut to the
-// payload's limits and stripped of accents when set.
+// The receiver of a Pix as it goes into a BR Code: names are folded to the
+// payload's character set (accents removed), trimmed and cut to its limits when set.
 class TPixRecebedor
 {
 public:

@@ -97,8 +97,7 @@ void TPSPCertificate::ConfigurarHeaders(const QString &method, const QString &ur
     TPixCDPSP::ConfigurarHeaders(method, url);
     ClientCertificate &certificate = Http().certificate;
     certificate.clear();
-    const bool hasPfx = !m_pfx.isEmpty() || !m_arquivoPFX.isEmpty();
-    if (hasPfx && UsarPFX(method, url)) {
+    if (hasPfx() && UsarPFX(method, url)) {
         certificate.pfx = m_pfx;
         certificate.pfxFile = m_arquivoPFX;
         certificate.password = SenhaPFX();

@@ -1,33 +1,45 @@
 #include "korva/plugin.h"
 
+#include "plugin/exportguard.h"
 #include "plugin/lifecycle.h"
 #include "plugin/moduleinit.h"
 
+namespace {
+
 // Library attach and detach: one ordered routine each, nothing scattered.
+// Detach rides on a static object made after everything attach made, so it
+// runs before those statics go: at dlclose, and also at the process's exit
+// when the library stays loaded (a destructor function would run only after
+// the statics are gone there).
+struct LoadedModule
+{
+    LoadedModule() { korva::plugin::initialiseAtLoad(); }
+    ~LoadedModule() { korva::plugin::finaliseAtUnload(); }
+    LoadedModule(const LoadedModule &) = delete;
+    LoadedModule &operator=(const LoadedModule &) = delete;
+};
+
+} // namespace
+
 __attribute__((constructor)) static void attachModule()
 {
-    korva::plugin::initialiseAtLoad();
-}
-
-__attribute__((destructor)) static void detachModule()
-{
-    korva::plugin::finaliseAtUnload();
+    static LoadedModule module;
 }
 
 extern "C" {
 
 KORVA_EXPORT void KORVA_CALL DBSync(void *, void *connection, void *)
 {
-    korva::plugin::Lifecycle::DBSync(connection);
+    korva::plugin::runExport("DBSync", [connection] { korva::plugin::Lifecycle::DBSync(connection); });
 }
 
 KORVA_EXPORT void KORVA_CALL Ex_F_RegrasCTe(void *, unsigned char modal)
 {
-    korva::plugin::Lifecycle::Ex_F_RegrasCTe(modal != 0);
+    korva::plugin::runExport("Ex_F_RegrasCTe", [modal] { korva::plugin::Lifecycle::Ex_F_RegrasCTe(modal != 0); });
 }
 
 KORVA_EXPORT void KORVA_CALL LibExit(void)
 {
-    korva::plugin::Lifecycle::LibExit();
+    korva::plugin::runExport("LibExit", [] { korva::plugin::Lifecycle::LibExit(); });
 }
 }

@@ -62,8 +62,16 @@ TEST_F(PostingInconsistencyFlow, ListsPrintsAndClearsThreeInconsistencies)
     EXPECT_TRUE(text.contains(QStringLiteral("Período:")));
     EXPECT_TRUE(text.contains(today + QStringLiteral(" a ") + today));
     EXPECT_TRUE(text.contains(QStringLiteral("Empresa:")));
-    for (const char *title : {"Empresa", "Data", "Chave", "Espécie", "Documento", "Descrição"})
-        EXPECT_NE(pdf.find(QString::fromUtf8(title)), nullptr) << title;
+    // Each column title lies whole within the page's margin and left of the next.
+    const PdfInspection::Word *previous = nullptr;
+    for (const char *title : {"Empresa", "Data", "Chave", "Espécie", "Documento", "Descrição"}) {
+        const auto *word = pdf.find(QString::fromUtf8(title));
+        ASSERT_NE(word, nullptr) << title;
+        EXPECT_GE(word->xMin, 6.35 * 72 / 25.4 - 0.5) << title;
+        if (previous)
+            EXPECT_GT(word->xMin, previous->xMax) << title;
+        previous = word;
+    }
     for (const char *key : {"350001", "350002", "350003"})
         EXPECT_NE(pdf.find(QString::fromLatin1(key)), nullptr) << key;
     EXPECT_TRUE(withoutBlanks(text).contains(withoutBlanks(longError())));

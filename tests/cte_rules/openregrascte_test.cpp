@@ -65,10 +65,27 @@ TEST_P(ModalClockCheck, RefusesBeyondThreeHoursAndFreesTheScreen)
     }
 }
 
+// The two clocks are read a moment apart and the server's has whole seconds, so
+// a screen test at exactly three hours would depend on where in the second it
+// ran; the boundary itself is checked on clocksAgree below.
 INSTANTIATE_TEST_SUITE_P(Offsets, ModalClockCheck,
                          ::testing::Values(ClockCase{181, false}, ClockCase{-181, false},
-                                           ClockCase{180, true}, ClockCase{-180, true},
+                                           ClockCase{179, true}, ClockCase{-179, true},
                                            ClockCase{0, true}));
+
+TEST(ClocksAgree, ExactlyThreeHoursApartPassesOneSecondMoreDoesNot)
+{
+    const QDateTime local(QDate(2026, 12, 15), QTime(10, 0, 0));
+    const struct
+    {
+        qint64 serverAheadSeconds;
+        bool agree;
+    } cases[] = {{0, true},          {3 * 3600, true},      {-3 * 3600, true},
+                 {3 * 3600 + 1, false}, {-3 * 3600 - 1, false}, {24 * 3600, false}};
+    for (const auto &c : cases)
+        EXPECT_EQ(clocksAgree(local.addSecs(c.serverAheadSeconds), local), c.agree)
+            << c.serverAheadSeconds << " s";
+}
 
 TEST_F(OpenRegrasCTe, ModelessDoesNotCompareButReadsTheServerClock)
 {

@@ -224,19 +224,25 @@ TEST_F(CachedUpdatesTest, ApplyingWithoutACallersTransactionCommitsAndClearsTheC
     EXPECT_EQ(count(), 3);
 }
 
-TEST_F(CachedUpdatesTest, CommentOnlyStatementsWriteNothingAndAccept)
+// A statement of only comments would write nothing while the save looked
+// successful: the row would be lost without a word.
+TEST_F(CachedUpdatesTest, CommentOnlyOrEmptyStatementsAreRefusedAndTheRowStaysPending)
 {
-    UpdateSql memoryOnly;
-    memoryOnly.ModifySQL() = QStringList{QStringLiteral("/* inserido para permitir alterar */")};
-    memoryOnly.InsertSQL() = QStringList{QStringLiteral("/* inserido para permitir inserir */")};
-    memoryOnly.DeleteSQL() = QStringList{QStringLiteral("/* inserido para permitir excluir */")};
-    m_query->setUpdateObject(&memoryOnly);
-    append(3, QStringLiteral("TERCEIRA"));
-    m_query->First();
-    m_query->Delete();
-    save();
-    EXPECT_EQ(count(), 2);
-    EXPECT_EQ(m_query->RecordCount(), 2);
+    for (const QString &statement : {QStringLiteral("/* inserido para permitir excluir */"),
+                                     QStringLiteral("-- nada\n/* nada */"), QString()}) {
+        SCOPED_TRACE(statement.toStdString());
+        UpdateSql memoryOnly;
+        memoryOnly.DeleteSQL() = QStringList{statement};
+        m_query->setUpdateObject(&memoryOnly);
+        m_query->First();
+        m_query->Delete();
+        const QString error = applyError();
+        EXPECT_TRUE(error.contains(QStringLiteral("delete statement is empty"))) << error.toStdString();
+        EXPECT_EQ(count(), 2);
+        EXPECT_TRUE(m_query->UpdatesPending());
+        m_query->CancelUpdates();
+        m_query->setUpdateObject(&m_upd);
+    }
 }
 
 TEST_F(CachedUpdatesTest, WithoutCachedUpdatesEachPostIsWrittenAtOnce)

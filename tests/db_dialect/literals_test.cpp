@@ -3,6 +3,8 @@
 
 #include "db/dialect/sqldialect.h"
 
+#include <QSqlQuery>
+
 using korva::db::SqlDialect;
 
 namespace {
@@ -72,4 +74,33 @@ TEST_F(HostDatabaseTest, CommentsAndMarkersSurvive)
     EXPECT_TRUE(translated.contains(QStringLiteral("-- korva_fis.x\n")));
     EXPECT_TRUE(translated.contains(QStringLiteral("/* Clausula WHERE */")));
     EXPECT_EQ(run(sql).rows.first().first().toString(), QStringLiteral("CARGA FRACIONADA COM REDUCAO DE BASE"));
+}
+
+// SQLite also quotes names with `x` and [x]; an unquoted name changes case
+// only in its letters a to z, as SQLite compares names.
+TEST_F(HostDatabaseTest, BacktickAndBracketNamesStayAsWrittenAndAccentedNamesKeepTheirLetters)
+{
+    QSqlQuery setup(connection());
+    ASSERT_TRUE(setup.exec(QStringLiteral("CREATE TABLE T_ACENTO (descrição TEXT, situação TEXT)")));
+    ASSERT_TRUE(setup.exec(QStringLiteral("INSERT INTO T_ACENTO VALUES ('frete', 'ativa')")));
+    const struct
+    {
+        const char *sql;
+        const char *keptText; // appears untouched in the translation
+        const char *value;
+    } cases[] = {
+        {"select [sysdate] from (select 'a' [sysdate] from dual)", "[sysdate]", "a"},
+        {"select `korva_fis.cte_regra` from (select 'b' `korva_fis.cte_regra` from dual)",
+         "`korva_fis.cte_regra`", "b"},
+        {"select `a``b` from (select 'c' as `a``b` from dual)", "`a``b`", "c"},
+        {"select [nvl(x] from (select 'd' as [nvl(x] from dual)", "[nvl(x]", "d"},
+        {"select descrição from t_acento where situação = 'ativa'", "DESCRIçãO", "frete"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.sql);
+        const QString sql = QString::fromUtf8(c.sql);
+        EXPECT_TRUE(SqlDialect::translate(sql, connection()).contains(QString::fromUtf8(c.keptText)))
+            << SqlDialect::translate(sql, connection()).toStdString();
+        EXPECT_EQ(value(sql).toString(), QString::fromUtf8(c.value)) << failure(sql).toStdString();
+    }
 }

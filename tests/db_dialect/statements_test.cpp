@@ -144,6 +144,28 @@ TEST_F(HostDatabaseTest, AnonymousBlocksRunStepByStep)
     EXPECT_TRUE(SqlDialect::statements(QStringLiteral("BEGIN NULL; END;"), connection()).isEmpty());
 }
 
+// As one call on the server: a failing step leaves nothing of the block,
+// and the translation keeps its steps apart even after a line comment.
+TEST_F(HostDatabaseTest, ABlockRunsAllOrNothingAndItsTranslationKeepsItsSteps)
+{
+    const QString count = QStringLiteral("select count(*) from korva.korva_session");
+    const QString failing = QStringLiteral(
+        "BEGIN insert into korva.korva_session (name) values ('um') -- primeiro\n;"
+        " insert into korva.korva_session (name) values (NULL); END;");
+    EXPECT_THAT(failure(failing).toStdString(), ::testing::HasSubstr("NOT NULL"));
+    EXPECT_EQ(value(count).toInt(), 0);
+
+    const QString twoSteps = QStringLiteral(
+        "BEGIN insert into korva.korva_session (name) values ('um') -- primeiro\n;"
+        " insert into korva.korva_session (name) values ('dois') -- segundo\nEND;");
+    EXPECT_THAT(SqlDialect::translate(twoSteps, connection()).toStdString(),
+                ::testing::HasSubstr("-- primeiro\n;\nINSERT"));
+
+    run(twoSteps);
+    EXPECT_EQ(value(count).toInt(), 2);
+    EXPECT_EQ(value(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+}
+
 TEST_F(HostDatabaseTest, ProcedureParametersStayNamedInEachStep)
 {
     const QString setCompany = QStringLiteral("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(:empresa); END;");

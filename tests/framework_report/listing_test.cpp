@@ -3,6 +3,7 @@
 #include "db/memtable.h"
 #include "framework/report/reportimage.h"
 #include "framework/report/reportlabel.h"
+#include "framework/report/reportsystemdata.h"
 #include "framework/report/tf_listagem5.h"
 #include "pdfinspection.h"
 #include "reportoutputdir.h"
@@ -273,6 +274,42 @@ INSTANTIATE_TEST_SUITE_P(
                 + QString::number(info.index))
             .toStdString();
     });
+
+// Whatever face stands for the footer's font, each footer text lies whole
+// inside its own box and the boxes follow one another without overlapping.
+TEST_F(ListingTest, FooterTextsStayWholeInTheirBoxesInAnyFace)
+{
+    define({{"NOME", FieldType::String, 200}});
+    addRow({QStringLiteral("Transporte")});
+    for (const char *family : {"Arial", "DejaVu Sans", "DejaVu Sans Mono"}) {
+        SCOPED_TRACE(family);
+        TF_Listagem5 listing;
+        QFont wide{QString::fromLatin1(family)};
+        wide.setPointSize(12);
+        wide.setBold(true);
+        const QList<korva::framework::report::ReportText *> footer{listing.QRLabel5, listing.QRSysData1,
+                                                                   listing.QRLabel6, listing.QRSysData2};
+        for (auto *item : footer)
+            item->setFont(wide);
+        listing.CriaRelatorio(GridKind::PlainGrid, &grid, &table);
+        const QString path = reportOutputPath(QStringLiteral("listing-footer-%1.pdf").arg(QLatin1String(family)));
+        listing.exportPdf(path);
+        const PdfInspection pdf(path);
+
+        const std::pair<korva::framework::report::ReportText *, QString> printed[] = {
+            {listing.QRLabel5, QStringLiteral("Emissão:")}, {listing.QRSysData1, today()},
+            {listing.QRLabel6, QStringLiteral("Página:")}};
+        for (const auto &[item, text] : printed) {
+            const auto *word = pdf.find(text);
+            ASSERT_NE(word, nullptr) << text.toStdString();
+            EXPECT_GE(word->xMin, pageX(item->left()) - 0.5) << text.toStdString();
+            EXPECT_LE(word->xMax, pageX(item->rightEdge()) + 0.5) << text.toStdString();
+        }
+        for (qsizetype i = 1; i < footer.size(); ++i)
+            EXPECT_GT(footer.at(i)->left(), footer.at(i - 1)->rightEdge() - 1) << i;
+        EXPECT_EQ(pageNumberPrinted(pdf, 1), QStringLiteral("1"));
+    }
+}
 
 TEST_F(ListingTest, EmptyDataSetPrintsOnePageWithHeaderTitlesAndFooter)
 {

@@ -18,6 +18,13 @@ QString run(const QString &program, const QStringList &arguments)
                                      .toStdString());
     return QString::fromUtf8(process.readAllStandardOutput());
 }
+
+// Text as a reader sees it, whatever the face: a ligature the face drew
+// (ﬁ, ﬂ) reads as its letters.
+QString readable(const QString &text)
+{
+    return text.normalized(QString::NormalizationForm_KC);
+}
 } // namespace
 
 PdfInspection::PdfInspection(const QString &path) : m_path(path)
@@ -38,7 +45,7 @@ PdfInspection::PdfInspection(const QString &path) : m_path(path)
                       attributes.value(QLatin1String("yMin")).toDouble(),
                       attributes.value(QLatin1String("xMax")).toDouble(),
                       attributes.value(QLatin1String("yMax")).toDouble()};
-            word.text = xml.readElementText();
+            word.text = readable(xml.readElementText());
             m_words.append(word);
         }
     }
@@ -63,9 +70,10 @@ const PdfInspection::Word *PdfInspection::find(const QString &text, int page) co
 
 QString PdfInspection::pageText(int page) const
 {
-    return run(QStringLiteral("pdftotext"),
-               {QStringLiteral("-layout"), QStringLiteral("-f"), QString::number(page),
-                QStringLiteral("-l"), QString::number(page), m_path, QStringLiteral("-")});
+    return readable(run(QStringLiteral("pdftotext"),
+                        {QStringLiteral("-layout"), QStringLiteral("-f"), QString::number(page),
+                         QStringLiteral("-l"), QString::number(page), m_path, QStringLiteral("-")}))
+        .simplified();
 }
 
 bool PdfInspection::contains(const QString &text, int page) const

@@ -6,6 +6,8 @@
 
 // A PDF as poppler's command-line tools read it: page sizes, the words of
 // each page with their boxes (points, origin top left) and the pictures.
+// Texts come back as a reader sees them: ligatures as their letters, and a
+// page's text with every run of blanks and line breaks as one blank.
 class PdfInspection
 {
 public:
@@ -25,7 +27,8 @@ public:
     const QList<Word> &words() const { return m_words; }
     // First word equal to `text` on a page (0: any page); nullptr when none.
     const Word *find(const QString &text, int page = 0) const;
-    // The page's text in reading order, as pdftotext -layout gives it.
+    // The page's text in reading order, as pdftotext -layout gives it,
+    // blanks and line breaks folded to single blanks.
     QString pageText(int page) const;
     bool contains(const QString &text, int page = 0) const;
     int imageCount() const;

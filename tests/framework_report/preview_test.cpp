@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QPrinterInfo>
 #include <gtest/gtest.h>
 
@@ -59,15 +60,22 @@ TEST(ReportPrinting, CancelledFileDialogWritesNothing)
     EXPECT_FALSE(korva::framework::report::saveReportAsPdf(listing, nullptr));
 }
 
+// A folder that does not exist, and a device that is always full: the
+// save reports the failure instead of success, and the device stays a device.
 TEST(ReportPrinting, UnwritablePathRaisesAClearError)
 {
-    TF_Listagem5 listing;
-    try {
-        listing.exportPdf(QStringLiteral("/nonexistent-folder/listing.pdf"));
-        FAIL() << "no error";
-    } catch (const std::runtime_error &error) {
-        EXPECT_TRUE(QString::fromUtf8(error.what()).contains(QStringLiteral("/nonexistent-folder/listing.pdf")));
+    for (const QString &path : {QStringLiteral("/nonexistent-folder/listing.pdf"), QStringLiteral("/dev/full")}) {
+        SCOPED_TRACE(path.toStdString());
+        TF_Listagem5 listing;
+        try {
+            listing.exportPdf(path);
+            ADD_FAILURE() << "no error";
+        } catch (const std::runtime_error &error) {
+            EXPECT_EQ(QString::fromUtf8(error.what()),
+                      QStringLiteral("Não foi possível gravar o arquivo \"%1\".").arg(path));
+        }
     }
+    EXPECT_FALSE(QFileInfo(QStringLiteral("/dev/full")).isFile());
 }
 
 } // namespace

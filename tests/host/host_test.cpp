@@ -4,6 +4,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "lockholder.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -154,6 +156,60 @@ TEST_F(HostProgramTest, BadArgumentsAndForeignFilesAreRefusedClearly)
                                              QStringLiteral("select 1 from dual")});
     EXPECT_EQ(opened.exitCode, 1);
     EXPECT_FALSE(opened.err.isEmpty());
+}
+
+// Another program holding the file's lock is not a foreign file.
+TEST_F(HostProgramTest, ALockedFileIsNamedLockedAfterTheWait)
+{
+    const QString db = path(QStringLiteral("host.db"));
+    ASSERT_EQ(runHost(builtHost(), {QStringLiteral("--db"), db, QStringLiteral("--exec"),
+                                    QStringLiteral("select 1 from dual")}).exitCode, 0);
+    LockHolder lock;
+    ASSERT_TRUE(lock.start(db)) << lock.error().toStdString();
+    const HostRun locked = runHost(builtHost(), {QStringLiteral("--db"), db, QStringLiteral("--exec"),
+                                             QStringLiteral("select 1 from dual")});
+    EXPECT_EQ(locked.exitCode, 1);
+    EXPECT_THAT(locked.err.toStdString(), ::testing::HasSubstr("is locked by another program"));
+    EXPECT_THAT(locked.err.toStdString(), ::testing::Not(::testing::HasSubstr("not a KORVA host database")));
+    ASSERT_TRUE(lock.release());
+
+    const HostRun free = runHost(builtHost(), {QStringLiteral("--db"), db, QStringLiteral("--exec"),
+                                           QStringLiteral("select 1 from dual")});
+    EXPECT_EQ(free.exitCode, 0) << free.err.toStdString();
+}
+
+// A module that lets an exception out of an export still gets LibExit,
+// and the host ends with a message instead of aborting.
+TEST_F(HostProgramTest, AnExceptionOutOfAnExportEndsWithAMessageAndLibExit)
+{
+    const HostRun run = runHost(hostAlone(QStringLiteral(THROWING_PLUGIN)),
+                                {QStringLiteral("--db"), path(QStringLiteral("host.db"))});
+    EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
+    EXPECT_THAT(run.err.toStdString(), ::testing::HasSubstr("the screen could not be opened"));
+    EXPECT_THAT(run.out.toStdString(), ::testing::HasSubstr("LibExit ran"));
+}
+
+// The real module catches at its exports and shows the error in its error
+// window; without a display the host keeps that window's picture, closes
+// it, and still releases the module.
+TEST_F(HostProgramTest, AFailingScreenOfThePluginIsReportedAndTheHostEndsCleanly)
+{
+    const struct
+    {
+        const char *dropped;
+        const char *table;
+    } cases[] = {{"korva.korva_clock", "KORVA__KORVA_CLOCK"}, {"korva.korva_user_rights", "KORVA__KORVA_USER_RIGHTS"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.dropped);
+        const QString db = path(QStringLiteral("%1.db").arg(QLatin1String(c.table)));
+        ASSERT_EQ(runHost(builtHost(), {QStringLiteral("--db"), db, QStringLiteral("--exec"),
+                                        QStringLiteral("drop table %1").arg(QLatin1String(c.dropped))}).exitCode, 0);
+        const HostRun run = runHost(builtHost(), {QStringLiteral("--db"), db});
+        EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
+        EXPECT_THAT(run.err.toStdString(), ::testing::HasSubstr("window F_Erro"));
+        EXPECT_THAT(run.err.toStdString(), ::testing::HasSubstr(c.table));
+        EXPECT_THAT(run.err.toStdString(), ::testing::Not(::testing::HasSubstr("terminate")));
+    }
 }
 
 TEST_F(HostProgramTest, AMissingPluginIsNamed)

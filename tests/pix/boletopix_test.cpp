@@ -271,6 +271,25 @@ TEST_F(BoletoPixTest, paidImmediateChargeReportsItsFirstPayment)
     EXPECT_TRUE(dados.endToEndId.isEmpty());
 }
 
+TEST_F(BoletoPixTest, immediateChargeConsultationWithoutALocationIdConsultsNothing)
+{
+    const TQrCodePIX charge = titulo.GerarCobrancaImediataPix();
+    storeResult();
+    titulo.QrCodePIX.IdTX = charge.IdTX; // a txid left from the generation
+    const size_t before = mock->requests().size();
+    for (const char *id : {"", "  ", "abc", "12x", "0", "-3"}) {
+        SCOPED_TRACE(id);
+        titulo.EmissaoQrCode.idLocation = QString::fromUtf8(id);
+        const auto result = titulo.ConsultarCobrancaImediataTXId();
+        ASSERT_TRUE(result);
+        EXPECT_TRUE(result->ConsultaJson.isEmpty());
+        EXPECT_TRUE(result->CobCompleta.txid.isEmpty());
+        EXPECT_TRUE(result->RetornoJson.isEmpty());
+        EXPECT_EQ(result->DadosPagamento.Status, TStatusCobranca::stcNENHUM);
+    }
+    EXPECT_EQ(mock->requests().size(), before);
+}
+
 TEST_F(BoletoPixTest, routinesWithoutStoredDataAnswerAtOnce)
 {
     TConfiguracaoPix config{titulo.EmissaoQrCode.ChavePIX, QStringLiteral("Nome"), {},

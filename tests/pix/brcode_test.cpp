@@ -99,6 +99,57 @@ TEST_F(BrCodeTest, dynamicPayloadPointsAtTheLocationWithoutScheme)
     EXPECT_EQ(pixtest::parseTlv(withoutAmount.value("62")).value("05"), "***");
 }
 
+TEST_F(BrCodeTest, freeTextIsFoldedSoThatStrictReadersCountOneByteACharacter)
+{
+    struct Case
+    {
+        const char *name;
+        const char *city;
+        const char *info;
+        const char *expectedName;
+        const char *expectedCity;
+        const char *expectedInfo;
+    };
+    const Case cases[] = {
+        {"Padaria São João Ltda", "São Paulo", "Pão de queijo e café", "Padaria Sao Joao Ltda",
+         "Sao Paulo", "Pao de queijo e cafe"},
+        {"Großhandel Straße GmbH", "Gießen", "Maß für Maß", "Grosshandel Strasse GmbH", "Giessen",
+         "Mass fur Mass"},
+        {"Øresund Ærø Fisk", "Tromsø", "Smørrebrød", "Oresund AEro Fisk", "Tromso", "Smorrebrod"},
+        {"Łódź Żurawia Spółka", "Wrocław", "Zażółć gęślą jaźń", "Lodz Zurawia Spolka", "Wroclaw",
+         "Zazolc gesla jazn"},
+        // Folding first, cutting after: ß and ö grow or keep the length before the cut.
+        {"Weißwurst Großmarkt Köln GmbH", "Garmisch-Partenkirchen", "Tab\tand ☕ “aspas”",
+         "Weisswurst Grossmarkt Kol", "Garmisch-Parten", "Tab and  \"aspas\""},
+    };
+    const QString key = QStringLiteral("fulano@example.com");
+    const QString location = QStringLiteral("pix.example.com/qr/v2/9d36b84fc70b478fb95c12729b90ca25");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TPixCDLoc pix;
+        pix.Recebedor.setNome(QString::fromUtf8(c.name));
+        pix.Recebedor.setCidade(QString::fromUtf8(c.city));
+        const QString info = QString::fromUtf8(c.info);
+        const QString staticPayload = pix.GerarQRCodeEstatico(key, 12.5, info, QStringLiteral("TX1"));
+        const QString dynamicPayload = pix.GerarQRCodeDinamico(location, QStringLiteral("TX1"));
+        // The builder folds raw text itself, whoever calls it.
+        const brcode::Merchant raw{QString::fromUtf8(c.name), QString::fromUtf8(c.city), {}};
+        EXPECT_EQ(brcode::buildStatic(raw, key, 125000, info, QStringLiteral("TX1")), staticPayload);
+
+        for (const QString &payload : {staticPayload, dynamicPayload}) {
+            bool ok = false;
+            const auto fields = pixtest::parseTlv(payload, &ok);
+            ASSERT_TRUE(ok) << payload.toStdString();
+            EXPECT_TRUE(pixtest::hasValidCrc(payload)) << payload.toStdString();
+            EXPECT_EQ(fields.value("59"), QString::fromUtf8(c.expectedName));
+            EXPECT_EQ(fields.value("60"), QString::fromUtf8(c.expectedCity));
+            EXPECT_EQ(fields.lastKey(), "63");
+        }
+        const auto account = pixtest::parseTlv(pixtest::parseTlv(staticPayload).value("26"));
+        EXPECT_EQ(account.value("02"), QString::fromUtf8(c.expectedInfo));
+    }
+}
+
 TEST_F(BrCodeTest, checksListEveryMissingPieceOnItsOwnLine)
 {
     TPixCDLoc empty;
@@ -145,6 +196,8 @@ TEST_F(BrCodeTest, valuesThatDoNotFitAreRefusedInsteadOfBreakingThePayload)
                  EPixException);
     EXPECT_THROW(host.GerarQRCodeEstatico(QStringLiteral("fulano@example.com"), -1.0), EPixException);
     EXPECT_THROW(host.GerarQRCodeDinamico(QStringLiteral("  ")), EPixException);
+    // An address is no free text: changing a letter would lead elsewhere.
+    EXPECT_THROW(host.GerarQRCodeDinamico(QStringLiteral("pix.exemplo.com.br/qr/açaí")), EPixException);
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include <QUuid>
 
 #include <chrono>
+#include <csignal>
 #include <stdexcept>
 
 namespace {
@@ -83,11 +84,14 @@ bool MockPsp::Request::hasHeader(const std::string &name) const
     return false;
 }
 
-MockPsp::MockPsp(const TestPki &pki)
+MockPsp::MockPsp(const TestPki &pki, const MockPspOptions &options)
 {
+    // A client that hangs up mid-answer must not end the test process.
+    signal(SIGPIPE, SIG_IGN);
     const std::string ca = pki.caCertificate().toStdString();
-    const std::string cert = pki.serverCertificate().toStdString();
-    const std::string key = pki.serverKey().toStdString();
+    const std::string cert =
+        (options.certificate.isEmpty() ? pki.serverCertificate() : options.certificate).toStdString();
+    const std::string key = (options.key.isEmpty() ? pki.serverKey() : options.key).toStdString();
     m_server = std::make_unique<httplib::SSLServer>([=](SSL_CTX &ctx) {
         if (SSL_CTX_use_certificate_chain_file(&ctx, cert.c_str()) != 1
             || SSL_CTX_use_PrivateKey_file(&ctx, key.c_str(), SSL_FILETYPE_PEM) != 1
@@ -102,6 +106,8 @@ MockPsp::MockPsp(const TestPki &pki)
     });
     if (!m_server->is_valid())
         throw std::runtime_error("mock PSP: TLS setup failed");
+    if (options.routesFirst)
+        options.routesFirst(*m_server, *this);
     routes();
     m_port = m_server->bind_to_any_port("127.0.0.1");
     if (m_port <= 0)
@@ -157,6 +163,12 @@ std::string MockPsp::lastToken() const
     return m_validTokens.empty() ? std::string() : m_validTokens.back();
 }
 
+QStringList MockPsp::issuedSecrets() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_issuedSecrets;
+}
+
 void MockPsp::revokeTokens()
 {
     std::lock_guard lock(m_mutex);
@@ -190,7 +202,7 @@ void MockPsp::addPayment(const std::string &txid, const std::string &endToEndId,
     charge["pix"] = pix;
 }
 
-void MockPsp::record(const httplib::Request &request)
+MockPsp::Request MockPsp::Request::of(const httplib::Request &request)
 {
     Request copy;
     copy.method = request.method;
@@ -201,6 +213,12 @@ void MockPsp::record(const httplib::Request &request)
     for (const auto &[name, value] : request.headers)
         copy.headers.emplace(name, value);
     copy.clientCertificate = request.ssl && SSL_get0_peer_certificate(request.ssl) != nullptr;
+    return copy;
+}
+
+void MockPsp::record(const httplib::Request &request)
+{
+    Request copy = Request::of(request);
     std::lock_guard lock(m_mutex);
     m_requests.push_back(std::move(copy));
 }
@@ -307,17 +325,18 @@ void MockPsp::routes()
             return sendProblem(response, 401, "CredenciaisInvalidas");
         }
         std::string token;
+        const QString refreshToken = "refresh" + QUuid::createUuid().toString(QUuid::Id128);
         {
             std::lock_guard lock(m_mutex);
             ++m_tokensIssued;
             token = "tok" + std::to_string(m_tokensIssued) + "x"
                     + QUuid::createUuid().toString(QUuid::Id128).toStdString();
             m_validTokens.push_back(token);
+            m_issuedSecrets << QString::fromStdString(token) << refreshToken;
         }
         sendJson(response, 200,
                  {{"access_token", QString::fromStdString(token)}, {"token_type", "Bearer"},
-                  {"expires_in", m_tokenLifetime.load()},
-                  {"refresh_token", "refresh" + QUuid::createUuid().toString(QUuid::Id128)}});
+                  {"expires_in", m_tokenLifetime.load()}, {"refresh_token", refreshToken}});
     });
 
     m_server->Post(R"((?:/sandboxapi)?/seguranca/v1/certificado/(solicitacao|renovacao))",

@@ -3,8 +3,10 @@
 #include <QByteArray>
 #include <QJsonObject>
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -19,6 +21,16 @@ struct Response;
 }
 
 class TestPki;
+class MockPsp;
+
+struct MockPspOptions
+{
+    // The server's certificate chain and key; empty: the authority's one for 127.0.0.1.
+    QString certificate;
+    QString key;
+    // Routes registered before the PSP's own, so that they win on the same path.
+    std::function<void(httplib::SSLServer &, MockPsp &)> routesFirst;
+};
 
 // A small PSP on 127.0.0.1 over TLS for the tests: token service, certificate
 // services, payload locations, charges and a few routes that redirect or
@@ -37,18 +49,22 @@ public:
         std::multimap<std::string, std::string> headers;
         bool clientCertificate = false;
 
+        static Request of(const httplib::Request &request);
         std::string header(const std::string &name) const;
         bool hasHeader(const std::string &name) const;
     };
 
-    explicit MockPsp(const TestPki &pki);
+    explicit MockPsp(const TestPki &pki, const MockPspOptions &options = MockPspOptions());
     ~MockPsp();
 
+    int port() const { return m_port; }
     QString origin() const;
     std::vector<Request> requests() const;
     std::vector<Request> requestsContaining(const std::string &pathPart) const;
     int tokensIssued() const;
     std::string lastToken() const;
+    // Every access and refresh token handed out, revoked or not.
+    QStringList issuedSecrets() const;
 
     static std::string clientId() { return "client-id-42"; }
     static std::string clientSecret() { return "s3cr3t-client-value-998877"; }
@@ -77,6 +93,7 @@ private:
     mutable std::mutex m_mutex;
     std::vector<Request> m_requests;
     std::vector<std::string> m_validTokens;
+    QStringList m_issuedSecrets;
     int m_tokensIssued = 0;
     std::atomic<int> m_tokenLifetime{3600};
     std::atomic<bool> m_copyAndPaste{true};

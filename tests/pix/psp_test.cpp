@@ -29,16 +29,8 @@ protected:
         host = std::make_unique<TPixCDLoc>();
         host->ArqLOG = logDir.filePath(QStringLiteral("pix.log"));
         host->setNivelLog(4);
-        host->TimeOut = 10000;
-        host->Recebedor.setNome(QStringLiteral("Loja Exemplo"));
-        host->Recebedor.setCidade(QStringLiteral("Curitiba"));
-        host->Recebedor.setUF(QStringLiteral("PR"));
-        host->DadosAutomacao.NomeAplicacao = QStringLiteral("Korva ERP");
         psp = std::make_unique<TPixCDPSPItau>();
-        host->setPSP(psp.get());
-        psp->setClientID(QString::fromStdString(MockPsp::clientId()));
-        psp->setClientSecret(QString::fromStdString(MockPsp::clientSecret()));
-        psp->setChavePIX(QStringLiteral("fulano@example.com"));
+        pixtest::setUpClient(*host, *psp);
     }
 
     void useProductionWithCertificateFiles()
@@ -60,9 +52,10 @@ protected:
     std::unique_ptr<TPixCDPSPItau> psp;
 };
 
-TEST_F(PspTest, expiredTokenIsRenewedAndTheNewTokenIsAnnounced)
+TEST_F(PspTest, tokenIsRenewedAMinuteBeforeItExpiresAndTheNewTokenIsAnnounced)
 {
-    mock->setTokenLifetime(1);
+    // 62 s of validity leave two seconds before the renewal margin.
+    mock->setTokenLifetime(62);
     QStringList announced;
     psp->OnDepoisAutenticar = [&announced](const QString &token, const QDateTime &validade) {
         EXPECT_TRUE(validade.isValid());
@@ -71,16 +64,21 @@ TEST_F(PspTest, expiredTokenIsRenewedAndTheNewTokenIsAnnounced)
     ASSERT_TRUE(psp->epLoc().CriarLocation(QStringLiteral("tx1")));
     ASSERT_EQ(mock->tokensIssued(), 1);
     ASSERT_TRUE(psp->epLoc().CriarLocation(QStringLiteral("tx2")));
-    EXPECT_EQ(mock->tokensIssued(), 1) << "a valid token is reused";
+    EXPECT_EQ(mock->tokensIssued(), 1) << "a token far from its end is reused";
 
-    QThread::msleep(1200);
+    mock->setTokenLifetime(30);
+    QThread::msleep(2100);
     ASSERT_TRUE(psp->epLoc().CriarLocation(QStringLiteral("tx3")));
-    EXPECT_EQ(mock->tokensIssued(), 2);
+    EXPECT_EQ(mock->tokensIssued(), 2) << "renewed while it still had a minute to live";
     ASSERT_EQ(announced.size(), 2);
     EXPECT_EQ(announced.last().toStdString(), mock->lastToken());
     EXPECT_NE(announced.first(), announced.last());
     EXPECT_EQ(mock->requestsContaining("/loc").back().header("Authorization"),
               "Bearer " + mock->lastToken());
+
+    ASSERT_TRUE(psp->epLoc().CriarLocation(QStringLiteral("tx4")));
+    ASSERT_TRUE(psp->epLoc().CriarLocation(QStringLiteral("tx5")));
+    EXPECT_EQ(mock->tokensIssued(), 4) << "a token shorter than the margin serves one call";
 }
 
 TEST_F(PspTest, tokenFromBeforeAuthenticationIsTakenAsIs)
@@ -129,6 +127,9 @@ TEST_F(PspTest, locationIsCreatedAndRead)
     psp->epLoc().LocSolicitada.tipoCob = QStringLiteral("cobv");
     ASSERT_TRUE(psp->epLoc().CriarLocation(QString()));
     EXPECT_EQ(mock->requestsContaining("/loc").back().body, R"({"tipoCob":"cobv"})");
+    const QString second = psp->epLoc().LocCompleta().location;
+    EXPECT_NE(second, created.location);
+    EXPECT_TRUE(psp->epLoc().CopiaECola().contains(second)) << "each creation builds its own payload";
 
     ASSERT_TRUE(psp->epLoc().ConsultarLocation(QString::number(created.id)));
     EXPECT_EQ(mock->requestsContaining("/loc").back().path,
@@ -208,14 +209,20 @@ TEST_F(PspTest, compressedAnswersArriveDecompressed)
     EXPECT_EQ(mock->requests().back().header("Accept-Encoding"), "gzip, deflate");
 }
 
-TEST_F(PspTest, sandboxSendsTheSandboxTokenAndNoCertificate)
+TEST_F(PspTest, sandboxSendsTheSandboxTokenAndNoCertificateOrPfx)
 {
-    psp->setArquivoCertificado(TestPki::instance().clientCertificate());
-    psp->setArquivoChavePrivada(TestPki::instance().clientKey());
+    const TestPki &pki = TestPki::instance();
     psp->SandboxStatusCode = QStringLiteral("201");
+    psp->setArquivoCertificado(pki.clientCertificate());
+    psp->setArquivoChavePrivada(pki.clientKey());
     ASSERT_TRUE(psp->epLoc().CriarLocation(QStringLiteral("tx")));
+    psp->setArquivoPFX(pki.clientPfx()); // a PFX wins over certificate and key where one is sent
+    psp->setSenhaPFX(TestPki::pfxPassword());
+    ASSERT_TRUE(psp->epLoc().CriarLocation(QStringLiteral("tx")));
+    psp->SolicitarCertificado(QStringLiteral("temp-token-abc"));
+
     const auto requests = mock->requests();
-    ASSERT_EQ(requests.size(), 2u);
+    ASSERT_EQ(requests.size(), 4u);
     EXPECT_EQ(requests[0].path, "/api/jwt");
     for (const MockPsp::Request &request : requests)
         EXPECT_FALSE(request.clientCertificate) << request.path;
@@ -228,25 +235,36 @@ TEST_F(PspTest, productionSendsTheCertificateExceptToTheCertificateRequest)
 {
     useProductionWithCertificateFiles();
     psp->xCorrelationID = QStringLiteral("corr-1");
-    ASSERT_TRUE(psp->epLoc().CriarLocation(QStringLiteral("tx")));
-    const QString certificate = psp->SolicitarCertificado(QStringLiteral("  temp-token-abc "));
-    EXPECT_TRUE(certificate.startsWith(QLatin1String("-----BEGIN CERTIFICATE-----")));
-    EXPECT_FALSE(psp->RenovarCertificado().isEmpty());
+    for (const bool withPfx : {false, true}) {
+        SCOPED_TRACE(withPfx ? "PFX" : "certificate and key files");
+        if (withPfx) {
+            psp->setArquivoPFX(TestPki::instance().clientPfx());
+            psp->setSenhaPFX(TestPki::pfxPassword());
+        }
+        const size_t before = mock->requests().size();
+        ASSERT_TRUE(psp->epLoc().CriarLocation(QStringLiteral("tx")));
+        const QString certificate = psp->SolicitarCertificado(QStringLiteral("  temp-token-abc "));
+        EXPECT_TRUE(certificate.startsWith(QLatin1String("-----BEGIN CERTIFICATE-----")));
+        EXPECT_FALSE(psp->RenovarCertificado().isEmpty());
 
-    for (const MockPsp::Request &request : mock->requests()) {
-        SCOPED_TRACE(request.path);
-        EXPECT_FALSE(request.hasHeader("x-sandbox-token"));
-        EXPECT_EQ(request.header("x-correlationID"), "corr-1");
-        const bool isRequestService = request.path == "/seguranca/v1/certificado/solicitacao";
-        EXPECT_EQ(request.clientCertificate, !isRequestService);
+        const auto requests = mock->requests();
+        ASSERT_GE(requests.size(), before + 3);
+        for (size_t i = before; i < requests.size(); ++i) {
+            const MockPsp::Request &request = requests[i];
+            SCOPED_TRACE(request.path);
+            EXPECT_FALSE(request.hasHeader("x-sandbox-token"));
+            EXPECT_EQ(request.header("x-correlationID"), "corr-1");
+            const bool isRequestService = request.path == "/seguranca/v1/certificado/solicitacao";
+            EXPECT_EQ(request.clientCertificate, !isRequestService);
+        }
     }
     const auto requestService = mock->requestsContaining("/certificado/solicitacao");
-    ASSERT_EQ(requestService.size(), 1u);
+    ASSERT_EQ(requestService.size(), 2u);
     EXPECT_EQ(requestService[0].header("Authorization"), "Bearer temp-token-abc");
     EXPECT_EQ(requestService[0].header("Content-Type"), "text/plain");
     EXPECT_EQ(requestService[0].body.rfind("-----BEGIN CERTIFICATE REQUEST-----", 0), 0u);
     const auto renewal = mock->requestsContaining("/certificado/renovacao");
-    ASSERT_EQ(renewal.size(), 1u);
+    ASSERT_EQ(renewal.size(), 2u);
     EXPECT_EQ(renewal[0].header("Authorization"), "Bearer " + mock->lastToken());
     EXPECT_EQ(mock->requests()[0].path, "/as/token.oauth2");
 }
@@ -339,20 +357,13 @@ TEST_F(PspTest, detailedLogHoldsHeadersAndBodiesButNoSecrets)
     EXPECT_TRUE(log.contains(QStringLiteral("CalcularURLEndPoint( POST, /loc )")));
     EXPECT_TRUE(log.contains(QStringLiteral("x-correlationID: ")));
 
-    QStringList secrets = tokens;
-    secrets << QString::fromStdString(MockPsp::clientSecret()) << QStringLiteral("temporary-token-6612")
-            << QStringLiteral("unused-key-pass-5521");
     ASSERT_GE(tokens.size(), 2);
-    for (const QByteArray &pem : {pki.read(pki.clientKey()), pki.read(pki.clientCertificate())}) {
-        const QList<QByteArray> lines = pem.split('\n');
-        secrets << QString::fromLatin1(lines.at(1)) << QString::fromLatin1(lines.at(2));
-    }
-    const QString events = eventLines.join(QLatin1Char('\n'));
-    for (const QString &secret : secrets) {
-        ASSERT_FALSE(secret.isEmpty());
-        EXPECT_FALSE(log.contains(secret)) << secret.toStdString();
-        EXPECT_FALSE(events.contains(secret)) << secret.toStdString();
-    }
+    const QStringList secrets = QStringList(tokens) << QString::fromStdString(MockPsp::clientSecret())
+                                                    << QStringLiteral("temporary-token-6612")
+                                                    << QStringLiteral("unused-key-pass-5521")
+                                                    << pki.secretMaterial();
+    pixtest::expectNoSecret(log, secrets);
+    pixtest::expectNoSecret(eventLines.join(QLatin1Char('\n')), secrets);
 }
 
 TEST_F(PspTest, genericPspNamesWhatItLacks)
@@ -367,7 +378,7 @@ TEST_F(PspTest, genericPspNamesWhatItLacks)
     host->setPSP(&generic);
     generic.OnAntesAutenticar = [](QString &token, QDateTime &validade) {
         token = QStringLiteral("manual");
-        validade = QDateTime::currentDateTime().addSecs(60);
+        validade = QDateTime::currentDateTime().addSecs(600);
     };
     try {
         generic.epLoc().CriarLocation(QStringLiteral("tx"));

@@ -18,6 +18,8 @@ TEST(TPixRecebedorTest, namesAreTrimmedCutAndStrippedOfAccents)
     EXPECT_EQ(recebedor.Cidade(), QString(15, QLatin1Char('C')));
     recebedor.setCidade(QStringLiteral(" Florianópolis "));
     EXPECT_EQ(recebedor.Cidade(), "Florianopolis");
+    recebedor.setNome(QStringLiteral("Großhändler Łukasz Ørsted ABC"));
+    EXPECT_EQ(recebedor.Nome(), "Grosshandler Lukasz Orste") << "folded, then cut";
     recebedor.setCEP(QStringLiteral("88.010-000"));
     EXPECT_EQ(recebedor.CEP(), "88010000");
 }

@@ -18,6 +18,16 @@ QByteArray TestPki::read(const QString &file) const
     return f.readAll();
 }
 
+QStringList TestPki::secretMaterial() const
+{
+    QStringList secrets{pfxPassword()};
+    for (const QString &file : {clientKey(), clientCertificate()}) {
+        const QList<QByteArray> lines = read(file).split('\n');
+        secrets << QString::fromLatin1(lines.at(1)) << QString::fromLatin1(lines.at(2));
+    }
+    return secrets;
+}
+
 QString TestPki::openssl(const QStringList &arguments, bool *ok) const
 {
     QProcess process;
@@ -40,11 +50,13 @@ TestPki::TestPki()
         if (!ok)
             throw std::runtime_error("openssl failed: " + output.toStdString());
     };
-    QFile ext(path(QStringLiteral("server.ext")));
-    if (!ext.open(QIODevice::WriteOnly))
-        throw std::runtime_error("cannot write server.ext");
-    ext.write("subjectAltName=IP:127.0.0.1,DNS:localhost\n");
-    ext.close();
+    const auto write = [this](const char *name, const QByteArray &content) {
+        QFile file(path(QLatin1String(name)));
+        if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
+            throw std::runtime_error(std::string("cannot write ") + name);
+    };
+    write("server.ext", "subjectAltName=IP:127.0.0.1,DNS:localhost\n");
+    write("otherhost.ext", "subjectAltName=DNS:psp.example.invalid\n");
 
     const QString ecKey = QStringLiteral("ec");
     const QString curve = QStringLiteral("ec_paramgen_curve:prime256v1");
@@ -58,6 +70,13 @@ TestPki::TestPki()
          "-subj", "/CN=korva-pix-client"});
     run({"x509", "-req", "-in", "client.csr", "-CA", "ca.crt", "-CAkey", "ca.key",
          "-CAcreateserial", "-out", "client.crt", "-days", "2"});
+    run({"req", "-newkey", ecKey, "-pkeyopt", curve, "-nodes", "-keyout", "otherhost.key", "-out",
+         "otherhost.csr", "-subj", "/CN=psp.example.invalid"});
+    run({"x509", "-req", "-in", "otherhost.csr", "-CA", "ca.crt", "-CAkey", "ca.key",
+         "-CAcreateserial", "-out", "otherhost.crt", "-days", "2", "-extfile", "otherhost.ext"});
+    run({"req", "-x509", "-newkey", ecKey, "-pkeyopt", curve, "-nodes", "-keyout", "selfsigned.key",
+         "-out", "selfsigned.crt", "-days", "2", "-subj", "/CN=127.0.0.1", "-addext",
+         "subjectAltName=IP:127.0.0.1"});
     run({"pkcs12", "-export", "-in", "client.crt", "-inkey", "client.key", "-out", "client.pfx",
          "-passout", "pass:" + pfxPassword()});
 }

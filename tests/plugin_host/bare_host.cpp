@@ -1,6 +1,7 @@
 // A host that brings no QApplication: with none at all the module creates its
 // own and takes it down again at LibExit; with only a QCoreApplication it
-// refuses. Prints what it saw, one "key=value" per line.
+// refuses. The host catches nothing: no export may let an exception out.
+// Prints what it saw, one "key=value" per line.
 #include "korva/plugin.h"
 
 #include <QApplication>
@@ -10,7 +11,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <exception>
 #include <memory>
 
 int main(int argc, char **argv)
@@ -30,11 +30,7 @@ int main(int argc, char **argv)
 
     // A connection that is not open: DBSync gets as far as adopting it.
     QSqlDatabase closed;
-    try {
-        dbSync(nullptr, &closed, nullptr);
-    } catch (const std::exception &error) {
-        std::printf("error=%s\n", error.what());
-    }
+    dbSync(nullptr, &closed, nullptr);
     std::printf("application=%s\n", qobject_cast<QApplication *>(QCoreApplication::instance()) ? "widgets"
                                      : QCoreApplication::instance()                          ? "core"
                                                                                              : "none");

@@ -115,8 +115,11 @@ TEST_F(PluginHostTest, HostConnectionKeepsWorkingAfterUnloadWithAndWithoutItsOwn
         ASSERT_TRUE(plain.isOpen());
         QSqlQuery query(plain);
         ASSERT_TRUE(query.exec(QStringLiteral("select count(*) from KORVA_FIS__EMPRESA"))) << query.lastError().text().toStdString();
-        // The module's functions left with it rather than pointing into unloaded code.
+        // The module's functions left with it rather than pointing into unloaded code,
+        // and LIKE ignores case again, as the connection had it.
         EXPECT_FALSE(query.exec(QStringLiteral("select KORVA_NEXTVAL('KORVA_FIS.SQ_CTE_REGRA')")));
+        ASSERT_TRUE(query.exec(QStringLiteral("select 'a' like 'A'")) && query.next());
+        EXPECT_EQ(query.value(0).toInt(), 1);
     }
     QSqlDatabase::removeDatabase(QStringLiteral("plain"));
 
@@ -126,6 +129,27 @@ TEST_F(PluginHostTest, HostConnectionKeepsWorkingAfterUnloadWithAndWithoutItsOwn
     const double second = fixture.scalar(QStringLiteral("select KORVA_FIS.SQ_CTE_REGRA.NEXTVAL from dual")).toDouble();
     EXPECT_EQ(second, first + 1);
     EXPECT_EQ(fixture.scalar(QStringLiteral("select decode(1, 1, 'um', 'outro') from dual")).toString(), QStringLiteral("um"));
+}
+
+// A host query still running at LibExit keeps SQLite from taking the
+// module's functions back: the module then stays mapped, so the host's later
+// calls of those functions are answered instead of jumping into unmapped code.
+TEST_F(PluginHostTest, AHostQueryOpenAcrossUnloadKeepsTheModuleMappedAndTheProcessEndsCleanly)
+{
+    QProcess host;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    host.setProcessEnvironment(environment);
+    host.start(QStringLiteral(KORVA_BUSY_HOST), {fixture.path(), pluginLibraryPath()});
+    ASSERT_TRUE(host.waitForFinished(60000));
+    const QString out = QString::fromUtf8(host.readAllStandardOutput());
+    const QString errors = QString::fromUtf8(host.readAllStandardError());
+    EXPECT_EQ(host.exitStatus(), QProcess::NormalExit) << errors.toStdString();
+    EXPECT_EQ(host.exitCode(), 0) << errors.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("mapped=yes\n"))) << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("answer=um\n"))) << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("end=clean\n"))) << out.toStdString();
+    EXPECT_EQ(fixture.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
 }
 
 TEST_F(PluginHostTest, LoadUseUnloadAndLoadAgain)
@@ -149,22 +173,28 @@ TEST_F(PluginHostTest, LoadUseUnloadAndLoadAgain)
 
 TEST(PluginBareHost, CreatesItsOwnApplicationOnlyWhenThereIsNoneAndRefusesACoreOne)
 {
+    // What the host printed, then what the module said on stderr.
     const auto run = [](const QString &mode) {
         QProcess host;
         host.start(QStringLiteral(KORVA_BARE_HOST), {mode, pluginLibraryPath()});
         EXPECT_TRUE(host.waitForFinished(60000));
         EXPECT_EQ(host.exitStatus(), QProcess::NormalExit) << mode.toStdString();
         EXPECT_EQ(host.exitCode(), 0) << mode.toStdString();
-        return QString::fromUtf8(host.readAllStandardOutput());
+        return std::pair{QString::fromUtf8(host.readAllStandardOutput()),
+                         QString::fromUtf8(host.readAllStandardError())};
     };
 
-    const QString none = run(QStringLiteral("none"));
+    // Before the connection is attached the error window has nothing to
+    // word its message with: the module says it on stderr.
+    const auto [none, noneErrors] = run(QStringLiteral("none"));
     EXPECT_TRUE(none.contains(QStringLiteral("application=widgets\n"))) << none.toStdString();
     EXPECT_TRUE(none.contains(QStringLiteral("after=none\n"))) << none.toStdString();
+    EXPECT_TRUE(noneErrors.contains(QStringLiteral("N51830_QX73914: DBSync: The host's database connection is not open")))
+        << noneErrors.toStdString();
 
-    const QString core = run(QStringLiteral("core"));
-    EXPECT_TRUE(core.contains(QStringLiteral("error=N51830_QX73914: the host created a QCoreApplication")))
-        << core.toStdString();
+    const auto [core, coreErrors] = run(QStringLiteral("core"));
+    EXPECT_TRUE(coreErrors.contains(QStringLiteral("DBSync: N51830_QX73914: the host created a QCoreApplication")))
+        << coreErrors.toStdString();
     EXPECT_TRUE(core.contains(QStringLiteral("application=core\n"))) << core.toStdString();
     EXPECT_TRUE(core.contains(QStringLiteral("after=present\n"))) << core.toStdString();
 }

@@ -1,5 +1,6 @@
 // Particular operations and records of the contracts.
 #include "recordxml.h"
+#include "testclient.h"
 #include "xmltree.h"
 
 #include "webservices/models/wscargas.h"
@@ -9,6 +10,8 @@
 #include "webservices/soap/registries.h"
 #include "webservices/soap/remotabletyperegistry.h"
 #include "webservices/soap/soapclient.h"
+#include "webservices/soap/xmlvaluereader.h"
+#include "webservices/soap/xmlvaluewriter.h"
 
 #include <gtest/gtest.h>
 
@@ -17,12 +20,6 @@
 using namespace korva::webservices;
 
 namespace {
-
-soap::SoapClient client(const soap::InterfaceInfo &iface)
-{
-    registerServiceModules();
-    return soap::SoapClient(iface, soap::InvRegistry(), soap::RemTypeRegistry());
-}
 
 XmlNode operationElement(const QByteArray &envelope, const char *operation)
 {
@@ -35,7 +32,7 @@ XmlNode operationElement(const QByteArray &envelope, const char *operation)
 
 TEST(Contracts, OperationsWithoutParametersSendAnEmptyRequest)
 {
-    const soap::SoapClient cargas = client(WSCargas::info::ICargas());
+    const soap::SoapClient cargas = registeredClient(WSCargas::info::ICargas());
     for (const char *op : {"BuscarCargasPorTransportador", "BuscarCargasAgrupadasAguardandoIntegracao",
                            "BuscarCargasCanceladasPorTransportador", "BuscarCargaPedidoDestinado"}) {
         const XmlNode element = operationElement(cargas.buildRequest(QLatin1String(op), {}), op);
@@ -46,7 +43,7 @@ TEST(Contracts, OperationsWithoutParametersSendAnEmptyRequest)
 
 TEST(Contracts, FilesTravelAsOneStreamBody)
 {
-    const soap::SoapClient cte = client(WSCTe::info::ICTe());
+    const soap::SoapClient cte = registeredClient(WSCTe::info::ICTe());
     const QByteArray file("<CTe>…</CTe>");
     const soap::Argument args[] = {soap::arg(file)};
     const XmlNode element = operationElement(cte.buildRequest(QStringLiteral("EnviarArquivoXMLCTe"), args),
@@ -82,4 +79,25 @@ TEST(Contracts, RavexTripAlwaysCarriesItsScalars)
     const auto *gravarLog = WSIntegracaoRavex::info::SiviraFullWebServiceSoap().operation(QStringLiteral("GravarLog"));
     ASSERT_TRUE(gravarLog);
     EXPECT_EQ(gravarLog->resultKind, soap::ValueKind::None);
+}
+
+TEST(Contracts, EnumeratorsKeepTheirAccentsOnTheWire)
+{
+    registerServiceModules();
+    const soap::EnumInfo &contas = WSCargas::info::TipoContaBanco();
+    const auto entry = soap::RemTypeRegistry().findByType(&contas);
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->xmlName, "TipoContaBanco");
+    EXPECT_EQ(QString::fromUtf8(contas.values[2]), "Poupança");
+
+    // The C++ name drops the cedilla; the value sent keeps it.
+    const int poupanca = int(WSCargas::TipoContaBanco::Poupanca);
+    QByteArray xml;
+    QXmlStreamWriter out(&xml);
+    soap::XmlValueWriter values(out, soap::RemTypeRegistry(), soap::XmlValueWriter::Style::Literal);
+    values.writeValue({}, QStringLiteral("TipoConta"), soap::ValueKind::Enum, {.enumeration = &WSCargas::info::TipoContaBanco},
+                      &poupanca, 0);
+    EXPECT_EQ(parseXmlTree(xml).text, "Poupança");
+    EXPECT_EQ(soap::enumFromText(contas, QStringLiteral("Poupança")), poupanca);
+    EXPECT_EQ(soap::enumFromText(contas, QStringLiteral("Poupanca")), std::nullopt);
 }

@@ -177,7 +177,7 @@ TEST(Registries, RepeatedRegistrationsKeepOrExtendEntries)
 TEST(Registration, NamespacesThatAreSettingsComeFromTheEnvironment)
 {
     qputenv("KORVA_WS_TARGET_NAMESPACE_WSCARGAS", "urn:cargas/");
-    qputenv("KORVA_WS_DATACONTRACT_BASE", "urn:contracts");
+    qputenv("KORVA_WS_DATACONTRACT_BASE", "https://contracts.example/");
     const soap::ServiceSettings settings = soap::ServiceSettings::fromEnvironment();
     qunsetenv("KORVA_WS_TARGET_NAMESPACE_WSCARGAS");
     qunsetenv("KORVA_WS_DATACONTRACT_BASE");
@@ -188,7 +188,7 @@ TEST(Registration, NamespacesThatAreSettingsComeFromTheEnvironment)
     const auto entry = interfaces.find(WSCargas::info::ICargas());
     EXPECT_EQ(entry->ns, "urn:cargas/");
     EXPECT_EQ(entry->soapAction("FecharCarga"), "urn:cargas/ICargas/FecharCarga");
-    EXPECT_EQ(types.findByType(&WSCargas::Booking2::staticInfo())->ns, "urn:contracts/Dominio.ObjetosDeValor.WebService.Carga");
+    EXPECT_EQ(types.findByType(&WSCargas::Booking2::staticInfo())->ns, "https://contracts.example/2004/07/Dominio.ObjetosDeValor.WebService.Carga");
     soap::registerModule(WSNFe::description(), interfaces, types, settings);
     EXPECT_EQ(interfaces.find(WSNFe::info::INFe())->ns, "http://tempuri.org/");
 }

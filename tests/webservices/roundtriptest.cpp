@@ -1,73 +1,21 @@
 // Whole calls over HTTP on 127.0.0.1: the request as the server received it, the
 // answer read into typed records.
+#include "loopbackserver.h"
+#include "testclient.h"
 #include "xmltree.h"
 
 #include "webservices/models/wscargas.h"
 #include "webservices/models/ws_cep.h"
 #include "webservices/models/ws_mde.h"
-#include "webservices/registration.h"
 #include "webservices/soap/httptransport.h"
-#include "webservices/soap/registries.h"
-#include "webservices/soap/remotabletyperegistry.h"
 #include "webservices/soap/soapclient.h"
 #include "webservices/soap/soaperror.h"
 
-#include <httplib.h>
-
 #include <gtest/gtest.h>
-
-#include <chrono>
-#include <mutex>
-#include <thread>
 
 using namespace korva::webservices;
 
 namespace {
-
-// Records each request and answers with a canned body.
-class LoopbackServer
-{
-public:
-    LoopbackServer(int status, std::string answer)
-    {
-        m_server.Post("/soap", [this, status, answer](const httplib::Request &request, httplib::Response &response) {
-            std::lock_guard lock(m_mutex);
-            m_body = QByteArray::fromStdString(request.body);
-            m_action = QString::fromStdString(request.get_header_value("SOAPAction"));
-            m_contentType = QString::fromStdString(request.get_header_value("Content-Type"));
-            response.status = status;
-            response.set_content(answer, "text/xml; charset=utf-8");
-        });
-        m_port = m_server.bind_to_any_port("127.0.0.1");
-        m_thread = std::thread([this] { m_server.listen_after_bind(); });
-        while (!m_server.is_running())
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ~LoopbackServer()
-    {
-        m_server.stop();
-        m_thread.join();
-    }
-    QString url() const { return QStringLiteral("http://127.0.0.1:%1/soap").arg(m_port); }
-    QByteArray body() const { std::lock_guard lock(m_mutex); return m_body; }
-    QString action() const { std::lock_guard lock(m_mutex); return m_action; }
-    QString contentType() const { std::lock_guard lock(m_mutex); return m_contentType; }
-
-private:
-    httplib::Server m_server;
-    std::thread m_thread;
-    int m_port = 0;
-    mutable std::mutex m_mutex;
-    QByteArray m_body;
-    QString m_action;
-    QString m_contentType;
-};
-
-soap::SoapClient client(const soap::InterfaceInfo &iface)
-{
-    registerServiceModules();
-    return soap::SoapClient(iface, soap::InvRegistry(), soap::RemTypeRegistry());
-}
 
 const char *const CargasAnswer =
     R"(<s:Envelope xmlns:s="http://schemas.xmlsoap.org/soap/envelope/"><s:Body>)"
@@ -86,7 +34,7 @@ const char *const CargasAnswer =
 TEST(RoundTrip, DocumentLiteralCallOverHttp)
 {
     LoopbackServer server(200, CargasAnswer);
-    const soap::SoapClient cargas = client(WSCargas::info::ICargas());
+    const soap::SoapClient cargas = registeredClient(WSCargas::info::ICargas());
     WSCargas::CargaIntegracao2 carga;
     carga.setNumeroCarga(QStringLiteral("123"));
     carga.setLacres({QStringLiteral("L1")});
@@ -130,7 +78,7 @@ TEST(RoundTrip, RpcCallOverHttp)
         R"(<item><cod_munic>3550308</cod_munic><cep>01001001</cep><endereco>Praça da Sé</endereco><uf>SP</uf>)"
         R"(<nome_munic>São Paulo</nome_munic><bairro>Sé</bairro></item>)"
         R"(</return></NS1:ConsultaCepResponse></SOAP-ENV:Body></SOAP-ENV:Envelope>)");
-    const soap::SoapClient cep = client(WS_CEP::info::ISDMCep());
+    const soap::SoapClient cep = registeredClient(WS_CEP::info::ISDMCep());
     const QString hash = QStringLiteral("h4sh"), code = QStringLiteral("01001000"), info;
     const soap::Argument args[] = {soap::arg(hash), soap::arg(code), soap::arg(info)};
     soap::HttpTransport transport;
@@ -150,7 +98,7 @@ TEST(RoundTrip, RpcCallOverHttp)
 
 TEST(RoundTrip, FaultsStatusesAndOversizedAnswersAreErrors)
 {
-    const soap::SoapClient cep = client(WS_CEP::info::ISDMCep());
+    const soap::SoapClient cep = registeredClient(WS_CEP::info::ISDMCep());
     const QString text;
     const soap::Argument args[] = {soap::arg(text), soap::arg(text), soap::arg(text)};
     struct Row {
@@ -186,7 +134,7 @@ TEST(RoundTrip, FaultsStatusesAndOversizedAnswersAreErrors)
 
 TEST(RoundTrip, ArgumentsMustMatchTheOperation)
 {
-    const soap::SoapClient cep = client(WS_CEP::info::ISDMCep());
+    const soap::SoapClient cep = registeredClient(WS_CEP::info::ISDMCep());
     const QString text;
     const qint32 number = 1;
     const soap::Argument tooFew[] = {soap::arg(text)};
@@ -198,7 +146,7 @@ TEST(RoundTrip, ArgumentsMustMatchTheOperation)
 
 TEST(RoundTrip, RpcAnswersFillInOutAndOutParameters)
 {
-    const soap::SoapClient mde = client(WS_MDE::info::ISDM());
+    const soap::SoapClient mde = registeredClient(WS_MDE::info::ISDM());
     const QString provider = QStringLiteral("dspNotas"), command;
     const qint32 count = -1, options = 0;
     const QVariant params, ownerData = 3;

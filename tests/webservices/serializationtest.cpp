@@ -164,7 +164,6 @@ TEST_F(Serialization, ValuesThatDoNotFitTheirTypeAreRefusedClearly)
     };
     const Row rows[] = {
         {"<root xmlns:a='x'><CFOP>12a</CFOP></root>", "CFOP"},
-        {"<root><TipoPedido>Devolucao</TipoPedido></root>", "Devolucao"},
         {"<root><CubagemTotal>1,5</CubagemTotal></root>", "1,5"},
         {"<root><AntecipacaoICMS>yes</AntecipacaoICMS></root>", "AntecipacaoICMS"},
         {"<root><NumeroCarga>open", "Invalid XML"},

@@ -83,16 +83,29 @@ TEST(ServiceModules, FullyListedModulesRegisterTheirCounts)
     }
 }
 
-// The transport-management modules: the operation, method and parameter registrations
-// follow from the interfaces alone. Their type counts depend on unpublished fields.
-TEST(ServiceModules, TransportModulesRegisterEveryOperation)
+// The transport-management modules hold every record type their Parts count. Arrays,
+// enumerations and array item names that only unpublished fields reach are missing; the
+// models README accounts for each shortfall.
+TEST(ServiceModules, TransportModulesRegisterTheirCounts)
 {
+    struct Stated {
+        int count;
+        int unreached;
+    };
     struct Row {
         const char *module;
         int operations;
         int paramInfos;
+        int recordTypes;
+        Stated arraysAndEnums;
+        Stated itemNames;
     };
-    const Row rows[] = {{"WSCargas", 101, 187}, {"WSNFe", 34, 82}, {"WSCTe", 42, 110}, {"WSMDFe", 11, 28}};
+    const Row rows[] = {
+        {"WSCargas", 101, 187, 234, {180, 36}, {117, 34}},
+        {"WSNFe", 34, 82, 87, {80, 9}, {32, 4}},
+        {"WSCTe", 42, 110, 119, {111, 20}, {53, 11}},
+        {"WSMDFe", 11, 28, 47, {49, 10}, {21, 4}},
+    };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.module);
         const Counts c = registerAlone(row.module);
@@ -100,6 +113,8 @@ TEST(ServiceModules, TransportModulesRegisterEveryOperation)
         EXPECT_EQ(c.operations, row.operations);
         EXPECT_EQ(c.methodInfos, row.operations);
         EXPECT_EQ(c.paramInfos, row.paramInfos);
-        EXPECT_EQ(c.classes % 2, 0) << "every type class comes with its element class";
+        EXPECT_EQ(c.classes, 2 * row.recordTypes) << "every type class comes with its element class";
+        EXPECT_EQ(c.arraysAndEnums, row.arraysAndEnums.count - row.arraysAndEnums.unreached);
+        EXPECT_EQ(c.itemNames, row.itemNames.count - row.itemNames.unreached);
     }
 }

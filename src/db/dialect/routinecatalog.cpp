@@ -1,8 +1,11 @@
 #include "db/dialect/routinecatalog.h"
 
 #include "db/dialect/sqlfunctions.h"
+#include "db/dialect/sqliteerror.h"
 
 #include <QMutex>
+
+#include <utility>
 
 #include <sqlite3.h>
 
@@ -45,21 +48,40 @@ void destroyCatalog(void *catalog)
     delete static_cast<RoutineCatalog *>(catalog);
 }
 
+// One statement of the catalogue's own. A file that cannot be read (busy
+// with another connection's lock, say) raises: the statement about to be
+// rewritten must fail, not run as if the file had no routines.
 class Statement
 {
 public:
-    Statement(sqlite3 *connection, const char *sql)
+    // `optionalTable`: a file without that table is a file without routines.
+    Statement(sqlite3 *connection, const char *sql, const char *optionalTable = nullptr)
+        : m_connection(connection)
     {
-        if (sqlite3_prepare_v2(connection, sql, -1, &m_statement, nullptr) != SQLITE_OK) {
-            sqlite3_finalize(m_statement);
-            m_statement = nullptr;
-        }
+        if (sqlite3_prepare_v2(connection, sql, -1, &m_statement, nullptr) == SQLITE_OK)
+            return;
+        const QByteArray message(sqlite3_errmsg(connection));
+        const DbError error = sqliteError(connection);
+        sqlite3_finalize(m_statement);
+        m_statement = nullptr;
+        const bool missing = optionalTable && (sqlite3_errcode(connection) & 0xFF) == SQLITE_ERROR
+                             && message == QByteArray("no such table: ") + optionalTable;
+        if (!missing)
+            throw error;
     }
     ~Statement() { sqlite3_finalize(m_statement); }
     Statement(const Statement &) = delete;
     Statement &operator=(const Statement &) = delete;
 
-    bool next() { return m_statement && sqlite3_step(m_statement) == SQLITE_ROW; }
+    bool next()
+    {
+        if (!m_statement)
+            return false;
+        const int rc = sqlite3_step(m_statement);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+            throw sqliteError(m_connection);
+        return rc == SQLITE_ROW;
+    }
     qint64 integer(int column) const { return sqlite3_column_int64(m_statement, column); }
     QString text(int column) const
     {
@@ -68,6 +90,7 @@ public:
     }
 
 private:
+    sqlite3 *m_connection;
     sqlite3_stmt *m_statement = nullptr;
 };
 
@@ -119,15 +142,12 @@ void RoutineCatalog::refresh()
 {
     if (!m_connection)
         return;
+    // Forgotten first: after a failure the next statement reads them again.
+    const std::optional<Stamp> known = std::exchange(m_stamp, std::nullopt);
     const Stamp stamp = currentStamp();
-    if (m_stamp && *m_stamp == stamp)
-        return;
-    load();
-    // An unreadable stamp (-1) never matches, so the routines are read each time.
-    if (stamp.schemaVersion >= 0)
-        m_stamp = stamp;
-    else
-        m_stamp.reset();
+    if (known != stamp)
+        load();
+    m_stamp = stamp;
 }
 
 std::optional<Routine> RoutineCatalog::find(const QString &upperName) const
@@ -146,30 +166,31 @@ RoutineCatalog::Stamp RoutineCatalog::currentStamp() const
     Stamp stamp;
     Statement versions(m_connection,
                        "SELECT schema_version, data_version FROM pragma_schema_version, pragma_data_version");
-    if (versions.next()) {
-        stamp.schemaVersion = versions.integer(0);
-        stamp.dataVersion = versions.integer(1);
-    }
+    if (!versions.next())
+        throw DbError(QStringLiteral("The database file gave no schema version"));
+    stamp.schemaVersion = versions.integer(0);
+    stamp.dataVersion = versions.integer(1);
     stamp.ownChanges = sqlite3_total_changes64(m_connection);
     return stamp;
 }
 
 void RoutineCatalog::load()
 {
-    m_routines.clear();
-    // Without the table the file defines no routines.
-    Statement rows(m_connection, "SELECT NAME, KIND, BODY FROM DIALECT_ROUTINE ORDER BY NAME, STEP");
+    QHash<QString, Routine> routines;
+    Statement rows(m_connection, "SELECT NAME, KIND, BODY FROM DIALECT_ROUTINE ORDER BY NAME, STEP",
+                   "DIALECT_ROUTINE");
     while (rows.next()) {
         const QString name = rows.text(0);
-        auto routine = m_routines.find(name);
-        if (routine == m_routines.end()) {
+        auto routine = routines.find(name);
+        if (routine == routines.end()) {
             const bool isFunction = rows.text(1).compare(QLatin1StringView("FUNCTION"), Qt::CaseInsensitive) == 0;
-            routine = m_routines.insert(name, Routine{isFunction ? Routine::Kind::Function : Routine::Kind::Procedure, {}});
+            routine = routines.insert(name, Routine{isFunction ? Routine::Kind::Function : Routine::Kind::Procedure, {}});
         }
         const QString body = rows.text(2).trimmed();
         if (!body.isEmpty())
             routine->bodies.append(body);
     }
+    m_routines = std::move(routines);
 }
 
 } // namespace korva::db

@@ -28,6 +28,7 @@ public:
     // The catalogue that lives as long as the connection does (or until
     // detach()), fresh for the statement about to be rewritten. Null when it
     // cannot be attached; a caller then reads through a catalogue of its own.
+    // Raises DbError when the file cannot be read.
     static RoutineCatalog *attached(sqlite3 *connection);
 
     // Forgets the connection's catalogue, so that the connection keeps no
@@ -39,7 +40,8 @@ public:
 
     explicit RoutineCatalog(sqlite3 *connection);
 
-    // Reads the routines again when the file has changed since they were read.
+    // Reads the routines again when the file has changed since they were
+    // read. Raises DbError when the file cannot be read (locked, say).
     void refresh();
 
     std::optional<Routine> find(const QString &upperName) const;

@@ -1,5 +1,7 @@
 #include "db/dialect/sqldialect.h"
 
+#include "db/dberror.h"
+#include "db/dialect/codepin.h"
 #include "db/dialect/routinecatalog.h"
 #include "db/dialect/sqlfunctions.h"
 #include "db/dialect/sqlrewriter.h"
@@ -48,7 +50,19 @@ QStringList SqlDialect::statements(const QString &oracleSql, const QSqlDatabase 
 
 QString SqlDialect::translate(const QString &oracleSql, const QSqlDatabase &db)
 {
-    return statements(oracleSql, db).join(QLatin1StringView(";\n"));
+    QString joined;
+    const QStringList parts = statements(oracleSql, db);
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        joined += parts.at(i);
+        if (i + 1 == parts.size())
+            break;
+        // A statement that ends in a line comment would swallow the separator.
+        const SqlTokens tokens = SqlTokenizer::tokenize(parts.at(i));
+        if (!tokens.isEmpty() && tokens.last().kind == SqlToken::Kind::LineComment)
+            joined += QLatin1Char('\n');
+        joined += QLatin1StringView(";\n");
+    }
+    return joined;
 }
 
 QStringList SqlDialect::parameterNames(const QString &sql)
@@ -95,11 +109,17 @@ bool SqlDialect::uninstall(const QSqlDatabase &db)
     sqlite3 *connection = sqliteHandle(db);
     if (!connection)
         return true;
-    if (!RoutineCatalog::detach(connection))
-        return false;
-    if (SqlFunctions::owner(connection) != SqlFunctions::ownToken())
-        return true;
-    return SqlFunctions::unregisterFrom(connection);
+    bool released = false;
+    try {
+        released = RoutineCatalog::detach(connection)
+                   && (SqlFunctions::owner(connection) != SqlFunctions::ownToken()
+                       || SqlFunctions::unregisterFrom(connection));
+    } catch (const DbError &) {
+        // Whose functions they are cannot be read now: they may be ours.
+    }
+    if (!released)
+        keepThisCodeLoaded();
+    return released;
 }
 
 } // namespace korva::db

@@ -42,11 +42,13 @@ public:
     // steps may each use a different subset of the block's parameters.
     //
     // The routines are read once per connection and read again only when the
-    // file has changed since (see RoutineCatalog).
+    // file has changed since (see RoutineCatalog). A file that cannot be read
+    // (locked, say) raises DbError: never a statement made without its routines.
     static QStringList statements(const QString &oracleSql, const QSqlDatabase &db);
 
-    // statements() joined by ";\n": the same text for single statements, for
-    // logs and messages otherwise (QSQLITE runs only one statement per exec).
+    // statements() joined by ";\n" (after a line break where a statement ends
+    // in a line comment): the same text for single statements, for logs and
+    // messages otherwise (QSQLITE runs only one statement per exec).
     static QString translate(const QString &oracleSql, const QSqlDatabase &db);
 
     // Names of the named placeholders of a statement, without the colon, in
@@ -62,14 +64,17 @@ public:
     // Registers the functions the rewritten statements call (SQLite only).
     // Safe to call more than once per connection. When the connection already
     // carries them (the host links this library too and installed first),
-    // they are left alone and stay the host's.
+    // they are left alone and stay the host's. Raises DbError when the file
+    // cannot be read to tell.
     static void install(const QSqlDatabase &db);
 
     // Takes back what install() of this copy of the code registered on this
-    // connection, and the routines it keeps for it, so that the connection
-    // never calls into code that is about to be unloaded; functions another
-    // copy registered stay. Fails (false) while a statement of the connection
-    // is still running: finish them first.
+    // connection, and the routines it keeps for it, and gives back the
+    // connection's own settings, so that the connection never calls into
+    // code that is about to be unloaded; functions another copy registered
+    // stay. While a statement of the connection is still running SQLite
+    // refuses: then this copy of the code stays loaded for good instead, and
+    // the answer is false.
     static bool uninstall(const QSqlDatabase &db);
 };
 

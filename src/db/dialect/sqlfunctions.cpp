@@ -1,6 +1,10 @@
 #include "db/dialect/sqlfunctions.h"
 
+#include "db/dialect/sqliteerror.h"
+
 #include <QDateTime>
+#include <QHash>
+#include <QMutex>
 #include <QString>
 
 #include <sqlite3.h>
@@ -233,6 +237,27 @@ void ownerFunctionBody(sqlite3_context *context, int, sqlite3_value **)
     sqlite3_result_int64(context, SqlFunctions::ownToken());
 }
 
+QMutex likeLock;
+// Connections whose LIKE this copy made tell case, so that it gives their
+// own setting back when it takes its functions off.
+QHash<sqlite3 *, bool> &changedLike()
+{
+    static QHash<sqlite3 *, bool> connections;
+    return connections;
+}
+
+// SQLite offers no reading of case_sensitive_like; LIKE itself tells.
+bool likeIsCaseSensitive(sqlite3 *connection)
+{
+    sqlite3_stmt *statement = nullptr;
+    bool sensitive = false;
+    if (sqlite3_prepare_v2(connection, "SELECT 'a' LIKE 'A'", -1, &statement, nullptr) == SQLITE_OK
+        && sqlite3_step(statement) == SQLITE_ROW)
+        sensitive = sqlite3_column_int(statement, 0) == 0;
+    sqlite3_finalize(statement);
+    return sensitive;
+}
+
 struct Definition
 {
     const char *name;
@@ -268,10 +293,18 @@ qint64 SqlFunctions::ownToken()
 std::optional<qint64> SqlFunctions::owner(sqlite3 *connection)
 {
     sqlite3_stmt *statement = nullptr;
-    std::optional<qint64> token;
-    if (sqlite3_prepare_v2(connection, "SELECT KORVA_DIALECT_OWNER()", -1, &statement, nullptr) == SQLITE_OK
-        && sqlite3_step(statement) == SQLITE_ROW)
-        token = sqlite3_column_int64(statement, 0);
+    if (sqlite3_prepare_v2(connection, "SELECT KORVA_DIALECT_OWNER()", -1, &statement, nullptr) != SQLITE_OK) {
+        // "no such function" is the one answer that means no copy serves it.
+        const bool unknown = (sqlite3_errcode(connection) & 0xFF) == SQLITE_ERROR;
+        const DbError error = sqliteError(connection);
+        sqlite3_finalize(statement);
+        if (unknown)
+            return std::nullopt;
+        throw error;
+    }
+    const int rc = sqlite3_step(statement);
+    const std::optional<qint64> token = rc == SQLITE_ROW ? std::optional(sqlite3_column_int64(statement, 0))
+                                                         : std::nullopt;
     sqlite3_finalize(statement);
     return token;
 }
@@ -284,8 +317,14 @@ bool SqlFunctions::registerOn(sqlite3 *connection)
                                        definition.body, nullptr, nullptr, nullptr) != SQLITE_OK)
             return false;
     }
-    // Oracle's LIKE tells upper from lower case.
-    return sqlite3_exec(connection, "PRAGMA case_sensitive_like = ON", nullptr, nullptr, nullptr) == SQLITE_OK;
+    // Oracle's LIKE tells upper from lower case. The connection's own
+    // setting is noted, to be given back when the functions go.
+    const bool wasCaseSensitive = likeIsCaseSensitive(connection);
+    {
+        QMutexLocker locker(&likeLock);
+        changedLike().insert(connection, !wasCaseSensitive);
+    }
+    return wasCaseSensitive || sqlite3_exec(connection, "PRAGMA case_sensitive_like = ON", nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
 bool SqlFunctions::unregisterFrom(sqlite3 *connection)
@@ -295,6 +334,9 @@ bool SqlFunctions::unregisterFrom(sqlite3 *connection)
                                        nullptr, nullptr, nullptr, nullptr, nullptr) != SQLITE_OK)
             return false;
     }
+    QMutexLocker locker(&likeLock);
+    if (changedLike().take(connection))
+        return sqlite3_exec(connection, "PRAGMA case_sensitive_like = OFF", nullptr, nullptr, nullptr) == SQLITE_OK;
     return true;
 }
 

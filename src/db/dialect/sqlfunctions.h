@@ -19,12 +19,15 @@ public:
     // The identity of this copy of the code.
     static qint64 ownToken();
 
-    // The token of the copy that serves the connection, none when no copy does.
+    // The token of the copy that serves the connection, none when no copy
+    // does. Raises DbError when the file cannot be read to tell.
     static std::optional<qint64> owner(sqlite3 *connection);
 
+    // Also makes LIKE tell upper from lower case, as Oracle's does.
     static bool registerOn(sqlite3 *connection);
 
-    // Fails while statements of the connection are running.
+    // Gives LIKE back the connection's own setting. Fails while statements
+    // of the connection are running.
     static bool unregisterFrom(sqlite3 *connection);
 };
 

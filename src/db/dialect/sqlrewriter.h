@@ -12,6 +12,9 @@ class RoutineCatalog;
 // that do the same on the host's embedded database (see SqlDialect for the
 // naming rules). Works on tokens: a literal, a quoted identifier or a
 // comment is copied as it stands, never looked into.
+//
+// Time grows with the length of the statement, not with how deeply its
+// blocks and routine calls nest, and nesting uses no stack of the caller's.
 class SqlRewriter
 {
 public:
@@ -20,12 +23,6 @@ public:
     QStringList statements(const QString &oracleSql);
 
 private:
-    QStringList statementsOf(const SqlTokens &tokens);
-    std::optional<QStringList> procedureCall(const SqlTokens &tokens);
-    QString rewrite(const SqlTokens &tokens);
-    QList<SqlTokens> callArguments(const SqlTokens &tokens, qsizetype open, qsizetype *close) const;
-    QString substitute(const QString &body, const QList<SqlTokens> &arguments);
-
     const RoutineCatalog &m_routines;
 };
 

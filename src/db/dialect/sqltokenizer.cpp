@@ -79,9 +79,14 @@ SqlTokens SqlTokenizer::tokenize(const QString &sql)
         } else if (c == u'\'') {
             kind = SqlToken::Kind::String;
             end = literalEnd(sql, i, c);
-        } else if (c == u'"') {
+        } else if (c == u'"' || c == u'`') {
             kind = SqlToken::Kind::QuotedIdentifier;
             end = literalEnd(sql, i, c);
+        } else if (c == u'[') {
+            // SQLite's other quoting of a name; nothing escapes inside it.
+            kind = SqlToken::Kind::QuotedIdentifier;
+            end = sql.indexOf(u']', i + 1);
+            end = end < 0 ? n : end + 1;
         } else if (c.isDigit() || (c == u'.' && next.isDigit())) {
             kind = SqlToken::Kind::Number;
             end = numberEnd(sql, i);

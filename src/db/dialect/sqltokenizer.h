@@ -12,7 +12,7 @@ struct SqlToken
         LineComment,
         BlockComment,
         String,           // '...' with '' inside, kept verbatim
-        QuotedIdentifier, // "..." with "" inside, kept verbatim
+        QuotedIdentifier, // "..." with "" inside, `...` with `` inside, or [...]; kept verbatim
         Identifier,
         Number,
         Parameter,        // :name, :1 or ?

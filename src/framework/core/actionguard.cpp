@@ -28,6 +28,11 @@ void ActionGuard::clearHandler()
     installedHandler() = nullptr;
 }
 
+bool ActionGuard::hasHandler()
+{
+    return bool(installedHandler());
+}
+
 void ActionGuard::handle(QObject *sender, const std::exception &error)
 {
     // The handler may itself fail (its translation query, say): that error

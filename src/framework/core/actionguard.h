@@ -28,6 +28,7 @@ public:
     // one is installed errors are shown in a plain message box.
     static void setHandler(Handler handler);
     static void clearHandler();
+    static bool hasHandler();
 
     static void handle(QObject *sender, const std::exception &error);
 

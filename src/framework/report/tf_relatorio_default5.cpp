@@ -5,7 +5,13 @@
 #include "framework/report/reportline.h"
 #include "framework/report/reportpreview.h"
 #include "framework/report/reportsystemdata.h"
+#include "framework/report/textwidth.h"
 #include "plugin/rotinas/rotinas.h"
+
+#include <QDate>
+
+#include <algorithm>
+#include <utility>
 
 namespace korva::framework {
 
@@ -79,6 +85,29 @@ void TF_Relatorio_Default5::CarregaLogotipo()
 void TF_Relatorio_Default5::beforePrint()
 {
     CarregaLogotipo();
+    fitFooterTexts();
+}
+
+// The footer's boxes keep their places while their texts fit; a face wider
+// than the one they were drawn for widens a box, and the boxes right of it
+// move along, so no text is cut and none runs into the next.
+void TF_Relatorio_Default5::fitFooterTexts()
+{
+    const std::pair<report::ReportText *, QString> texts[] = {
+        {QRLabel5, QRLabel5->caption()},
+        {QRSysData1, QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"))},
+        {QRLabel6, QRLabel6->caption()},
+        {QRSysData2, QStringLiteral("9999")}, // room for four digits
+    };
+    constexpr int padding = 4;
+    int firstFree = 0;
+    for (const auto &[item, text] : texts) {
+        QRect box = item->geometry();
+        box.moveLeft(std::max(box.left(), firstFree));
+        box.setWidth(std::max(box.width(), report::textWidth(item->font(), text) + padding));
+        item->setGeometry(box);
+        firstFree = box.left() + box.width() + 1;
+    }
 }
 
 void TF_Relatorio_Default5::beforeBandPrint(ReportBand &band)

@@ -11,6 +11,7 @@ class ReportImage;
 class ReportLabel;
 class ReportLine;
 class ReportSystemData;
+class ReportText;
 } // namespace report
 
 // The page every listing of the module shares: A4 portrait with 10 mm
@@ -46,6 +47,8 @@ protected:
     void beforeBandPrint(report::ReportBand &band) override;
 
 private:
+    void fitFooterTexts();
+
     bool m_logoLoaded = false;
 };
 

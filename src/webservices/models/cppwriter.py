@@ -57,7 +57,7 @@ class Writer:
         return t.use.element if isinstance(t, ElementRef) else t.cls
 
     def records(self):
-        return [t for t in self.m.order if isinstance(t, TypeUse) and t.decl.kind == 'record']
+        return [t for t in self.m.declared_types if isinstance(t, TypeUse) and t.decl.kind == 'record']
 
     def header(self):
         m = self.m
@@ -70,8 +70,9 @@ class Writer:
                '#include "webservices/soap/txsdatetime.h"',
                '#include "webservices/soap/txsdecimal.h"', '',
                '#include <QByteArray>', '#include <QList>', '#include <QString>', '#include <QVariant>', '',
+               '#include <utility>', '',
                'namespace %s {' % self.ns, '']
-        for t in m.sorted_types:
+        for t in m.declared_types:
             if isinstance(t, TypeUse) and t.decl.kind == 'enum':
                 out.append('enum class %s : int { %s };' % (t.cls, ', '.join(ascii_ident(v) for v in t.decl.values)))
         out.append('')
@@ -81,11 +82,11 @@ class Writer:
             if t.element:
                 out.append('class %s;' % t.element)
         out.append('')
-        for t in m.sorted_types:
+        for t in m.declared_types:
             if isinstance(t, ArrayType):
                 out.append('using %s = %s;' % (t.cls, self.cpp_type(t)[1]))
         out += ['', 'namespace info {']
-        for t in m.sorted_types:
+        for t in m.declared_types:
             if isinstance(t, ArrayType):
                 out.append('const soap::ArrayInfo &%s();' % t.cls)
             elif t.decl.kind == 'enum':
@@ -96,26 +97,12 @@ class Writer:
             out.append('const soap::InterfaceInfo &%s();' % it.name)
         out += ['} // namespace info', '']
         late = []
-        for t in self.ordered_by_base(recs):
+        for t in recs:
             out += self.class_decl(t, late)
         out += late
         out += ['', '// Everything this module registers at load.',
                 'const soap::ModuleDescription &description();', '', '} // namespace %s' % self.ns, '']
         return '\n'.join(out)
-
-    def ordered_by_base(self, recs):
-        done, result = set(), []
-
-        def visit(t):
-            if id(t) in done:
-                return
-            if t.base is not None:
-                visit(t.base)
-            done.add(id(t))
-            result.append(t)
-        for t in recs:
-            visit(t)
-        return result
 
     def class_decl(self, t, late):
         base = '%s%s' % (self.q, t.base.cls) if t.base is not None else 'soap::TRemotable'
@@ -172,7 +159,7 @@ class Writer:
         m = self.m
         out = ['// Generated from %s by generate_models.py. Do not edit.' % os.path.basename(m.mf.path),
                '#include "%s"' % header_name, '', 'namespace %s {' % self.ns, '', 'namespace info {', '']
-        for t in m.sorted_types:
+        for t in m.declared_types:
             if isinstance(t, ArrayType):
                 ik, _, _, iref = self.cpp_type(t.item)
                 out += ['const soap::ArrayInfo &%s()' % t.cls, '{',
@@ -190,8 +177,8 @@ class Writer:
         out += ['} // namespace info', '']
         rule = m.mf.settings['fields']
         for t in self.records():
-            out += ['%s::~%s()' % (t.cls, t.cls), '{', '    soap::releaseOwnedFields(*this, staticInfo());', '}', '',
-                    'const soap::RecordInfo &%s::recordInfo() const' % t.cls, '{', '    return staticInfo();', '}', '',
+            out += self.destructor(t)
+            out += ['const soap::RecordInfo &%s::recordInfo() const' % t.cls, '{', '    return staticInfo();', '}', '',
                     'const soap::RecordInfo &%s::staticInfo()' % t.cls, '{']
             rows = []
             for f, target in t.fields:
@@ -214,6 +201,18 @@ class Writer:
         out += self.registration_tables()
         out += ['} // namespace %s' % self.ns, '']
         return '\n'.join(out)
+
+    def destructor(self, t):
+        """Releases what the record owns: the elements of its arrays of records first, then
+        its nested records, decimals and date-times, each in declaration order."""
+        arrays, objects = [], []
+        for f, target in t.fields:
+            kind = self.cpp_type(target)[0]
+            if kind == 'Array' and self.cpp_type(target.item)[0] == 'Record':
+                arrays.append('    F%s.releaseAll();' % f.name)
+            elif kind in ('Record', 'Decimal', 'DateTime'):
+                objects.append('    delete std::exchange(F%s, nullptr);' % f.name)
+        return ['%s::~%s()' % (t.cls, t.cls), '{'] + arrays + objects + ['}', '']
 
     def interface_tables(self):
         out = []
@@ -301,7 +300,7 @@ class Writer:
                 'true' if 'document' in it.attrs else 'false', '%s_methods' % it.name if rows else '{}'))
         type_rows = []
         items = m.mf.settings['itemnames']
-        for t in m.sorted_types:
+        for t in m.declared_types:
             if isinstance(t, ArrayType):
                 type_rows.append('    {soap::TypeRegistration::XSInfo, {.array = &info::%s}, %d, %s, %s, nullptr, nullptr},'
                                  % (t.cls, self.ns_index(t.label), c_str(t.cls), c_str(t.xml) if t.xml != t.cls else 'nullptr'))

@@ -39,6 +39,7 @@ class Decl:
         self.fields, self.values = [], []
         self.item_ref = self.alias_kind = None
         self.unlisted = False
+        self.refers = []  # types its unpublished fields reach
 
 
 class Op:
@@ -59,7 +60,7 @@ class ModelFile:
         self.settings = {'naming': 'plain', 'fields': 'rpc', 'itemnames': 'marked'}
         self.namespaces, self.decls, self.classes, self.interfaces, self.uses = {}, [], {}, [], []
         self.ops = []  # for an operations file
-        self.declared = []  # contracts types the module holds though no known field reaches them
+        self.declared = []  # types the module holds though no published field reaches them
 
 
 def tokens_to_flags(tokens):
@@ -94,7 +95,7 @@ def parse(path):
                 elif key == 'use':
                     mf.uses.append(words[1])
                 elif key == 'declare':
-                    mf.declared.append(words[1])
+                    mf.declared.append(' '.join(words[1:]))
                 elif key == 'namespace':
                     mf.namespaces[words[1]] = words[2]
                 elif key == 'enum':
@@ -124,6 +125,7 @@ def parse(path):
                     flags = tokens_to_flags(w for w in rest if w != 'extends' and w != d.base)
                     d.cls, d.element = flags.get('class'), flags.get('element')
                     d.unlisted = 'unlisted' in flags
+                    d.refers = flags['refers'].split(',') if 'refers' in flags else []
                     mf.decls.append(d)
                     current = d
                 elif key == 'class':

@@ -44,7 +44,7 @@ class Module:
         self.namespaces.setdefault('message', 'message')
         self.uses = {}      # id(decl) -> TypeUse
         self.arrays = {}    # key -> ArrayType
-        self.order = []     # types in declaration order
+        self.order = []     # types in the order the interfaces reach them
         self.interfaces = []
         for it in mf.interfaces:
             ops = []
@@ -156,6 +156,8 @@ class Module:
                 t.fields = []
                 for f in t.decl.fields:
                     t.fields.append((f, self.resolve(f.tref)))
+                for ref in t.decl.refers:
+                    self.resolve(ref)
         self.name_classes()
 
     def name_classes(self):
@@ -177,6 +179,11 @@ class Module:
                 t.cls, t.element = d.xml + '2', d.xml
             else:
                 t.cls = d.xml
+        declared = {(t.xml, t.label) if isinstance(t, ArrayType) else (t.decl.xml, t.decl.label) for t in self.order}
+        for xml, label in self.mf.classes:
+            if (xml, label) not in declared:
+                raise ModelError('%s: class line for %s @%s, a type the module does not declare'
+                                 % (self.name, xml, label))
         seen = {}
         for t in self.order:
             for c in (t.cls, getattr(t, 'element', None)):
@@ -184,9 +191,22 @@ class Module:
                     raise ModelError('%s: class name %s used twice' % (self.name, c))
                 if c:
                     seen[c] = t
-        self.sorted_types = sorted(self.order, key=lambda t: (
-            {'enum': 0, 'alias': 1}.get(getattr(getattr(t, 'decl', None), 'kind', ''), 2 if isinstance(t, ArrayType) else 3),
-            t.cls.lower()))
+        # Declaration order, which registration follows too: enumerations, aliases, arrays,
+        # then records, each group by class name; a base record comes before its heirs.
+        group = {'enum': 0, 'alias': 1, 'record': 3}
+        by_name = sorted(self.order, key=lambda t: (
+            2 if isinstance(t, ArrayType) else group[t.decl.kind], t.cls.lower()))
+        self.declared_types = []
+        placed = set()
+
+        def place(t):
+            if id(t) not in placed:
+                if getattr(t, 'base', None) is not None:
+                    place(t.base)
+                placed.add(id(t))
+                self.declared_types.append(t)
+        for t in by_name:
+            place(t)
 
 
 # ---------------------------------------------------------------- field options

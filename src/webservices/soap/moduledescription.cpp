@@ -18,7 +18,7 @@ QString resolve(const NamespaceSpec &source, const QString &module, const Servic
     case NamespaceSpec::TargetNamespace:
         return settings.targetNamespace(module);
     case NamespaceSpec::DataContract:
-        return settings.dataContractBase + QLatin1String(source.value);
+        return settings.dataContractNamespace(QLatin1String(source.value));
     case NamespaceSpec::SerializationArrays:
         return QLatin1String(SerializationArraysNamespace);
     case NamespaceSpec::Message:

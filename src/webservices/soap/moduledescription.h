@@ -58,7 +58,8 @@ struct ModuleDescription {
 };
 
 // Runs a module's registration routine: interfaces, then method and parameter
-// information, then types, each in declaration order.
+// information in interface order, then types in the module's declaration order
+// (enumerations, aliases, arrays, then records, each group by class name).
 void registerModule(const ModuleDescription &module, InvokableRegistry &interfaces,
                     RemotableTypeRegistry &types, const ServiceSettings &settings);
 

@@ -56,13 +56,17 @@ QString SafeXmlReader::readElementText()
 {
     QString text;
     while (readNext() != QXmlStreamReader::Invalid) {
-        if (m_reader.isCharacters())
-            text += m_reader.text();
-        else if (m_reader.isEndElement())
+        if (m_reader.isCharacters()) {
+            if (text.isNull())
+                text = m_reader.text().toString(); // the usual single chunk, sized exactly
+            else
+                text += m_reader.text();
+        } else if (m_reader.isEndElement()) {
             return text;
-        else if (m_reader.isStartElement())
+        } else if (m_reader.isStartElement()) {
             throw SoapError(QStringLiteral("Element \"%1\" found where text was expected")
                                 .arg(m_reader.name().toString()));
+        }
     }
     return text;
 }

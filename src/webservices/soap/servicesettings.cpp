@@ -13,13 +13,21 @@ QString ServiceSettings::targetNamespace(const QString &module) const
     return defaultTargetNamespace;
 }
 
+QString ServiceSettings::dataContractNamespace(const QString &clrNamespace) const
+{
+    QString base = dataContractBase;
+    while (base.endsWith(u'/'))
+        base.chop(1);
+    return base + QStringLiteral("/2004/07/") + clrNamespace;
+}
+
 ServiceSettings ServiceSettings::fromEnvironment()
 {
     ServiceSettings settings;
     const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     const QString base = env.value(QStringLiteral("KORVA_WS_DATACONTRACT_BASE"));
     if (!base.isEmpty())
-        settings.dataContractBase = base.endsWith(u'/') ? base : base + u'/';
+        settings.dataContractBase = base;
     const QString prefix = QStringLiteral("KORVA_WS_TARGET_NAMESPACE_");
     for (const QString &key : env.keys()) {
         if (key.startsWith(prefix))

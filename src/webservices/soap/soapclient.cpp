@@ -112,7 +112,8 @@ QByteArray SoapClient::buildRequest(const QString &operation, std::span<const Ar
         }
         const ParamEntry *info = registered ? registered->param(QLatin1String(p.name)) : nullptr;
         const quint32 options = info ? info->options : 0;
-        const QString paramNs = literal ? m_entry.ns : QString();
+        // A parameter registered unqualified carries no namespace, as JAX-WS servers insist.
+        const QString paramNs = literal && !(options & XmlOption::Unqualified) ? m_entry.ns : QString();
         const QString itemName = info ? info->arrayItemName : QString();
         const QString itemNs = info && p.kind == ValueKind::Array && !info->ns.isEmpty() ? info->ns : QString();
         const void *value = a.value;

@@ -5,7 +5,9 @@
 namespace korva::webservices::soap {
 
 // Base of every serialisable record. A record owns its nested records, decimal and
-// date-time objects and the elements of its arrays of records.
+// date-time objects and the elements of its arrays of records; its generated destructor
+// releases the elements of its arrays (0..n) first, then the other objects, each in
+// declaration order, before its base part goes.
 class TRemotable
 {
 public:
@@ -16,10 +18,6 @@ public:
 
     virtual const RecordInfo &recordInfo() const = 0;
 };
-
-// Releases what the fields of one class level own, in the fixed order: arrays of
-// records (elements 0..n), then object-valued fields in declaration order.
-void releaseOwnedFields(TRemotable &record, const RecordInfo &level);
 
 // Stores a new owned object in a slot, releasing the one held before.
 template<typename T>

@@ -2,8 +2,6 @@
 
 #include "webservices/soap/soaperror.h"
 
-#include <QRegularExpression>
-
 namespace korva::webservices::soap {
 
 TXSDecimal::TXSDecimal(const QString &text)
@@ -15,8 +13,22 @@ TXSDecimal::TXSDecimal(const QString &text)
 
 bool TXSDecimal::isValid(const QString &text)
 {
-    static const QRegularExpression pattern(QStringLiteral(R"(^[+-]?(\d+(\.\d*)?|\.\d+)$)"));
-    return pattern.match(text).hasMatch();
+    // [+-]? digits with at most one point, and at least one digit
+    qsizetype i = 0;
+    if (i < text.size() && (text[i] == u'+' || text[i] == u'-'))
+        ++i;
+    bool digits = false;
+    bool point = false;
+    for (; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c >= u'0' && c <= u'9')
+            digits = true;
+        else if (c == u'.' && !point)
+            point = true;
+        else
+            return false;
+    }
+    return digits;
 }
 
 } // namespace korva::webservices::soap

@@ -6,6 +6,7 @@
 #include "webservices/soap/txsdatetime.h"
 #include "webservices/soap/txsdecimal.h"
 
+#include <QLoggingCategory>
 #include <QVariant>
 #include <QXmlStreamWriter>
 
@@ -15,29 +16,30 @@ namespace korva::webservices::soap {
 
 namespace {
 
+Q_LOGGING_CATEGORY(soapLog, "korva.webservices.soap")
+
 const QString XsiNamespace = QStringLiteral("http://www.w3.org/2001/XMLSchema-instance");
 
 template<typename T>
-T parseInteger(const QString &text, const QString &element)
+std::optional<T> parseInteger(QStringView text)
 {
     bool ok = false;
     const qlonglong value = text.trimmed().toLongLong(&ok);
     if (!ok || value < std::numeric_limits<T>::min() || value > std::numeric_limits<T>::max())
-        throw SoapError(QStringLiteral("Element \"%1\": \"%2\" is not a valid integer").arg(element, text));
+        return std::nullopt;
     return T(value);
 }
 
 } // namespace
 
-int enumFromText(const EnumInfo &info, const QString &text)
+std::optional<int> enumFromText(const EnumInfo &info, const QString &text)
 {
     const QByteArray utf8 = text.trimmed().toUtf8();
     for (size_t i = 0; i < info.values.size(); ++i) {
         if (utf8 == info.values[i])
             return int(i);
     }
-    throw SoapError(QStringLiteral("\"%1\" is not a value of the enumeration %2")
-                        .arg(text, QLatin1String(info.className)));
+    return std::nullopt;
 }
 
 XmlValueReader::XmlValueReader(SafeXmlReader &in)
@@ -51,19 +53,30 @@ bool XmlValueReader::isNil() const
     return nil == QLatin1String("true") || nil == QLatin1String("1");
 }
 
-void XmlValueReader::readValue(ValueKind kind, const TypeRef &type, void *value, quint32 options)
+std::optional<int> XmlValueReader::readEnumerator(const EnumInfo &info)
+{
+    const QString text = m_in.readElementText();
+    const std::optional<int> ordinal = enumFromText(info, text);
+    if (!ordinal) {
+        qCWarning(soapLog, "Element \"%s\": \"%s\" is not a value of the enumeration %s and is left out",
+                  qUtf8Printable(m_in.stream().name().toString()), qUtf8Printable(text), info.className);
+    }
+    return ordinal;
+}
+
+bool XmlValueReader::readValue(ValueKind kind, const TypeRef &type, void *value, quint32 options)
 {
     if (isNil()) {
         m_in.skipCurrentElement();
         switch (kind) {
-        case ValueKind::Text: *static_cast<QString *>(value) = QString(); break;
-        case ValueKind::Record: replaceOwned(*static_cast<TRemotable **>(value), static_cast<TRemotable *>(nullptr)); break;
-        case ValueKind::Decimal: replaceOwned(*static_cast<TXSDecimal **>(value), static_cast<TXSDecimal *>(nullptr)); break;
-        case ValueKind::DateTime: replaceOwned(*static_cast<TXSDateTime **>(value), static_cast<TXSDateTime *>(nullptr)); break;
-        case ValueKind::Variant: *static_cast<QVariant *>(value) = QVariant(); break;
-        default: break;
+        case ValueKind::Text: *static_cast<QString *>(value) = QString(); return true;
+        case ValueKind::Record: replaceOwned(*static_cast<TRemotable **>(value), static_cast<TRemotable *>(nullptr)); return true;
+        case ValueKind::Decimal: replaceOwned(*static_cast<TXSDecimal **>(value), static_cast<TXSDecimal *>(nullptr)); return true;
+        case ValueKind::DateTime: replaceOwned(*static_cast<TXSDateTime **>(value), static_cast<TXSDateTime *>(nullptr)); return true;
+        case ValueKind::Variant: *static_cast<QVariant *>(value) = QVariant(); return true;
+        case ValueKind::Array: return true;
+        default: return false; // a number, flag or enumeration has no null of its own
         }
-        return;
     }
     switch (kind) {
     case ValueKind::Record: {
@@ -71,24 +84,27 @@ void XmlValueReader::readValue(ValueKind kind, const TypeRef &type, void *value,
         auto *record = info.create();
         replaceOwned(*static_cast<TRemotable **>(value), record);
         readFields(*record);
-        return;
+        return true;
     }
     case ValueKind::Array:
         if (type.array().itemKind == ValueKind::UInt8) {
             const QString text = m_in.readElementText();
             *static_cast<QByteArray *>(value) = QByteArray::fromBase64(text.toLatin1());
-            return;
+            return true;
         }
         if (options & XmlOption::Unbounded) {
             // Repeated in place: this element is one item.
             appendItem(type.array(), value);
-            return;
+            return true;
         }
         readArrayItems(type.array(), value);
-        return;
-    case ValueKind::Enum:
-        *static_cast<int *>(value) = enumFromText(type.enumeration(), m_in.readElementText());
-        return;
+        return true;
+    case ValueKind::Enum: {
+        const std::optional<int> ordinal = readEnumerator(type.enumeration());
+        if (ordinal)
+            *static_cast<int *>(value) = *ordinal;
+        return ordinal.has_value();
+    }
     case ValueKind::Xml: {
         QString fragment;
         QXmlStreamWriter copy(&fragment);
@@ -103,7 +119,7 @@ void XmlValueReader::readValue(ValueKind kind, const TypeRef &type, void *value,
             copy.writeCurrentToken(m_in.stream());
         }
         *static_cast<QString *>(value) = fragment;
-        return;
+        return true;
     }
     case ValueKind::Variant: {
         // A variant says its type on the wire; keep numbers and flags as such.
@@ -125,40 +141,54 @@ void XmlValueReader::readValue(ValueKind kind, const TypeRef &type, void *value,
             read = flag;
         }
         *static_cast<QVariant *>(value) = read;
-        return;
+        return true;
     }
     default:
         readScalar(kind, value, m_in.readElementText());
-        return;
+        return true;
     }
+}
+
+template<typename T>
+void XmlValueReader::storeInteger(void *value, const QString &text)
+{
+    const std::optional<T> number = parseInteger<T>(text);
+    if (!number)
+        throw invalidValue(text, "a valid integer");
+    *static_cast<T *>(value) = *number;
+}
+
+SoapError XmlValueReader::invalidValue(const QString &text, const char *expected) const
+{
+    return SoapError(QStringLiteral("Element \"%1\": \"%2\" is not %3")
+                         .arg(m_in.stream().name().toString(), text, QLatin1String(expected)));
 }
 
 void XmlValueReader::readScalar(ValueKind kind, void *value, const QString &text)
 {
-    const QString element = m_in.stream().name().toString();
     switch (kind) {
     case ValueKind::Text:
         *static_cast<QString *>(value) = text;
         return;
-    case ValueKind::Int32: *static_cast<qint32 *>(value) = parseInteger<qint32>(text, element); return;
-    case ValueKind::Int64: *static_cast<qint64 *>(value) = parseInteger<qint64>(text, element); return;
-    case ValueKind::Int16: *static_cast<qint16 *>(value) = parseInteger<qint16>(text, element); return;
-    case ValueKind::UInt8: *static_cast<quint8 *>(value) = parseInteger<quint8>(text, element); return;
+    case ValueKind::Int32: storeInteger<qint32>(value, text); return;
+    case ValueKind::Int64: storeInteger<qint64>(value, text); return;
+    case ValueKind::Int16: storeInteger<qint16>(value, text); return;
+    case ValueKind::UInt8: storeInteger<quint8>(value, text); return;
     case ValueKind::Double: {
         bool ok = false;
-        *static_cast<double *>(value) = text.trimmed().toDouble(&ok);
+        *static_cast<double *>(value) = QStringView(text).trimmed().toDouble(&ok);
         if (!ok)
-            throw SoapError(QStringLiteral("Element \"%1\": \"%2\" is not a valid number").arg(element, text));
+            throw invalidValue(text, "a valid number");
         return;
     }
     case ValueKind::Bool: {
-        const QString t = text.trimmed();
+        const QStringView t = QStringView(text).trimmed();
         if (t == QLatin1String("true") || t == QLatin1String("1"))
             *static_cast<bool *>(value) = true;
         else if (t == QLatin1String("false") || t == QLatin1String("0"))
             *static_cast<bool *>(value) = false;
         else
-            throw SoapError(QStringLiteral("Element \"%1\": \"%2\" is not a valid boolean").arg(element, text));
+            throw invalidValue(text, "a valid boolean");
         return;
     }
     case ValueKind::Decimal:
@@ -171,35 +201,39 @@ void XmlValueReader::readScalar(ValueKind kind, void *value, const QString &text
         *static_cast<QVariant *>(value) = text;
         return;
     default:
-        throw SoapError(QStringLiteral("Element \"%1\" has a type that cannot be read").arg(element));
+        throw SoapError(QStringLiteral("Element \"%1\" has a type that cannot be read").arg(m_in.stream().name()));
     }
 }
 
-const QHash<QString, const FieldInfo *> &XmlValueReader::fieldsOf(const RecordInfo &info)
+const XmlValueReader::FieldMap &XmlValueReader::fieldsOf(const RecordInfo &info)
 {
-    auto it = m_fieldMaps.find(&info);
-    if (it != m_fieldMaps.end())
-        return *it;
-    QHash<QString, const FieldInfo *> map;
+    const auto found = m_fieldMaps.find(&info);
+    if (found != m_fieldMaps.end())
+        return found->second;
+    FieldMap &map = m_fieldMaps[&info];
     for (const RecordInfo *level = &info; level; level = level->base ? &level->base() : nullptr) {
         for (const FieldInfo &field : level->fields)
-            map.insert(QLatin1String(field.name), &field);
+            map.names.emplace_back(QLatin1String(field.name));
     }
-    return *m_fieldMaps.insert(&info, map);
+    qsizetype i = 0;
+    for (const RecordInfo *level = &info; level; level = level->base ? &level->base() : nullptr) {
+        for (const FieldInfo &field : level->fields)
+            map.byName.insert(map.names[size_t(i++)], &field);
+    }
+    return map;
 }
 
 void XmlValueReader::readFields(TRemotable &record)
 {
-    const auto &fields = fieldsOf(record.recordInfo());
+    const FieldMap &fields = fieldsOf(record.recordInfo());
     while (m_in.readNextStartElement()) {
-        const FieldInfo *field = fields.value(m_in.stream().name().toString());
+        const FieldInfo *field = fields.byName.value(m_in.stream().name());
         if (!field) {
             m_in.skipCurrentElement();
             continue;
         }
         const FieldSlot slot = field->slot(record);
-        readValue(field->kind, field->type, slot.value, field->options);
-        if (slot.specified)
+        if (readValue(field->kind, field->type, slot.value, field->options) && slot.specified)
             *slot.specified = true;
     }
 }
@@ -241,7 +275,8 @@ void XmlValueReader::appendItem(const ArrayInfo &array, void *value)
         return;
     }
     case ValueKind::Enum:
-        static_cast<QList<int> *>(value)->append(enumFromText(array.itemType.enumeration(), m_in.readElementText()));
+        if (const std::optional<int> ordinal = readEnumerator(array.itemType.enumeration()))
+            static_cast<QList<int> *>(value)->append(*ordinal);
         return;
     default:
         throw SoapError(QStringLiteral("Arrays of this item type cannot be read: %1").arg(QLatin1String(array.className)));

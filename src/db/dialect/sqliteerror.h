@@ -1,0 +1,18 @@
+#pragma once
+
+#include "db/dberror.h"
+
+struct sqlite3;
+
+namespace korva::db {
+
+// The error of the last failed call on a SQLite connection. When the file
+// is busy (another connection held its lock longer than this one waits),
+// the module's own words come first; the driver's text stays in the
+// message, so the server's translation still recognises it.
+DbError sqliteError(sqlite3 *connection);
+
+// Runs statements that need no parameters; raises sqliteError() on failure.
+void execSqlite(sqlite3 *connection, const char *sql);
+
+} // namespace korva::db
