@@ -2,7 +2,7 @@
 
 #include "accounting/tf_processarcontabilizacaoinconsistencia.h"
 #include "db/query.h"
-#include "plugin/rotinas/rotinas.h"
+#include "routines/rotinas.h"
 
 #include <QStringList>
 

@@ -12,8 +12,8 @@
 #include "framework/report/reportoutput.h"
 #include "framework/toolbarbutton.h"
 #include "framework/toolbarframe.h"
-#include "plugin/rotinas/rotinas.h"
-#include "plugin/rotinas/shortdateformat.h"
+#include "routines/rotinas.h"
+#include "routines/shortdateformat.h"
 
 #include <QHeaderView>
 #include <QVBoxLayout>

@@ -2,7 +2,7 @@
 
 #include "cte_rules/tf_regrascte.h"
 #include "cte_rules/userfeedback.h"
-#include "plugin/rotinas/rotinas.h"
+#include "routines/rotinas.h"
 
 #include <QDateTime>
 

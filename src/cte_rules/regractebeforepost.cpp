@@ -5,7 +5,7 @@
 #include "db/dberror.h"
 #include "db/field.h"
 #include "framework/core/actionguard.h"
-#include "plugin/rotinas/rotinas.h"
+#include "routines/rotinas.h"
 
 #include <QLineEdit>
 #include <QWidget>

@@ -6,7 +6,7 @@
 #include "db/dataset.h"
 #include "db/dberror.h"
 #include "db/field.h"
-#include "plugin/rotinas/rotinas.h"
+#include "routines/rotinas.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>

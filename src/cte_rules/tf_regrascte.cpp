@@ -12,7 +12,7 @@
 #include "framework/dbtableview.h"
 #include "framework/menuaction.h"
 #include "framework/toolbarbutton.h"
-#include "plugin/rotinas/rotinas.h"
+#include "routines/rotinas.h"
 
 #include <QHeaderView>
 #include <QVBoxLayout>

@@ -5,7 +5,7 @@
 #include "framework/dbgrid.h"
 #include "framework/enterastab.h"
 #include "framework/menuaction.h"
-#include "plugin/rotinas/rotinas.h"
+#include "routines/rotinas.h"
 #include "framework/titlesort.h"
 #include "framework/toolbarbutton.h"
 #include "framework/toolbarframe.h"

@@ -1,8 +1,8 @@
 #include "plugin/lifecycle.h"
 
 #include "plugin/lookupdialogs.h"
-#include "plugin/rotinas/rotinas.h"
-#include "plugin/rotinas/shortdateformat.h"
+#include "routines/rotinas.h"
+#include "routines/shortdateformat.h"
 #include "plugin/tdatamodule_library.h"
 #include "plugin/tf_erro.h"
 

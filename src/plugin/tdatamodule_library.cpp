@@ -1,7 +1,7 @@
 #include "plugin/tdatamodule_library.h"
 
 #include "plugin/gridlibrarytranslation.h"
-#include "plugin/rotinas/rotinas.h"
+#include "routines/rotinas.h"
 
 #include "db/database.h"
 #include "db/dberror.h"

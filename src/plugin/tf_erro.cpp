@@ -1,7 +1,7 @@
 #include "plugin/tf_erro.h"
 
 #include "plugin/errorartwork.h"
-#include "plugin/rotinas/rotinas.h"
+#include "routines/rotinas.h"
 
 #include "db/query.h"
 #include "db/updatesql.h" // query.h needs it complete

@@ -5,7 +5,7 @@
 #include "framework/core/gridstyle.h"
 #include "hostdb/hostdatabase.h"
 #include "plugin/gridlibrarytranslation.h"
-#include "plugin/rotinas/rotinas.h"
+#include "routines/rotinas.h"
 #include "plugin/tdatamodule_library.h"
 
 #include <QCoreApplication>

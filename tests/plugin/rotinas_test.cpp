@@ -5,8 +5,8 @@
 #include "db/query.h"
 #include "db/updatesql.h"
 #include "hostdb/hostdatabase.h"
-#include "plugin/rotinas/rotinas.h"
-#include "plugin/rotinas/shortdateformat.h"
+#include "routines/rotinas.h"
+#include "routines/shortdateformat.h"
 
 #include <QBuffer>
 #include <QImage>

@@ -5,7 +5,7 @@
 #include "framework/report/reportline.h"
 #include "framework/report/reportpreview.h"
 #include "framework/report/reportsystemdata.h"
-#include "plugin/rotinas/rotinas.h"
+#include "routines/rotinas.h"
 
 namespace korva::framework {
 

@@ -1,6 +1,6 @@
-#include "plugin/rotinas/rotinas.h"
+#include "routines/rotinas.h"
 
-#include "plugin/rotinas/shortdateformat.h"
+#include "routines/shortdateformat.h"
 
 #include "db/dataset.h"
 #include "db/query.h"

@@ -1,4 +1,4 @@
-#include "plugin/rotinas/shortdateformat.h"
+#include "routines/shortdateformat.h"
 
 namespace korva::plugin {
 
