@@ -92,11 +92,11 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
 
 void TF_ProcessarContabilizacaoInconsistencia::FormCreate()
 {
-    const QVariant company = plugin::EmpresaAtual();
-    sEmpresaContabil = plugin::NomeEmpresa(company.toDouble());
+    const QVariant company = routines::EmpresaAtual();
+    sEmpresaContabil = routines::NomeEmpresa(company.toDouble());
     // Two readings of the server clock, as the period of this run.
-    const QString from = plugin::ShortDateFormat::toText(plugin::DataHoraServidor().date());
-    const QString to = plugin::ShortDateFormat::toText(plugin::DataHoraServidor().date());
+    const QString from = routines::ShortDateFormat::toText(routines::DataHoraServidor().date());
+    const QString to = routines::ShortDateFormat::toText(routines::DataHoraServidor().date());
     sPeriodoContabil = from + QStringLiteral(" a ") + to;
 }
 

@@ -38,7 +38,7 @@ void openRegrasCTe(bool modal)
     auto *screen = new TF_RegrasCTe();
     aliveScreens().emplace_back(screen);
     F_RegrasCTe = screen;
-    const QDateTime server = plugin::DataHoraServidor();
+    const QDateTime server = routines::DataHoraServidor();
     const QDateTime local = QDateTime::currentDateTime();
     if (!modal) {
         screen->ShowModeless();

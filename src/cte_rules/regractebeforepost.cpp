@@ -33,7 +33,7 @@ public:
     bool unregistered(const char *table, const char *keyColumn, const char *filter,
                       const char *codeField) const
     {
-        return plugin::BuscaCampo(QLatin1String(table), QStringLiteral("DESCRICAO"),
+        return routines::BuscaCampo(QLatin1String(table), QStringLiteral("DESCRICAO"),
                                   QLatin1String(keyColumn), QLatin1String(filter),
                                   field(codeField).Value())
             .isNull();
@@ -115,7 +115,7 @@ void check(const Steps &s)
         s.failFocusing(QStringLiteral("ATENÇÃO! É necessário informar o CFOP, por favor "
                                       "verifique."),
                        "edtCfop");
-    if (plugin::BuscaCampo(QStringLiteral("KORVA_MAT.NATUREZA_OPERACAO"), QStringLiteral("NOME"),
+    if (routines::BuscaCampo(QStringLiteral("KORVA_MAT.NATUREZA_OPERACAO"), QStringLiteral("NOME"),
                            QStringLiteral("CODIGO_NATUREZA_OPERACAO"),
                            QStringLiteral("OPERACAO = 'S'"), s.field("CFOP").Value())
             .isNull())

@@ -174,7 +174,7 @@ void TF_RegrasCTe::MainTableAfterInsert()
     const auto set = [this](const char *name, const QVariant &value) {
         MainTable->FieldByName(QLatin1String(name)).setValue(value);
     };
-    set("ID_CTE_REGRA", plugin::ProximaSequencia(RegraCTeSql::sequenceName()));
+    set("ID_CTE_REGRA", routines::ProximaSequencia(RegraCTeSql::sequenceName()));
     for (const char *name :
          {"REGIME_SIMPLES_ICMS", "DEDUZIR_VALOR_ICMS_RECEBER", "ICMS_BASE_ZERO", "ALIQUOTA_PIS",
           "ALIQUOTA_COFINS", "ENTRADA_ALIQUOTA_ICMS", "ENTRADA_REDUCAO_ICMS",

@@ -255,7 +255,7 @@ bool TF_DetailGrid5::FormClose()
     if (MainTable->state() == State::Insert || MainTable->state() == State::Edit)
         ExecutaOnExit();
     if (!MainTable->CachedUpdates()
-        || !(MainTable->UpdatesPending() || plugin::RegistroAlterado(MainTable)))
+        || !(MainTable->UpdatesPending() || routines::RegistroAlterado(MainTable)))
         return true;
     const auto answer = QMessageBox::question(
         this, windowTitle(), siLang_F_DetailGrid5->text(QStringLiteral("IDS_1")),

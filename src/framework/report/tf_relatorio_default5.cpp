@@ -69,7 +69,7 @@ void TF_Relatorio_Default5::CarregaLogotipo()
         return;
     m_logoLoaded = true;
     try {
-        QRImage1->setPicture(plugin::LogotipoEmpresa());
+        QRImage1->setPicture(routines::LogotipoEmpresa());
     } catch (...) {
         // A report never fails for its logo.
         QRImage1->setPicture(QImage());
