@@ -7,7 +7,7 @@
 #include "framework/report/tf_listagem5.h"
 #include "framework/tf_entrygrid5.h"
 #include "framework/toolbarbutton.h"
-#include "modalanswer.h"
+#include "modalanswerer.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -44,7 +44,8 @@ TEST(ListScreenPrint, PreviewsTheListingOfItsGridAndFreesIt)
     QString title;
     int columns = 0;
     bool previewed = false;
-    answerNextModal<korva::framework::report::ReportPreview>([&](auto *preview) {
+    ModalAnswerer answer;
+    answer.whenShown<korva::framework::report::ReportPreview>([&](auto *preview) {
         previewed = true;
         if (auto *listing = qApp->findChild<TF_Listagem5 *>(QStringLiteral("F_Listagem5"))) {
             title = listing->QRLabel1->caption();
