@@ -298,6 +298,9 @@ void TF_DetailGrid5::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     if (OnShow)
         ActionGuard::run(this, [this] { OnShow(this); });
+    // Decided here rather than at activation, which may come late or not at
+    // all: New and Save are never offered on a row the user may not change.
+    ActionGuard::run(this, [this] { FormActivate(); });
 }
 
 void TF_DetailGrid5::closeEvent(QCloseEvent *event)
@@ -319,14 +322,6 @@ void TF_DetailGrid5::keyPressEvent(QKeyEvent *event)
         || event->key() == Qt::Key_Enter)
         return;
     QDialog::keyPressEvent(event);
-}
-
-bool TF_DetailGrid5::event(QEvent *event)
-{
-    const bool handled = QDialog::event(event);
-    if (event->type() == QEvent::WindowActivate)
-        ActionGuard::run(this, [this] { FormActivate(); });
-    return handled;
 }
 
 } // namespace korva::framework

@@ -12,6 +12,7 @@
 #include "db/query.h"
 
 #include <QDir>
+#include <QEvent>
 #include <QMessageBox>
 #include <QTest>
 
@@ -22,6 +23,27 @@ namespace korva::framework::test {
 namespace {
 
 using State = db::DataSet::State;
+
+// Calls `seen` whenever `watched` receives one of `types`, before it handles it.
+class EventWatch : public QObject
+{
+public:
+    EventWatch(QObject *watched, QList<QEvent::Type> types, std::function<void()> seen)
+        : m_types(std::move(types)), m_seen(std::move(seen))
+    {
+        watched->installEventFilter(this);
+    }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (m_types.contains(event->type()))
+            m_seen();
+        return false;
+    }
+
+private:
+    QList<QEvent::Type> m_types;
+    std::function<void()> m_seen;
+};
 
 // The example list shown with all rights; errors that reach the guard are
 // recorded instead of shown.
@@ -224,17 +246,25 @@ TEST_F(DetailScreen, ViewOnlyDisablesSavingAndNewRestoresEveryControl)
     ASSERT_FALSE(before.contains(false));
 
     database.setRights(0, 1, 0);
+    // What the window offers the moment it is first activated or painted.
+    QList<bool> firstSeen;
+    EventWatch watch(detail, {QEvent::WindowActivate, QEvent::Paint}, [&] {
+        if (firstSeen.isEmpty())
+            firstSeen = states();
+    });
     ModalAnswerer script;
     // Two view-only displays in a row; typed text is dropped without a question.
     for (int display = 0; display < 2; ++display)
         script.whenModal("F_ExampleDetail", [&](QWidget *form) {
-            activate(form);
+            EXPECT_EQ(firstSeen, (QList<bool>{false, false, true, false, false, true, false,
+                                              false, false}));
             EXPECT_FALSE(detail->B_Grava->isEnabled());
             EXPECT_FALSE(detail->B_Novo->isEnabled());
             EXPECT_FALSE(detail->Grava1->isEnabled());
             EXPECT_FALSE(detail->Novo1->isEnabled());
             EXPECT_FALSE(detail->Modifica1->isEnabled());
             EXPECT_TRUE(detail->B_Sair->isEnabled());
+            activate(form);
             type(form, "mudou");
             QTest::keyClick(form, Qt::Key_Escape);
         });
