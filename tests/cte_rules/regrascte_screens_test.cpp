@@ -342,3 +342,33 @@ TEST_F(RegrasCTeScreens, SaveStopsAtTheChecksAndKeepsTheScreenOpen)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(RegrasCTeScreens, AKeyThatCannotBeDrawnLeavesTheListAsItWas)
+{
+    m_host->execute("DELETE FROM DIALECT_SEQUENCE WHERE NAME = 'KORVA_FIS.SQ_CTE_REGRA'");
+    korva::db::Query &list = *m_list->MainTable;
+    ASSERT_TRUE(list.Locate("ID_CTE_REGRA", {2}));
+    const int rows = list.RecordCount();
+    ModalAnswerer answer;
+    QTest::mouseClick(m_list->B_Novo, Qt::LeftButton);
+    EXPECT_EQ(answer.texts(),
+              QStringList{QStringLiteral("Sequence KORVA_FIS.SQ_CTE_REGRA não existe!")});
+    EXPECT_FALSE(m_detail->isVisible());
+    EXPECT_EQ(list.state(), korva::db::DataSet::State::Browse);
+    EXPECT_EQ(list.RecordCount(), rows);
+    EXPECT_EQ(list.FieldByName("ID_CTE_REGRA").AsInteger(), 2);
+
+    // The next action works on the rule that was current, without checks.
+    answer.stop();
+    ModalAnswerer edit;
+    edit.whenModal("F_RegrasCTeDetalhe", [this](QWidget *) {
+        EXPECT_EQ(row("ID_CTE_REGRA").AsInteger(), 2);
+        ModalAnswerer::clickQueued(m_detail->B_Sair);
+    });
+    run(edit, m_list->B_Altera);
+    EXPECT_TRUE(edit.texts().isEmpty()) << edit.texts().join('|').toStdString();
+}
+
+} // namespace
