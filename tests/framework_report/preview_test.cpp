@@ -24,7 +24,7 @@ TEST(ReportPreviewWindow, OpensMaximisedAndSavesThePdf)
     bool maximised = false;
     int pages = 0;
     ModalAnswerer answer;
-    answer.whenShown<ReportPreview>([&](ReportPreview *preview) {
+    answer.whenOpen<ReportPreview>([&](ReportPreview *preview) {
         title = preview->windowTitle();
         maximised = preview->isMaximized();
         pages = preview->pageCount();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QApplication>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -34,6 +35,16 @@ public:
         then([](QWidget *modal) { return qobject_cast<T *>(modal) != nullptr; },
              [act = std::move(act)](QWidget *modal) { act(qobject_cast<T *>(modal)); });
     }
+    // A step on an open window of class T that is not modal.
+    template <typename T>
+    void whenOpen(std::function<void(T *)> act)
+    {
+        then([](QWidget *) { return openWindow<T>() != nullptr; },
+             [act = std::move(act)](QWidget *) {
+                 if (T *window = openWindow<T>())
+                     act(window);
+             });
+    }
     // A step on the next modal, whatever it is.
     void whenAny(Act act);
     // The next message box: its text is recorded and `standardButton` clicked.
@@ -60,6 +71,14 @@ public:
     static void clickQueued(QObject *button);
 
 private:
+    template <typename T>
+    static T *openWindow()
+    {
+        for (QWidget *window : QApplication::topLevelWidgets())
+            if (auto *wanted = qobject_cast<T *>(window); wanted && wanted->isVisible())
+                return wanted;
+        return nullptr;
+    }
     void poll();
     bool closingAbove(QWidget *modal);
 
