@@ -24,18 +24,16 @@ namespace {
 struct GridColumn
 {
     const char *component;
-    const char *header;
-    const char *field;
-    int width; // 0: the grid's default
+    framework::GridColumnLayout layout;
 };
 
 const GridColumn kColumns[] = {
-    {"grdRegrasCTeDBTVCodigo", "Código", "ID_CTE_REGRA", 79},
-    {"grdRegrasCTeDBTVDescricao", "Descrição", "DESCRICAO", 339},
-    {"grdRegrasCTeDBTVRegimeSimples", "Regime Simples", "DESC_REGIME_SIMPLES_ICMS", 133},
-    {"grdRegrasCTeDBTVCfop", "CFOP", "CFOP", 0},
-    {"grdRegrasCTeDBTVSitTribIcms", "Situação Tributária Icms", "DESC_SIT_TRIB_ICMS", 330},
-    {"grdRegrasCTeDBTVSitTribPis", "Situação Tributária Pis Cofins", "DESC_SIT_TRIB_PIS", 330},
+    {"grdRegrasCTeDBTVCodigo", {"ID_CTE_REGRA", "Código", 79}},
+    {"grdRegrasCTeDBTVDescricao", {"DESCRICAO", "Descrição", 339}},
+    {"grdRegrasCTeDBTVRegimeSimples", {"DESC_REGIME_SIMPLES_ICMS", "Regime Simples", 133}},
+    {"grdRegrasCTeDBTVCfop", {"CFOP", "CFOP", 0}},
+    {"grdRegrasCTeDBTVSitTribIcms", {"DESC_SIT_TRIB_ICMS", "Situação Tributária Icms", 330}},
+    {"grdRegrasCTeDBTVSitTribPis", {"DESC_SIT_TRIB_PIS", "Situação Tributária Pis Cofins", 330}},
 };
 
 } // namespace
@@ -93,8 +91,8 @@ void TF_RegrasCTe::buildGrid()
     for (const GridColumn &column : kColumns) {
         auto *component = new QObject(grdRegrasCTeDBTableView1);
         component->setObjectName(QLatin1String(column.component));
-        component->setProperty("fieldName", QLatin1String(column.field));
-        component->setProperty("caption", QString::fromUtf8(column.header));
+        component->setProperty("fieldName", QLatin1String(column.layout.field));
+        component->setProperty("caption", QString::fromUtf8(column.layout.title));
     }
     cxGridTV = grdRegrasCTeDBTableView1;
 
@@ -145,28 +143,10 @@ void TF_RegrasCTe::MainTableAfterOpen()
 // Only the six listed columns show, in their order, with their headers and widths.
 void TF_RegrasCTe::arrangeColumns()
 {
-    QStringList shown;
-    for (const GridColumn &column : kColumns) {
-        shown << QLatin1String(column.field);
-        MainTable->FieldByName(QLatin1String(column.field))
-            .setDisplayLabel(QString::fromUtf8(column.header));
-    }
-    for (int index = 0; index < MainTable->FieldCount(); ++index) {
-        db::Field &field = MainTable->Fields(index);
-        field.setVisible(shown.contains(field.FieldName(), Qt::CaseInsensitive));
-    }
-    QHeaderView *header = grdRegrasCTeDBTableView1->horizontalHeader();
-    for (int position = 0; position < int(std::size(kColumns)); ++position) {
-        for (int logical = 0; logical < header->count(); ++logical) {
-            const db::Field *field = grdRegrasCTeDBTableView1->fieldAt(logical);
-            if (!field || field->FieldName().compare(QLatin1String(kColumns[position].field),
-                                                     Qt::CaseInsensitive) != 0)
-                continue;
-            header->moveSection(header->visualIndex(logical), position);
-            if (kColumns[position].width > 0)
-                header->resizeSection(logical, kColumns[position].width);
-        }
-    }
+    std::vector<framework::GridColumnLayout> layouts;
+    for (const GridColumn &column : kColumns)
+        layouts.push_back(column.layout);
+    grdRegrasCTeDBTableView1->arrangeColumns(layouts);
 }
 
 void TF_RegrasCTe::MainTableAfterInsert()
