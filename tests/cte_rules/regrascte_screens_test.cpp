@@ -303,6 +303,21 @@ TEST_F(RegrasCTeScreens, ListShowsItsSixColumnsInTheWindowsStandardSheetWithoutP
 
 namespace {
 
+TEST_F(RegrasCTeScreens, BothScreensShowAPictureAboveEveryCaption)
+{
+    using korva::framework::ToolBarButton;
+    for (QWidget *screen : {static_cast<QWidget *>(m_list.get()), static_cast<QWidget *>(m_detail)}) {
+        const auto buttons = screen->findChildren<ToolBarButton *>();
+        ASSERT_FALSE(buttons.isEmpty());
+        for (const ToolBarButton *button : buttons) {
+            SCOPED_TRACE(button->objectName().toStdString());
+            EXPECT_FALSE(button->icon().isNull());
+            EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+            EXPECT_EQ(button->width(), ToolBarButton::Width);
+        }
+    }
+}
+
 TEST_F(RegrasCTeScreens, SaveStopsAtTheChecksAndKeepsTheScreenOpen)
 {
     ModalAnswerer script;
