@@ -2,7 +2,7 @@
 
 #include "accounting/tf_processarcontabilizacaoinconsistencia.h"
 #include "db/query.h"
-#include "plugin/rotinas/rotinas.h"
+#include "routines/rotinas.h"
 
 #include <QStringList>
 
@@ -16,7 +16,7 @@ namespace {
 void runBlock(const QString &block)
 {
     db::Query query;
-    query.setDatabaseName(QString::fromLatin1(plugin::kDatabaseAlias));
+    query.setDatabaseName(QString::fromLatin1(routines::kDatabaseAlias));
     query.SQL() << block;
     query.ExecSQL();
 }

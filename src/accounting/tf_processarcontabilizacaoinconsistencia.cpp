@@ -12,8 +12,8 @@
 #include "framework/report/reportoutput.h"
 #include "framework/toolbarbutton.h"
 #include "framework/toolbarframe.h"
-#include "plugin/rotinas/rotinas.h"
-#include "plugin/rotinas/shortdateformat.h"
+#include "routines/rotinas.h"
+#include "routines/shortdateformat.h"
 
 #include <QHeaderView>
 #include <QVBoxLayout>
@@ -21,14 +21,8 @@
 namespace korva::accounting {
 
 namespace {
-struct GridColumn
-{
-    const char *field;
-    const char *header;
-    int width; // 0: the rest of the grid
-};
-
-constexpr GridColumn gridColumns[] = {
+// The last column takes the rest of the grid.
+constexpr framework::GridColumnLayout gridColumns[] = {
     {"CODIGO_EMPRESA", "Empresa", 76}, {"DATA", "Data", 74},
     {"CHAVE", "Chave", 69},            {"ESPECIE", "Espécie", 126},
     {"DOCUMENTO", "Documento", 146},   {"DESCRICAO", "Descrição", 0},
@@ -92,11 +86,11 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
 
 void TF_ProcessarContabilizacaoInconsistencia::FormCreate()
 {
-    const QVariant company = plugin::EmpresaAtual();
-    sEmpresaContabil = plugin::NomeEmpresa(company.toDouble());
+    const QVariant company = routines::EmpresaAtual();
+    sEmpresaContabil = routines::NomeEmpresa(company.toDouble());
     // Two readings of the server clock, as the period of this run.
-    const QString from = plugin::ShortDateFormat::toText(plugin::DataHoraServidor().date());
-    const QString to = plugin::ShortDateFormat::toText(plugin::DataHoraServidor().date());
+    const QString from = routines::ShortDateFormat::toText(routines::DataHoraServidor().date());
+    const QString to = routines::ShortDateFormat::toText(routines::DataHoraServidor().date());
     sPeriodoContabil = from + QStringLiteral(" a ") + to;
 }
 
@@ -116,22 +110,10 @@ void TF_ProcessarContabilizacaoInconsistencia::setUpColumns()
     if (!Q_Inconsistencia->Active())
         return;
     // The grid shows the short text; the report prints the full one.
-    for (int i = 0; i < Q_Inconsistencia->FieldCount(); ++i)
-        Q_Inconsistencia->Fields(i).setVisible(false);
-    for (const GridColumn &column : gridColumns) {
-        if (db::Field *field = Q_Inconsistencia->FindField(QString::fromLatin1(column.field))) {
-            field->setVisible(true);
-            field->setDisplayLabel(QString::fromUtf8(column.header));
-        }
-    }
+    cxGrid1DBTableView1->arrangeColumns(gridColumns);
     if (db::Field *date = Q_Inconsistencia->FindField(QStringLiteral("DATA")))
         date->setDisplayFormat(QStringLiteral("dd/mm/yyyy"));
-    QHeaderView *header = cxGrid1DBTableView1->horizontalHeader();
-    for (int i = 0; i < int(std::size(gridColumns)); ++i) {
-        if (gridColumns[i].width > 0)
-            cxGrid1DBTableView1->setColumnWidth(i, gridColumns[i].width);
-    }
-    header->setStretchLastSection(true);
+    cxGrid1DBTableView1->horizontalHeader()->setStretchLastSection(true);
 }
 
 void TF_ProcessarContabilizacaoInconsistencia::updateFooter()

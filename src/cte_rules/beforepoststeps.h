@@ -5,7 +5,7 @@
 #include "db/dberror.h"
 #include "db/field.h"
 #include "framework/core/actionguard.h"
-#include "plugin/rotinas/rotinas.h"
+#include "routines/rotinas.h"
 
 #include <QLineEdit>
 #include <QWidget>
@@ -34,7 +34,7 @@ public:
     bool unregistered(const char *table, const char *keyColumn, const char *filter,
                       const char *codeField) const
     {
-        return plugin::BuscaCampo(QLatin1String(table), QStringLiteral("DESCRICAO"),
+        return routines::BuscaCampo(QLatin1String(table), QStringLiteral("DESCRICAO"),
                                   QLatin1String(keyColumn), QLatin1String(filter),
                                   field(codeField).Value())
             .isNull();

@@ -3,6 +3,7 @@
 #include "framework/dbcheckbox.h"
 #include "framework/dbedit.h"
 #include "framework/dbtext.h"
+#include "framework/toolbarbutton.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -74,7 +75,7 @@ DbEdit *rateEdit(const QString &name, const QString &field)
 QToolButton *lookupButton(const QString &name, const QString &hint)
 {
     auto *button = named(new QToolButton, name);
-    button->setIcon(QIcon(QStringLiteral(":/korva/toolbar/icon_pesquisa.png")));
+    button->setIcon(framework::ToolBarButton::picture(QStringLiteral("icon_pesquisa")));
     button->setIconSize(QSize(16, 16));
     button->setFixedSize(26, 24);
     button->setFocusPolicy(Qt::NoFocus);

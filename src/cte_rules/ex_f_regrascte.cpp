@@ -2,7 +2,7 @@
 
 #include "cte_rules/tf_regrascte.h"
 #include "cte_rules/userfeedback.h"
-#include "plugin/rotinas/rotinas.h"
+#include "routines/rotinas.h"
 
 #include <QDateTime>
 
@@ -38,7 +38,7 @@ void openRegrasCTe(bool modal)
     auto *screen = new TF_RegrasCTe();
     aliveScreens().emplace_back(screen);
     F_RegrasCTe = screen;
-    const QDateTime server = plugin::DataHoraServidor();
+    const QDateTime server = routines::DataHoraServidor();
     const QDateTime local = QDateTime::currentDateTime();
     if (!modal) {
         screen->ShowModeless();

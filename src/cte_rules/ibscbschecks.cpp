@@ -11,7 +11,7 @@
 #include "db/field.h"
 #include "db/query.h"
 #include "framework/dbedit.h"
-#include "plugin/rotinas/rotinas.h"
+#include "routines/rotinas.h"
 
 #include <QLabel>
 
@@ -78,7 +78,7 @@ void IbsCbsChecks::situationExit()
     if (m_form.edtCstIbsCbs->text().trimmed().isEmpty()) {
         description.Clear();
     } else {
-        const QVariant found = plugin::BuscaCampo(QLatin1String(kSituationTable), QStringLiteral("DESCRICAO"),
+        const QVariant found = routines::BuscaCampo(QLatin1String(kSituationTable), QStringLiteral("DESCRICAO"),
                                                   QLatin1String(kSituationKey), {},
                                                   row.FieldByName(kSituationField).Value());
         if (found.isNull()) {

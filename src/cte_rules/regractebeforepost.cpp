@@ -4,7 +4,7 @@
 #include "cte_rules/ibscbsbeforepost.h"
 #include "db/dataset.h"
 #include "db/field.h"
-#include "plugin/rotinas/rotinas.h"
+#include "routines/rotinas.h"
 
 namespace korva::cte_rules {
 
@@ -29,7 +29,7 @@ void check(const BeforePostSteps &s)
         s.failFocusing(QStringLiteral("ATENÇÃO! É necessário informar o CFOP, por favor "
                                       "verifique."),
                        "edtCfop");
-    if (plugin::BuscaCampo(QStringLiteral("KORVA_MAT.NATUREZA_OPERACAO"), QStringLiteral("NOME"),
+    if (routines::BuscaCampo(QStringLiteral("KORVA_MAT.NATUREZA_OPERACAO"), QStringLiteral("NOME"),
                            QStringLiteral("CODIGO_NATUREZA_OPERACAO"),
                            QStringLiteral("OPERACAO = 'S'"), s.field("CFOP").Value())
             .isNull())

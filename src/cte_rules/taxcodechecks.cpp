@@ -6,7 +6,7 @@
 #include "db/dataset.h"
 #include "db/dberror.h"
 #include "db/field.h"
-#include "plugin/rotinas/rotinas.h"
+#include "routines/rotinas.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>
@@ -132,7 +132,7 @@ void TaxCodeChecks::ExitCheck(const QString &editName)
         clearDescription(*check);
     } else {
         const QVariant description =
-            plugin::BuscaCampo(check->table, check->descriptionColumn, check->keyColumn,
+            routines::BuscaCampo(check->table, check->descriptionColumn, check->keyColumn,
                                check->filter, row.FieldByName(check->codeField).Value());
         registered = !description.isNull();
         if (registered) {
@@ -183,7 +183,7 @@ void TaxCodeChecks::baseZeroRule(const QString &code, bool registered)
 {
     bool allowed = false;
     if (!code.trimmed().isEmpty() && registered) {
-        const QVariant type = plugin::BuscaCampo(kSitTributaria,
+        const QVariant type = routines::BuscaCampo(kSitTributaria,
                                                  QStringLiteral("CODIGO_TIPO_TRIBUTACAO"),
                                                  kKeySitTributaria, {}, code);
         bool isInteger = false;

@@ -13,7 +13,7 @@
 #include "framework/dbtableview.h"
 #include "framework/menuaction.h"
 #include "framework/toolbarbutton.h"
-#include "plugin/rotinas/rotinas.h"
+#include "routines/rotinas.h"
 
 #include <QHeaderView>
 #include <QVBoxLayout>
@@ -25,24 +25,22 @@ namespace {
 struct GridColumn
 {
     const char *component;
-    const char *header;
-    const char *field;
-    int width; // 0: the grid's default
+    framework::GridColumnLayout layout;
 };
 
 const GridColumn kColumns[] = {
-    {"grdRegrasCTeDBTVCodigo", "Código", "ID_CTE_REGRA", 79},
-    {"grdRegrasCTeDBTVDescricao", "Descrição", "DESCRICAO", 339},
-    {"grdRegrasCTeDBTVRegimeSimples", "Regime Simples", "DESC_REGIME_SIMPLES_ICMS", 133},
-    {"grdRegrasCTeDBTVCfop", "CFOP", "CFOP", 0},
-    {"grdRegrasCTeDBTVSitTribIcms", "Situação Tributária Icms", "DESC_SIT_TRIB_ICMS", 330},
-    {"grdRegrasCTeDBTVSitTribPis", "Situação Tributária Pis Cofins", "DESC_SIT_TRIB_PIS", 330},
+    {"grdRegrasCTeDBTVCodigo", {"ID_CTE_REGRA", "Código", 79}},
+    {"grdRegrasCTeDBTVDescricao", {"DESCRICAO", "Descrição", 339}},
+    {"grdRegrasCTeDBTVRegimeSimples", {"DESC_REGIME_SIMPLES_ICMS", "Regime Simples", 133}},
+    {"grdRegrasCTeDBTVCfop", {"CFOP", "CFOP", 0}},
+    {"grdRegrasCTeDBTVSitTribIcms", {"DESC_SIT_TRIB_ICMS", "Situação Tributária Icms", 330}},
+    {"grdRegrasCTeDBTVSitTribPis", {"DESC_SIT_TRIB_PIS", "Situação Tributária Pis Cofins", 330}},
 };
 
 // After those, when the host's schema has them.
 const GridColumn kIbsCbsColumns[] = {
-    {"grdRegrasCTeDBTVCstIbsCbs", "CST IBS/CBS", "SITUACAO_TRIBUTARIA_IBS_CBS", 95},
-    {"grdRegrasCTeDBTVClassTrib", "Class. Trib.", "CLASSIFICACAO_TRIB_IBS_CBS", 95},
+    {"grdRegrasCTeDBTVCstIbsCbs", {"SITUACAO_TRIBUTARIA_IBS_CBS", "CST IBS/CBS", 95}},
+    {"grdRegrasCTeDBTVClassTrib", {"CLASSIFICACAO_TRIB_IBS_CBS", "Class. Trib.", 95}},
 };
 
 std::vector<GridColumn> gridColumns(IbsCbs ibsCbs)
@@ -108,8 +106,8 @@ void TF_RegrasCTe::buildGrid()
     for (const GridColumn &column : gridColumns(m_ibsCbs)) {
         auto *component = new QObject(grdRegrasCTeDBTableView1);
         component->setObjectName(QLatin1String(column.component));
-        component->setProperty("fieldName", QLatin1String(column.field));
-        component->setProperty("caption", QString::fromUtf8(column.header));
+        component->setProperty("fieldName", QLatin1String(column.layout.field));
+        component->setProperty("caption", QString::fromUtf8(column.layout.title));
     }
     cxGridTV = grdRegrasCTeDBTableView1;
 
@@ -160,29 +158,10 @@ void TF_RegrasCTe::MainTableAfterOpen()
 // Only the listed columns show, in their order, with their headers and widths.
 void TF_RegrasCTe::arrangeColumns()
 {
-    const std::vector<GridColumn> columns = gridColumns(m_ibsCbs);
-    QStringList shown;
-    for (const GridColumn &column : columns) {
-        shown << QLatin1String(column.field);
-        MainTable->FieldByName(QLatin1String(column.field))
-            .setDisplayLabel(QString::fromUtf8(column.header));
-    }
-    for (int index = 0; index < MainTable->FieldCount(); ++index) {
-        db::Field &field = MainTable->Fields(index);
-        field.setVisible(shown.contains(field.FieldName(), Qt::CaseInsensitive));
-    }
-    QHeaderView *header = grdRegrasCTeDBTableView1->horizontalHeader();
-    for (int position = 0; position < int(columns.size()); ++position) {
-        for (int logical = 0; logical < header->count(); ++logical) {
-            const db::Field *field = grdRegrasCTeDBTableView1->fieldAt(logical);
-            if (!field || field->FieldName().compare(QLatin1String(columns[position].field),
-                                                     Qt::CaseInsensitive) != 0)
-                continue;
-            header->moveSection(header->visualIndex(logical), position);
-            if (columns[position].width > 0)
-                header->resizeSection(logical, columns[position].width);
-        }
-    }
+    std::vector<framework::GridColumnLayout> layouts;
+    for (const GridColumn &column : gridColumns(m_ibsCbs))
+        layouts.push_back(column.layout);
+    grdRegrasCTeDBTableView1->arrangeColumns(layouts);
 }
 
 void TF_RegrasCTe::MainTableAfterInsert()
@@ -190,7 +169,7 @@ void TF_RegrasCTe::MainTableAfterInsert()
     const auto set = [this](const char *name, const QVariant &value) {
         MainTable->FieldByName(QLatin1String(name)).setValue(value);
     };
-    set("ID_CTE_REGRA", plugin::ProximaSequencia(RegraCTeSql::sequenceName()));
+    set("ID_CTE_REGRA", routines::ProximaSequencia(RegraCTeSql::sequenceName()));
     for (const char *name :
          {"REGIME_SIMPLES_ICMS", "DEDUZIR_VALOR_ICMS_RECEBER", "ICMS_BASE_ZERO", "ALIQUOTA_PIS",
           "ALIQUOTA_COFINS", "ENTRADA_ALIQUOTA_ICMS", "ENTRADA_REDUCAO_ICMS",

@@ -284,6 +284,11 @@ QWidget *TF_RegrasCTeDetalhe::buildDifalPage()
                                                 QStringLiteral("ALIQ_INT_REDUCAO_DEST_DIFAL"));
     edtAliquotaFundoPobreza = rateEdit(QStringLiteral("edtAliquotaFundoPobreza"),
                                        QStringLiteral("ALIQUOTA_FUNDO_POBREZA_DIFAL"));
+    // These three are checked against 0 to 100 before saving, so a sign
+    // typed by mistake meets that check's own message.
+    for (DbEdit *edit : {edtAliquotaInternaDestino, edtAliquotaInternaReducaoDestino,
+                         edtAliquotaFundoPobreza})
+        edit->setAcceptsSign(true);
     auto *rates = new QWidget(tsDIFAL);
     FieldRows rows(*rates);
     rows.grid().setContentsMargins(0, 0, 0, 0);

@@ -268,7 +268,14 @@ void DataSet::startInsert(int row)
     m_bof = m_eof = false;
     setCurrent(row);
     setState(State::Insert);
-    run(AfterInsert);
+    try {
+        run(AfterInsert);
+    } catch (...) {
+        // A row whose defaults (its key, say) could not be set is no row to
+        // edit or save: the dataset is left as it was before the insert.
+        Cancel();
+        throw;
+    }
 }
 
 void DataSet::Append()

@@ -7,8 +7,11 @@
 #include "db/dataset.h"
 #include "db/datasettablemodel.h"
 #include "db/datasource.h"
+#include "db/field.h"
 
 #include <QHeaderView>
+
+#include <algorithm>
 
 namespace korva::framework {
 
@@ -65,6 +68,37 @@ void DatasetView::fitIndicator()
 db::Field *DatasetView::fieldAt(int column) const
 {
     return m_model ? m_model->fieldAt(column) : nullptr;
+}
+
+void DatasetView::arrangeColumns(std::span<const GridColumnLayout> columns)
+{
+    db::DataSet *dataSet = m_source ? m_source->dataSet() : nullptr;
+    if (!dataSet || !dataSet->Active())
+        return;
+    std::vector<db::Field *> shown;
+    for (const GridColumnLayout &column : columns) {
+        if (db::Field *field = dataSet->FindField(QString::fromLatin1(column.field))) {
+            field->setDisplayLabel(QString::fromUtf8(column.title));
+            shown.push_back(field);
+        }
+    }
+    for (int index = 0; index < dataSet->FieldCount(); ++index) {
+        db::Field &field = dataSet->Fields(index);
+        field.setVisible(std::find(shown.begin(), shown.end(), &field) != shown.end());
+    }
+    QHeaderView *header = horizontalHeader();
+    int position = 0;
+    for (const GridColumnLayout &column : columns) {
+        for (int logical = 0; logical < header->count(); ++logical) {
+            const db::Field *field = fieldAt(logical);
+            if (!field || field->FieldName().compare(QLatin1String(column.field), Qt::CaseInsensitive))
+                continue;
+            header->moveSection(header->visualIndex(logical), position++);
+            if (column.width > 0)
+                header->resizeSection(logical, column.width);
+            break;
+        }
+    }
 }
 
 int DatasetView::focusedColumn() const

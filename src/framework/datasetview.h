@@ -3,6 +3,8 @@
 #include <QPointer>
 #include <QTableView>
 
+#include <span>
+
 #include "db/datasource.h"
 
 namespace korva::db {
@@ -11,6 +13,15 @@ class Field;
 } // namespace korva::db
 
 namespace korva::framework {
+
+// A column a screen lists: the field by name, its title and its width in
+// pixels (0: the grid's default).
+struct GridColumnLayout
+{
+    const char *field;
+    const char *title; // UTF-8
+    int width;
+};
 
 // A grid over the dataset of a data source: rows are drawn from the dataset
 // model on demand (no widget per row), the selected row follows the
@@ -27,6 +38,11 @@ public:
     db::DatasetTableModel *datasetModel() const { return m_model; }
     // The field shown in a column; nullptr outside the columns.
     db::Field *fieldAt(int column) const;
+
+    // Shows these fields alone, in this order, with these titles and widths,
+    // whichever order the dataset reads its fields in (a field the dataset
+    // lacks is left out). Call again after every open of the dataset.
+    void arrangeColumns(std::span<const GridColumnLayout> columns);
 
     // Column of the focused cell; -1 when there is none.
     int focusedColumn() const;

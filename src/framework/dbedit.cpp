@@ -1,6 +1,7 @@
 #include "framework/dbedit.h"
 
 #include "framework/core/actionguard.h"
+#include "framework/fieldinput.h"
 #include "framework/fieldlink.h"
 
 #include "db/field.h"
@@ -9,19 +10,6 @@
 #include <QValidator>
 
 namespace korva::framework {
-
-namespace {
-class UpperCaseValidator : public QValidator
-{
-public:
-    using QValidator::QValidator;
-    State validate(QString &input, int &) const override
-    {
-        input = input.toUpper();
-        return Acceptable;
-    }
-};
-} // namespace
 
 bool leavesControl(Qt::FocusReason reason)
 {
@@ -58,16 +46,34 @@ void DbEdit::setDataField(const QString &name)
 void DbEdit::setUpperCase(bool upper)
 {
     m_upperCase = upper;
-    setValidator(upper ? new UpperCaseValidator(this) : nullptr);
+    m_validatedType.reset();
+    applyInputRules();
+}
+
+void DbEdit::setAcceptsSign(bool accepts)
+{
+    m_acceptsSign = accepts;
+    m_validatedType.reset();
+    applyInputRules();
+}
+
+void DbEdit::applyInputRules()
+{
+    const db::Field *definition = m_link->field();
+    const int maximum = definition ? maximumLength(*definition) : 0;
+    setMaxLength(maximum > 0 ? maximum : 32767);
+    // Until the dataset opens, a text field is assumed.
+    const db::FieldType type = definition ? definition->DataType() : db::FieldType::String;
+    if (m_validatedType == type)
+        return;
+    m_validatedType = type;
+    delete validator();
+    setValidator(inputValidator(type, m_upperCase, m_acceptsSign, this));
 }
 
 void DbEdit::showField()
 {
-    const db::Field *definition = m_link->field();
-    setMaxLength(definition && definition->DataType() == db::FieldType::String
-                         && definition->Size() > 0
-                     ? definition->Size()
-                     : 32767);
+    applyInputRules();
     setText(fieldText());
     setCursorPosition(0);
 }
@@ -103,8 +109,9 @@ void DbEdit::focusOutEvent(QFocusEvent *event)
     if (!leavesControl(event->reason()))
         return;
     followFocus();
+    if (!m_link->commitLeaving(text()))
+        return;
     ActionGuard::run(this, [this] {
-        commitText();
         if (OnExit)
             OnExit(this);
     });

@@ -1,15 +1,21 @@
 #include "framework/fieldlink.h"
 
+#include "framework/core/actionguard.h"
+#include "framework/fieldinput.h"
+
 #include "db/dataset.h"
 #include "db/datasource.h"
 #include "db/dberror.h"
 #include "db/field.h"
 
+#include <QMessageBox>
+#include <QTimer>
+
 namespace korva::framework {
 
 using db::DataSet;
 
-FieldLink::FieldLink(QObject *control, std::function<void()> refresh)
+FieldLink::FieldLink(QWidget *control, std::function<void()> refresh)
     : QObject(control), m_refresh(std::move(refresh))
 {
 }
@@ -104,12 +110,42 @@ void FieldLink::commitTyped(const QString &text)
 {
     if (!m_typed)
         return;
+    if (const db::Field *bound = field()) {
+        const QString refusal = refusalOf(*bound, text);
+        if (!refusal.isEmpty()) {
+            QWidget *window = control()->window();
+            QMessageBox::warning(window, window->windowTitle(), refusal, QMessageBox::Ok);
+            throw SilentAbort();
+        }
+    }
     write([&text](db::Field &field) {
         if (text.isEmpty())
             field.Clear();
         else
             field.setAsString(text);
     });
+}
+
+bool FieldLink::commitLeaving(const QString &text)
+{
+    bool stored = false;
+    ActionGuard::run(control(), [&] {
+        commitTyped(text);
+        stored = true;
+    });
+    if (stored)
+        return true;
+    QWidget *edit = control();
+    if (edit->isVisible() && edit->isEnabled() && edit->focusPolicy() != Qt::NoFocus)
+        edit->setFocus(Qt::OtherFocusReason);
+    // A page change hides the control just after the focus left it; then,
+    // or when the focus could not come back, the stored value shows.
+    QTimer::singleShot(0, this, [this] {
+        QWidget *edit = control();
+        if (m_typed && (!edit->isVisible() || edit->window()->focusWidget() != edit))
+            refresh();
+    });
+    return false;
 }
 
 } // namespace korva::framework

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QWidget>
 #include <QPointer>
 #include <QString>
 
@@ -22,7 +23,7 @@ class FieldLink : public QObject
 {
     Q_OBJECT
 public:
-    FieldLink(QObject *control, std::function<void()> refresh);
+    FieldLink(QWidget *control, std::function<void()> refresh);
 
     void setDataSource(db::DataSource *source);
     db::DataSource *dataSource() const { return m_source; }
@@ -43,10 +44,17 @@ public:
     void noteTyped() { m_typed = true; }
     bool typed() const { return m_typed; }
     // Writes the typed text, an empty text clearing the field; nothing when
-    // nothing was typed. When the field refuses, the typing stays noted.
+    // nothing was typed. A text the field refuses is named in a warning and
+    // ends the action silently (SilentAbort); the typing stays noted.
     void commitTyped(const QString &text);
+    // The same as the focus leaves the control: a refused text takes the
+    // focus back for correction or, when the control cannot take it (a
+    // hidden page), gives way to the stored value, so the control never
+    // shows what the row will not store. Returns whether it was stored.
+    bool commitLeaving(const QString &text);
 
 private:
+    QWidget *control() const { return static_cast<QWidget *>(parent()); }
     void reconnect();
     void refresh();
 

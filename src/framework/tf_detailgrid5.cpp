@@ -5,7 +5,7 @@
 #include "framework/dbgrid.h"
 #include "framework/enterastab.h"
 #include "framework/menuaction.h"
-#include "plugin/rotinas/rotinas.h"
+#include "routines/rotinas.h"
 #include "framework/titlesort.h"
 #include "framework/toolbarbutton.h"
 #include "framework/toolbarframe.h"
@@ -255,7 +255,7 @@ bool TF_DetailGrid5::FormClose()
     if (MainTable->state() == State::Insert || MainTable->state() == State::Edit)
         ExecutaOnExit();
     if (!MainTable->CachedUpdates()
-        || !(MainTable->UpdatesPending() || plugin::RegistroAlterado(MainTable)))
+        || !(MainTable->UpdatesPending() || routines::RegistroAlterado(MainTable)))
         return true;
     const auto answer = QMessageBox::question(
         this, windowTitle(), siLang_F_DetailGrid5->text(QStringLiteral("IDS_1")),
@@ -298,6 +298,9 @@ void TF_DetailGrid5::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     if (OnShow)
         ActionGuard::run(this, [this] { OnShow(this); });
+    // Decided here rather than at activation, which may come late or not at
+    // all: New and Save are never offered on a row the user may not change.
+    ActionGuard::run(this, [this] { FormActivate(); });
 }
 
 void TF_DetailGrid5::closeEvent(QCloseEvent *event)
@@ -319,14 +322,6 @@ void TF_DetailGrid5::keyPressEvent(QKeyEvent *event)
         || event->key() == Qt::Key_Enter)
         return;
     QDialog::keyPressEvent(event);
-}
-
-bool TF_DetailGrid5::event(QEvent *event)
-{
-    const bool handled = QDialog::event(event);
-    if (event->type() == QEvent::WindowActivate)
-        ActionGuard::run(this, [this] { FormActivate(); });
-    return handled;
 }
 
 } // namespace korva::framework

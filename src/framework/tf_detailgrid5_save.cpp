@@ -4,6 +4,7 @@
 
 #include "framework/core/formtranslation.h"
 #include "framework/dbedit.h"
+#include "framework/dbmemo.h"
 
 #include "db/database.h"
 #include "db/query.h"
@@ -86,6 +87,12 @@ void TF_DetailGrid5::ExecutaOnExit()
 {
     QWidget *focused = focusWidget();
     auto *edit = qobject_cast<DbEdit *>(focused);
+    // The text goes into the row once, here, before the focus moves: a text
+    // the field refuses ends the action with the focus still in its control.
+    if (edit)
+        edit->commitText();
+    else if (auto *memo = qobject_cast<DbMemo *>(focused))
+        memo->commitText();
     DbEdit::ExitHandler handler = edit ? std::exchange(edit->OnExit, nullptr) : nullptr;
     struct Restore
     {
@@ -103,9 +110,6 @@ void TF_DetailGrid5::ExecutaOnExit()
     } restore{focused, edit, handler};
     if (focused)
         focused->clearFocus();
-    // Without an active window the focus change sends no event: store the text here.
-    if (edit)
-        edit->commitText();
     if (handler)
         handler(edit);
 }

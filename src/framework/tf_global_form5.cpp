@@ -20,7 +20,7 @@ TF_Global_Form5::TF_Global_Form5(QWidget *parent) : QDialog(parent)
     QPalette colours = palette();
     colours.setColor(QPalette::WindowText, Qt::white);
     setPalette(colours);
-    resize(398, 210 + 37);
+    resize(398, 210 + ToolBarFrame::Height);
     setSizeGripEnabled(false);
     setFixedSize(size());
 }

@@ -1,6 +1,7 @@
 #include "framework/titlesort.h"
 
 #include "framework/datasetview.h"
+#include "framework/lookup/statementmarkers.h"
 
 #include "db/datasource.h"
 #include "db/field.h"
@@ -9,10 +10,9 @@
 #include <QApplication>
 #include <QCursor>
 
-namespace korva::framework {
+#include <algorithm>
 
-const QString TitleSort::Where = QStringLiteral("/* Clausula WHERE */");
-const QString TitleSort::OrderBy = QStringLiteral("/* Clausula ORDER BY */");
+namespace korva::framework {
 
 QString TitleSort::orderByLine(const QString &fieldName, const QString &direction)
 {
@@ -26,20 +26,16 @@ QString TitleSort::orderByLine(const QString &fieldName, const QString &directio
 
 void TitleSort::rewrite(QStringList &sql, const QString &orderByLine, WhereMarker rule)
 {
-    const bool hasWhere = sql.join(QLatin1Char('\n')).contains(Where);
-    qsizetype orderByAt = 0;
-    for (qsizetype i = sql.size() - 1; i > 0; --i) {
-        if (sql[i].contains(OrderBy)) {
-            orderByAt = i;
-            break;
-        }
-    }
+    const bool hasWhere = StatementMarkers::lastLine(sql, StatementMarkers::Where) >= 0;
+    // A marker on the first line does not count.
+    const qsizetype orderByAt = std::max<qsizetype>(
+        StatementMarkers::lastLine(sql, StatementMarkers::OrderBy), 0);
     if (orderByAt > 0)
         sql.erase(sql.begin() + orderByAt, sql.end());
     const bool addWhere = rule == WhereMarker::WhenAbsent ? !hasWhere : orderByAt == 0;
     if (addWhere)
-        sql.append(Where);
-    sql.append(OrderBy);
+        sql.append(StatementMarkers::Where);
+    sql.append(StatementMarkers::OrderBy);
     sql.append(orderByLine);
 }
 

@@ -13,7 +13,7 @@ class DatasetView;
 
 // Server-side sorting by a column title: the statement's ORDER BY section
 // (from the last "/* Clausula ORDER BY */" line to the end) is rewritten
-// and the query read again.
+// and the query read again. Markers are whole lines (StatementMarkers).
 class TitleSort
 {
 public:
@@ -21,9 +21,6 @@ public:
     // section: when the statement has none (list screens), or whenever no
     // ORDER BY marker was found (detail screens).
     enum class WhereMarker { WhenAbsent, WhenNoOrderBy };
-
-    static const QString Where;   // "/* Clausula WHERE */"
-    static const QString OrderBy; // "/* Clausula ORDER BY */"
 
     // "ORDER BY "NAME"" with the direction appended when given ("ASC", "DESC").
     static QString orderByLine(const QString &fieldName, const QString &direction = {});

@@ -15,32 +15,34 @@ static void initToolBarIcons()
 
 namespace korva::framework {
 
-namespace {
-// Every screen shows the same few pictures; reading each file once spares
-// decoding it again for every button of every screen opened.
-QIcon toolBarIcon(const QString &picture)
+QIcon ToolBarButton::picture(const QString &name)
 {
+    initToolBarIcons();
+    // Every screen shows the same few pictures; reading each file once spares
+    // decoding it again for every button of every screen opened.
     static QHash<QString, QIcon> icons;
-    auto found = icons.find(picture);
-    if (found == icons.end())
-        found = icons.insert(picture, QIcon(QStringLiteral(":/korva/toolbar/%1.png").arg(picture)));
+    auto found = icons.find(name);
+    if (found == icons.end()) {
+        QIcon icon;
+        // The 2x file serves screens at twice the pixel density.
+        icon.addFile(QStringLiteral(":/korva/toolbar/%1.png").arg(name), QSize(16, 16));
+        icon.addFile(QStringLiteral(":/korva/toolbar/%1@2x.png").arg(name), QSize(32, 32));
+        found = icons.insert(name, icon);
+    }
     return found.value();
 }
-} // namespace
 
 ToolBarButton::ToolBarButton(const QString &objectName, const QString &picture, QWidget *parent)
     : QToolButton(parent)
 {
-    initToolBarIcons();
     setObjectName(objectName);
     setFixedSize(Width, Height);
     setAutoRaise(true);
     setFocusPolicy(Qt::NoFocus);
-    // At 65 × 26 a picture leaves the longer captions no room: the button
-    // shows its caption alone and the popup menu shows the picture.
-    setToolButtonStyle(Qt::ToolButtonTextOnly);
+    setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    setIconSize(QSize(IconSize, IconSize));
     if (!picture.isEmpty())
-        setIcon(toolBarIcon(picture));
+        setIcon(ToolBarButton::picture(picture));
     setFont(captionFont());
 }
 

@@ -24,7 +24,7 @@ QWidget *whitePanel(const QString &name, QWidget *parent)
 ToolBarFrame::ToolBarFrame(QWidget *form, QVBoxLayout *layout) : QObject(form)
 {
     m_panel = whitePanel(QStringLiteral("Panel_ToolBar"), form);
-    m_panel->setFixedHeight(37);
+    m_panel->setFixedHeight(Height);
     auto *strip = new QVBoxLayout(m_panel);
     strip->setContentsMargins(0, 0, 0, 0);
     strip->setSpacing(0);
@@ -34,7 +34,7 @@ ToolBarFrame::ToolBarFrame(QWidget *form, QVBoxLayout *layout) : QObject(form)
     strip->addWidget(margin);
 
     m_toolBar = whitePanel(QStringLiteral("ToolBar1"), m_panel);
-    m_toolBar->setFixedHeight(29);
+    m_toolBar->setFixedHeight(ToolBarButton::Height + 3);
     m_toolBar->setStyleSheet(ToolBarButton::barStyleSheet());
     m_buttons = new QHBoxLayout(m_toolBar);
     m_buttons->setContentsMargins(0, 0, 0, 3);

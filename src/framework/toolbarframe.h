@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/toolbarbutton.h"
+
 #include <QObject>
 
 #include <functional>
@@ -11,16 +13,17 @@ class QWidget;
 
 namespace korva::framework {
 
-class ToolBarButton;
-
 // The white tool-bar strip at the top of every screen: `Panel_ToolBar`
-// (height 37) holding the 5-pixel margin `Panel_TopToolBar`, the tool bar
-// `ToolBar1` (height 30) and the line `Bevel_Panel` under the buttons.
-// Buttons and separators are added left to right.
+// holding the 5-pixel margin `Panel_TopToolBar`, the tool bar `ToolBar1`
+// and the line `Bevel_Panel` under the buttons. Buttons and separators are
+// added left to right.
 class ToolBarFrame : public QObject
 {
     Q_OBJECT
 public:
+    // The strip's height: margin, buttons, 3 pixels under them and the line.
+    static constexpr int Height = 5 + ToolBarButton::Height + 3 + 3;
+
     // Puts the strip at the top of `layout`, which lays out the form.
     ToolBarFrame(QWidget *form, QVBoxLayout *layout);
 

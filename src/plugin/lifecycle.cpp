@@ -1,8 +1,8 @@
 #include "plugin/lifecycle.h"
 
 #include "plugin/lookupdialogs.h"
-#include "plugin/rotinas/rotinas.h"
-#include "plugin/rotinas/shortdateformat.h"
+#include "routines/rotinas.h"
+#include "routines/shortdateformat.h"
 #include "plugin/tdatamodule_library.h"
 #include "plugin/tf_erro.h"
 
@@ -63,7 +63,7 @@ void createGlobals()
     F_Erro = new TF_Erro;
     F_Erro->setPostingInconsistencyFlow(&accounting::runPostingInconsistencyFlow);
     DataModule_Library = new TDataModule_Library(QCoreApplication::instance());
-    ShortDateFormat::set(QStringLiteral("dd/MM/yyyy")); // "dd/mm/yyyy"
+    routines::ShortDateFormat::set(QStringLiteral("dd/MM/yyyy")); // "dd/mm/yyyy"
 }
 
 void prepare()
@@ -96,7 +96,7 @@ void Lifecycle::DBSync(void *connection)
     database.adopt(static_cast<QSqlDatabase *>(connection));
 
     QString parameters;
-    ParametrosSessao(parameters);
+    routines::ParametrosSessao(parameters);
     database.setParams(parameters.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts));
     DataModule_Library->siLangDispatcher_Main->setActiveLanguage(languageOf(database));
 }

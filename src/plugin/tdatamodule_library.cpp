@@ -1,7 +1,7 @@
 #include "plugin/tdatamodule_library.h"
 
 #include "plugin/gridlibrarytranslation.h"
-#include "plugin/rotinas/rotinas.h"
+#include "routines/rotinas.h"
 
 #include "db/database.h"
 #include "db/dberror.h"
@@ -43,7 +43,7 @@ TDataModule_Library::TDataModule_Library(QObject *parent)
 
     Database1 = new db::Database(this);
     Database1->setObjectName(QStringLiteral("Database1"));
-    Database1->setAliasName(QString::fromLatin1(kDatabaseAlias));
+    Database1->setAliasName(QString::fromLatin1(routines::kDatabaseAlias));
     Database1->setParams(designTimeParams(m_settings));
     Database1->AfterConnect = [this](db::Database &database) { Database1AfterConnect(database); };
 

@@ -1,7 +1,7 @@
 #include "accounting/postinginconsistencyflow.h"
 #include "accounting/tf_processarcontabilizacaoinconsistencia.h"
 #include "inconsistencyfixture.h"
-#include "modalanswer.h"
+#include "modalanswerer.h"
 #include "plugin/tf_erro.h"
 
 #include <QTest>
@@ -22,13 +22,14 @@ protected:
         InconsistencyTest::SetUp();
         form.setPostingInconsistencyFlow(&korva::accounting::runPostingInconsistencyFlow);
         addThree();
-        answerNextModal<QDialog>([this](QDialog *shown) {
+        answer.whenShown<QDialog>([this](QDialog *shown) {
             shownClass = QString::fromLatin1(shown->metaObject()->className());
             shown->reject();
-        }, 3000);
+        });
     }
 
     TF_Erro form;
+    ModalAnswerer answer;
     QString shownClass;
 };
 

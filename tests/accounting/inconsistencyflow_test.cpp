@@ -5,7 +5,7 @@
 #include "framework/dbtableview.h"
 #include "framework/toolbarbutton.h"
 #include "inconsistencyfixture.h"
-#include "modalanswer.h"
+#include "modalanswerer.h"
 #include "pdfinspection.h"
 #include "reportoutputdir.h"
 
@@ -34,15 +34,16 @@ TEST_F(PostingInconsistencyFlow, ListsPrintsAndClearsThreeInconsistencies)
     int gridRows = 0;
     QString gridText;
     QString period;
-    answerNextModal<Screen>([&](Screen *screen) {
+    ModalAnswerer answer;
+    answer.whenShown<Screen>([&](Screen *screen) {
         footer = screen->cxGrid1Footer->text();
         gridRows = screen->cxGrid1DBTableView1->model()->rowCount();
         gridText = screen->cxGrid1DBTableView1->model()->index(1, 5).data().toString();
         period = screen->sPeriodoContabil;
-        answerFileDialog(pdfPath);
         QTest::mouseClick(screen->B_Imprime, Qt::LeftButton);
         QTest::mouseClick(screen->B_Sair, Qt::LeftButton);
     });
+    answer.answerFileDialog(pdfPath);
 
     runPostingInconsistencyFlow(QStringLiteral("ORA-20001: CTB_ONLINE falha na contabilização"));
 
@@ -89,7 +90,8 @@ TEST_F(PostingInconsistencyFlow, ClosingWithoutPrintingAlsoClears)
 {
     addThree();
     bool shown = false;
-    answerNextModal<Screen>([&](Screen *screen) {
+    ModalAnswerer answer;
+    answer.whenShown<Screen>([&](Screen *screen) {
         shown = true;
         QTest::keyClick(screen, Qt::Key_Escape);
     });
@@ -102,12 +104,12 @@ TEST_F(PostingInconsistencyFlow, ClosingWithoutPrintingAlsoClears)
 TEST_F(PostingInconsistencyFlow, NothingRecordedShowsNoScreen)
 {
     bool shown = false;
-    answerNextModal<Screen>([&](Screen *screen) {
+    ModalAnswerer answer;
+    answer.whenShown<Screen>([&](Screen *screen) {
         shown = true;
         screen->reject();
-    }, 1000);
+    });
     runPostingInconsistencyFlow(QStringLiteral("CTB_ONLINE"));
-    QTest::qWait(1200);
     EXPECT_FALSE(shown);
     EXPECT_EQ(recorded(), 0);
 }
@@ -119,10 +121,11 @@ TEST_F(PostingInconsistencyFlow, FailingRecordStepEndsTheFlowAndKeepsEveryText)
                                  "(CODIGO_EMPRESA, DESCRICAO_ERRO) VALUES (1, 'anterior')"));
     host->execute(QStringLiteral("DROP TABLE KORVA_FIS.INCONSISTENCIA_CONTABIL_PENDENTE"));
     bool shown = false;
-    answerNextModal<Screen>([&](Screen *screen) {
+    ModalAnswerer answer;
+    answer.whenShown<Screen>([&](Screen *screen) {
         shown = true;
         screen->reject();
-    }, 1000);
+    });
     try {
         runPostingInconsistencyFlow(QStringLiteral("ORA-20001: CTB_ONLINE lote 42"));
         FAIL() << "the flow reported no failure";
@@ -134,7 +137,6 @@ TEST_F(PostingInconsistencyFlow, FailingRecordStepEndsTheFlowAndKeepsEveryText)
                                      Qt::CaseInsensitive))
             << message.toStdString();
     }
-    QTest::qWait(1200);
     EXPECT_FALSE(shown);
     EXPECT_EQ(recorded(), 1);
 }

@@ -47,6 +47,39 @@ TEST_F(InconsistencyScreen, ShowsSixColumnsWithTheShortTextAndTheCompany)
     EXPECT_FALSE(screen.sEmpresaContabil.isEmpty());
 }
 
+TEST_F(InconsistencyScreen, ColumnsFollowTheirNamesWhateverTheTablesOrder)
+{
+    // The same table with its columns in another physical order.
+    host->execute(QStringLiteral("DROP TABLE KORVA_FIS__INCONSISTENCIA_CONTABILIZACAO"));
+    host->execute(QStringLiteral(
+        "CREATE TABLE KORVA_FIS__INCONSISTENCIA_CONTABILIZACAO (DESCRICAO_ERRO VARCHAR2(4000), "
+        "DOCUMENTO VARCHAR2(30), CHAVE NUMBER(15), DATA DATE, ESPECIE VARCHAR2(30), "
+        "CODIGO_EMPRESA NUMBER(10))"));
+    addThree();
+    host->execute(QStringLiteral("BEGIN KORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia; END;"));
+    Screen screen;
+    const QHeaderView *header = screen.cxGrid1DBTableView1->horizontalHeader();
+    const QAbstractItemModel *model = screen.cxGrid1DBTableView1->model();
+    struct Column
+    {
+        const char *title;
+        int width;
+    };
+    const Column expected[] = {{"Empresa", 76}, {"Data", 74},       {"Chave", 69},
+                               {"Espécie", 126}, {"Documento", 146}, {"Descrição", 0}};
+    ASSERT_EQ(header->count(), int(std::size(expected)));
+    for (int visual = 0; visual < header->count(); ++visual) {
+        SCOPED_TRACE(expected[visual].title);
+        const int logical = header->logicalIndex(visual);
+        EXPECT_EQ(model->headerData(logical, Qt::Horizontal).toString(),
+                  QString::fromUtf8(expected[visual].title));
+        if (expected[visual].width)
+            EXPECT_EQ(header->sectionSize(logical), expected[visual].width);
+    }
+    const int date = header->logicalIndex(1);
+    EXPECT_EQ(model->index(0, date).data().toString(), QStringLiteral("04/03/2024"));
+}
+
 TEST_F(InconsistencyScreen, FooterCountsWithThousandsSeparators)
 {
     QSqlQuery insert(host->connection());

@@ -248,6 +248,21 @@ TEST_F(RegrasCTeScreens, ListShowsItsColumnsInTheWindowsStandardSheetWithoutPrin
 
 namespace {
 
+TEST_F(RegrasCTeScreens, BothScreensShowAPictureAboveEveryCaption)
+{
+    using korva::framework::ToolBarButton;
+    for (QWidget *screen : {static_cast<QWidget *>(m_list.get()), static_cast<QWidget *>(m_detail)}) {
+        const auto buttons = screen->findChildren<ToolBarButton *>();
+        ASSERT_FALSE(buttons.isEmpty());
+        for (const ToolBarButton *button : buttons) {
+            SCOPED_TRACE(button->objectName().toStdString());
+            EXPECT_FALSE(button->icon().isNull());
+            EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+            EXPECT_EQ(button->width(), ToolBarButton::Width);
+        }
+    }
+}
+
 TEST_F(RegrasCTeScreens, SaveStopsAtTheChecksAndKeepsTheScreenOpen)
 {
     ModalAnswerer script;
@@ -284,6 +299,96 @@ TEST_F(RegrasCTeScreens, SaveStopsAtTheChecksAndKeepsTheScreenOpen)
               (QStringList{QStringLiteral("A Alíquota do ICMS de Entrada precisa ser informada."),
                            QStringLiteral("Situação Tributária inválida ou não cadastrada.")}));
     EXPECT_EQ(ruleCount(), before);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(RegrasCTeScreens, ARefusedRateSaysSoOnceKeepsTheFocusAndStopsTheSave)
+{
+    const int before = ruleCount();
+    ModalAnswerer script;
+    script.whenModal("F_RegrasCTeDetalhe", [this](QWidget *) {
+        enterText(control("edtDescricao"), "FRETE VIRGULA");
+        enterText(control("edtSitTritutaria"), "40");
+        enterText(control("edtCfop"), "5352");
+        enterText(control("edtSitTribPis"), "01");
+        DbEdit *rate = control("edtAliquotaPis");
+        rate->setFocus();
+        rate->selectAll();
+        QTest::keyClicks(rate, "abc");
+        EXPECT_EQ(rate->text(), QStringLiteral("0")) << "letters are no part of a rate";
+        QTest::keyClicks(rate, ",");
+        ModalAnswerer::clickQueued(m_detail->B_Grava);
+    });
+    script.then([this](QWidget *modal) { return detailUp(modal); }, [this, &script](QWidget *) {
+        EXPECT_EQ(script.texts(), QStringList{QStringLiteral("\",\" não é um número válido.")});
+        EXPECT_EQ(m_detail->focusWidget(), control("edtAliquotaPis"));
+        EXPECT_EQ(control("edtAliquotaPis")->text(), QStringLiteral(","));
+        EXPECT_DOUBLE_EQ(row("ALIQUOTA_PIS").AsFloat(), 0);
+        control("edtAliquotaPis")->selectAll();
+        QTest::keyClicks(control("edtAliquotaPis"), "1,65");
+        ModalAnswerer::clickQueued(m_detail->B_Grava);
+    });
+    run(script, m_list->B_Novo);
+    EXPECT_EQ(script.texts().size(), 1) << script.texts().join('|').toStdString();
+    ASSERT_EQ(ruleCount(), before + 1);
+    const int id = m_host->execute("SELECT MAX(ID_CTE_REGRA) FROM KORVA_FIS.CTE_REGRA")
+                       .rows[0][0].toInt();
+    EXPECT_DOUBLE_EQ(stored(id, "ALIQUOTA_PIS").toDouble(), 1.65);
+}
+
+TEST_F(RegrasCTeScreens, TextControlsTakeNoMoreThanTheirFieldsHold)
+{
+    const QString observation(500, QLatin1Char('o'));
+    ModalAnswerer script;
+    script.whenModal("F_RegrasCTeDetalhe", [this, &observation](QWidget *) {
+        enterText(control("edtDescricao"), QString(41, QLatin1Char('D')));
+        EXPECT_EQ(row("DESCRICAO").AsString(), QString(40, QLatin1Char('D')));
+        auto *memo = m_detail->mmObservacao;
+        EXPECT_EQ(memo->maximumLength(), 500);
+        memo->setFocus();
+        QTest::keyClicks(memo, observation + QStringLiteral("x"));
+        EXPECT_EQ(memo->toPlainText(), observation);
+        enterText(control("edtSitTritutaria"), "40");
+        enterText(control("edtCfop"), "5352");
+        enterText(control("edtSitTribPis"), "01");
+        ModalAnswerer::clickQueued(m_detail->B_Grava);
+    });
+    const int before = ruleCount();
+    run(script, m_list->B_Novo);
+    EXPECT_TRUE(script.texts().isEmpty()) << script.texts().join('|').toStdString();
+    ASSERT_EQ(ruleCount(), before + 1);
+    const int id = m_host->execute("SELECT MAX(ID_CTE_REGRA) FROM KORVA_FIS.CTE_REGRA")
+                       .rows[0][0].toInt();
+    EXPECT_EQ(stored(id, "OBSERVACAO").toString(), observation);
+}
+
+TEST_F(RegrasCTeScreens, AKeyThatCannotBeDrawnLeavesTheListAsItWas)
+{
+    m_host->execute("DELETE FROM DIALECT_SEQUENCE WHERE NAME = 'KORVA_FIS.SQ_CTE_REGRA'");
+    korva::db::Query &list = *m_list->MainTable;
+    ASSERT_TRUE(list.Locate("ID_CTE_REGRA", {2}));
+    const int rows = list.RecordCount();
+    ModalAnswerer answer;
+    QTest::mouseClick(m_list->B_Novo, Qt::LeftButton);
+    EXPECT_EQ(answer.texts(),
+              QStringList{QStringLiteral("Sequence KORVA_FIS.SQ_CTE_REGRA não existe!")});
+    EXPECT_FALSE(m_detail->isVisible());
+    EXPECT_EQ(list.state(), korva::db::DataSet::State::Browse);
+    EXPECT_EQ(list.RecordCount(), rows);
+    EXPECT_EQ(list.FieldByName("ID_CTE_REGRA").AsInteger(), 2);
+
+    // The next action works on the rule that was current, without checks.
+    answer.stop();
+    ModalAnswerer edit;
+    edit.whenModal("F_RegrasCTeDetalhe", [this](QWidget *) {
+        EXPECT_EQ(row("ID_CTE_REGRA").AsInteger(), 2);
+        ModalAnswerer::clickQueued(m_detail->B_Sair);
+    });
+    run(edit, m_list->B_Altera);
+    EXPECT_TRUE(edit.texts().isEmpty()) << edit.texts().join('|').toStdString();
 }
 
 } // namespace

@@ -95,6 +95,29 @@ TEST(DataSetStates, ARefusingBeforePostKeepsTheRowInEditing)
     EXPECT_EQ(table.RecordCount(), 1);
 }
 
+TEST(DataSetStates, AFailingAfterInsertLeavesTheRowsAsTheyWere)
+{
+    MemTable table;
+    defineCriteria(table);
+    table.Open();
+    appendCriterion(table, QStringLiteral("ID"), QStringLiteral("IGUAL"), QStringLiteral("1"));
+    appendCriterion(table, QStringLiteral("NOME"), QStringLiteral("IGUAL"), QStringLiteral("2"));
+    table.First();
+    bool cancelled = false;
+    table.AfterCancel = [&](DataSet &) { cancelled = true; };
+    table.AfterInsert = [](DataSet &ds) {
+        ds.FieldByName(QStringLiteral("campo")).setAsString(QStringLiteral("CHAVE"));
+        throw DbError(QStringLiteral("Sequence SQ_X não existe!"));
+    };
+    EXPECT_THROW(table.Insert(), DbError);
+    EXPECT_EQ(table.state(), DataSet::State::Browse);
+    EXPECT_TRUE(cancelled);
+    EXPECT_EQ(table.RecordCount(), 2);
+    EXPECT_EQ(table.FieldByName(QStringLiteral("campo")).AsString(), QStringLiteral("ID"))
+        << "the row current before the insert";
+    EXPECT_FALSE(table.UpdatesPending());
+}
+
 TEST(DataSetStates, WritingOutsideEditAndOverlongTextsAreRefusedWithoutLosingTheRow)
 {
     MemTable table;

@@ -2,12 +2,14 @@
 #include "framework/menuaction.h"
 #include "framework/tf_single_form5.h"
 #include "framework/toolbarbutton.h"
+#include "framework/toolbarframe.h"
 
 #include "testdatabase.h"
 
 #include "db/datasource.h"
 #include "db/query.h"
 
+#include <QIcon>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -96,17 +98,34 @@ TEST_F(SingleForm, EscClosesThroughTheExitButton)
     EXPECT_FALSE(form.isVisible());
 }
 
-TEST(ToolBarButton, EveryCaptionFitsTheButton)
+TEST(ToolBarButton, EveryCaptionFitsUnderItsPicture)
 {
-    const QFontMetrics metrics(ToolBarButton::captionFont());
+    // On a real bar, whose sheet gives the buttons their look.
+    QWidget form;
+    auto *layout = new QVBoxLayout(&form);
+    ToolBarFrame bar(&form, layout);
+    ToolBarButton *button = bar.addButton("B_Test", "icon_novo");
+    EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
     const QStringList captions{"Novo", "Nuevo", "New", "Altera", "Edita", "Edit", "Exclui",
                                "Borra", "Delete", "Localiza", "Encontra", "Find", "Pesquisa",
                                "Filtro", "Filter", "Imprime", "Print", "Sair", "Salir", "Exit",
                                "Grava", "Graba", "Save"};
-    ToolBarButton button("B_Test", "icon_novo", nullptr);
     for (const QString &caption : captions) {
-        button.setText(caption);
-        EXPECT_LE(button.sizeHint().width(), ToolBarButton::Width) << caption.toStdString();
+        button->setText(caption);
+        EXPECT_LE(button->sizeHint().width(), ToolBarButton::Width) << caption.toStdString();
+        EXPECT_LE(button->sizeHint().height(), ToolBarButton::Height) << caption.toStdString();
+    }
+}
+
+TEST(ToolBarButton, EveryPictureComesAtOneAndTwiceTheDensity)
+{
+    for (const char *picture : {"icon_novo", "icon_altera", "icon_exclui", "icon_localiza",
+                                "icon_pesquisa", "icon_filtro", "icon_imprime", "icon_sair",
+                                "icon_grava"}) {
+        SCOPED_TRACE(picture);
+        const QIcon icon = ToolBarButton::picture(picture);
+        EXPECT_EQ(icon.pixmap(QSize(16, 16), 1.0).size(), QSize(16, 16));
+        EXPECT_EQ(icon.pixmap(QSize(16, 16), 2.0).size(), QSize(32, 32));
     }
 }
 

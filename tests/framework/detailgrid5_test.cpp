@@ -1,5 +1,5 @@
 #include "examplescreens.h"
-#include "modalscript.h"
+#include "modalanswerer.h"
 #include "testdatabase.h"
 
 #include "framework/core/actionguard.h"
@@ -12,6 +12,7 @@
 #include "db/query.h"
 
 #include <QDir>
+#include <QEvent>
 #include <QMessageBox>
 #include <QTest>
 
@@ -22,6 +23,27 @@ namespace korva::framework::test {
 namespace {
 
 using State = db::DataSet::State;
+
+// Calls `seen` whenever `watched` receives one of `types`, before it handles it.
+class EventWatch : public QObject
+{
+public:
+    EventWatch(QObject *watched, QList<QEvent::Type> types, std::function<void()> seen)
+        : m_types(std::move(types)), m_seen(std::move(seen))
+    {
+        watched->installEventFilter(this);
+    }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (m_types.contains(event->type()))
+            m_seen();
+        return false;
+    }
+
+private:
+    QList<QEvent::Type> m_types;
+    std::function<void()> m_seen;
+};
 
 // The example list shown with all rights; errors that reach the guard are
 // recorded instead of shown.
@@ -71,8 +93,8 @@ protected:
 TEST_F(DetailScreen, FailingApplyKeepsTheRowInEditingAndSavesOnceLater)
 {
     show();
-    ModalScript script;
-    script.onWindow("F_ExampleDetail", [&](QWidget *form) {
+    ModalAnswerer script;
+    script.whenModal("F_ExampleDetail", [&](QWidget *form) {
         activate(form);
         type(form, "alfa"); // NOME is unique: ALFA exists
         click(form, "B_Grava");
@@ -138,14 +160,15 @@ TEST_F(DetailScreen, ReturnValueSixDeletesWithoutAskingAnyOtherDoesNothing)
 TEST_F(DetailScreen, DeleteQuestionDecides)
 {
     show();
-    ModalScript script;
-    script.answerBox(QMessageBox::No).answerBox(QMessageBox::Yes);
+    ModalAnswerer script;
+    script.answerBox(QMessageBox::No);
+    script.answerBox(QMessageBox::Yes);
     QTest::mouseClick(list->B_Exclui, Qt::LeftButton);
     EXPECT_EQ(database.count(), 3);
     QTest::mouseClick(list->B_Exclui, Qt::LeftButton);
     EXPECT_EQ(database.count(), 2);
     EXPECT_TRUE(script.finished());
-    EXPECT_EQ(script.boxTexts(),
+    EXPECT_EQ(script.answeredTexts(),
               (QStringList{"Deseja excluir registro?", "Deseja excluir registro?"}));
 }
 
@@ -170,8 +193,8 @@ TEST_P(CloseQuestion, InsertedRowWithDefaultsAsksBeforeClosing)
 {
     const CloseCase &c = GetParam();
     show();
-    ModalScript script;
-    script.onWindow("F_ExampleDetail", [&](QWidget *form) {
+    ModalAnswerer script;
+    script.whenModal("F_ExampleDetail", [&](QWidget *form) {
         activate(form);
         if (c.answer == QMessageBox::Yes)
             type(form, "novo");
@@ -181,7 +204,7 @@ TEST_P(CloseQuestion, InsertedRowWithDefaultsAsksBeforeClosing)
     });
     script.answerBox(c.answer);
     if (c.staysOpenOnce) {
-        script.onWindow("F_ExampleDetail", [&](QWidget *form) {
+        script.whenModal("F_ExampleDetail", [&](QWidget *form) {
             EXPECT_TRUE(form->isVisible());
             activate(form);
             QTest::keyClick(form, Qt::Key_Escape);
@@ -190,7 +213,7 @@ TEST_P(CloseQuestion, InsertedRowWithDefaultsAsksBeforeClosing)
     }
     QTest::mouseClick(list->B_Novo, Qt::LeftButton);
     EXPECT_TRUE(script.finished());
-    EXPECT_EQ(script.boxTexts().value(0), "Dados alterados. Deseja gravar o registro?");
+    EXPECT_EQ(script.answeredTexts().value(0), "Dados alterados. Deseja gravar o registro?");
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
     EXPECT_EQ(database.count(), c.rowsAfter);
     EXPECT_EQ(table->RecordCount(), c.rowsAfter);
@@ -223,17 +246,25 @@ TEST_F(DetailScreen, ViewOnlyDisablesSavingAndNewRestoresEveryControl)
     ASSERT_FALSE(before.contains(false));
 
     database.setRights(0, 1, 0);
-    ModalScript script;
+    // What the window offers the moment it is first activated or painted.
+    QList<bool> firstSeen;
+    EventWatch watch(detail, {QEvent::WindowActivate, QEvent::Paint}, [&] {
+        if (firstSeen.isEmpty())
+            firstSeen = states();
+    });
+    ModalAnswerer script;
     // Two view-only displays in a row; typed text is dropped without a question.
     for (int display = 0; display < 2; ++display)
-        script.onWindow("F_ExampleDetail", [&](QWidget *form) {
-            activate(form);
+        script.whenModal("F_ExampleDetail", [&](QWidget *form) {
+            EXPECT_EQ(firstSeen, (QList<bool>{false, false, true, false, false, true, false,
+                                              false, false}));
             EXPECT_FALSE(detail->B_Grava->isEnabled());
             EXPECT_FALSE(detail->B_Novo->isEnabled());
             EXPECT_FALSE(detail->Grava1->isEnabled());
             EXPECT_FALSE(detail->Novo1->isEnabled());
             EXPECT_FALSE(detail->Modifica1->isEnabled());
             EXPECT_TRUE(detail->B_Sair->isEnabled());
+            activate(form);
             type(form, "mudou");
             QTest::keyClick(form, Qt::Key_Escape);
         });
@@ -244,9 +275,10 @@ TEST_F(DetailScreen, ViewOnlyDisablesSavingAndNewRestoresEveryControl)
     EXPECT_EQ(table->FieldByName("NOME").AsString(), "ALFA");
     EXPECT_EQ(database.count("NOME = 'ALFA'"), 1);
 
+    script.stop();
     database.setRights(0, 0, 0);
-    ModalScript next;
-    next.onWindow("F_ExampleDetail", [&](QWidget *form) {
+    ModalAnswerer next;
+    next.whenModal("F_ExampleDetail", [&](QWidget *form) {
         EXPECT_EQ(states(), before);
         activate(form);
         QTest::keyClick(form, Qt::Key_Escape);
@@ -261,8 +293,8 @@ TEST_F(DetailScreen, ViewOnlyDisablesSavingAndNewRestoresEveryControl)
 TEST_F(DetailScreen, LooksTidy)
 {
     show();
-    ModalScript script;
-    script.onWindow("F_ExampleDetail", [&](QWidget *form) {
+    ModalAnswerer script;
+    script.whenModal("F_ExampleDetail", [&](QWidget *form) {
         activate(form);
         type(form, "novo registro");
         const QString dir =

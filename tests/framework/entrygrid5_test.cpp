@@ -1,5 +1,5 @@
 #include "examplescreens.h"
-#include "modalscript.h"
+#include "modalanswerer.h"
 #include "testdatabase.h"
 
 #include "framework/core/formtranslation.h"
@@ -237,11 +237,11 @@ TEST(ListScreen, ShortcutsClickTheirButtons)
         EXPECT_EQ(action->shortcut(), keys) << action->objectName().toStdString();
 
     // Ctrl+Delete asks the detail screen's question; No keeps the row.
-    ModalScript script;
+    ModalAnswerer script;
     script.answerBox(QMessageBox::No);
     QTest::keyClick(list.Grid, Qt::Key_Delete, Qt::ControlModifier);
     EXPECT_TRUE(script.finished());
-    EXPECT_EQ(script.boxTexts(), QStringList{"Deseja excluir registro?"});
+    EXPECT_EQ(script.answeredTexts(), QStringList{"Deseja excluir registro?"});
     EXPECT_EQ(database.count(), 3);
 
     list.activateWindow();

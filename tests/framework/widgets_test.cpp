@@ -1,20 +1,26 @@
+#include "modalanswerer.h"
 #include "testdatabase.h"
 
 #include "framework/core/actionguard.h"
 #include "framework/dbcheckbox.h"
 #include "framework/dbedit.h"
+#include "framework/dbmemo.h"
 #include "framework/dbradiogroup.h"
 #include "framework/dbtableview.h"
 #include "framework/dbtext.h"
 
 #include "db/datasource.h"
 #include "db/field.h"
+#include "db/memtable.h"
 #include "db/query.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QStyle>
+#include <QTabWidget>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -37,7 +43,7 @@ protected:
     {
         query.setDatabaseName("Data_Base");
         query.setCachedUpdates(true);
-        query.SQL() << "SELECT CODIGO, NOME, ATIVO, TIPO FROM KORVA_FIS.EXEMPLO ORDER BY CODIGO";
+        query.SQL() << "SELECT CODIGO, NOME, ATIVO, TIPO, OBS FROM KORVA_FIS.EXEMPLO ORDER BY CODIGO";
         query.Open();
         auto *layout = new QVBoxLayout(&window);
         edit = new DbEdit(&window);
@@ -137,22 +143,137 @@ TEST_F(DataAwareWidgets, EditFollowsTheCursorAndGreysWhenReadOnly)
     EXPECT_NE(edit->palette().color(QPalette::Base), editable);
 }
 
-TEST_F(DataAwareWidgets, EditRefusingTextKeepsItForCorrection)
+TEST_F(DataAwareWidgets, EditRefusingTextSaysSoOnceAndKeepsItWithTheFocusForCorrection)
 {
-    std::vector<std::string> errors;
-    ActionGuard::setHandler(
-        [&](QObject *, const std::exception &error) { errors.push_back(error.what()); });
     edit->setUpperCase(false);
     edit->setMaxLength(32767); // typed past the field's size by code
     edit->setFocus();
     edit->setText(QString(30, QLatin1Char('X')));
     emit edit->textEdited(edit->text());
+    ModalAnswerer answer;
     other->setFocus();
-    ActionGuard::clearHandler();
-    EXPECT_EQ(errors.size(), 1u);
+    EXPECT_EQ(answer.texts(),
+              QStringList{"O texto informado tem 30 caracteres; este campo aceita no máximo 20."});
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTest::qWait(20);
+    EXPECT_TRUE(edit->hasFocus());
     EXPECT_EQ(edit->text(), QString(30, QLatin1Char('X')));
     EXPECT_EQ(query.FieldByName("NOME").AsString(), "ALFA");
     EXPECT_TRUE(exits.isEmpty()) << "no exit check on a value the row refused";
+}
+
+TEST_F(DataAwareWidgets, EditOnAPageLeftWithRefusedTextShowsTheStoredValue)
+{
+    QTabWidget pages(&window);
+    auto *onPage = new DbEdit;
+    onPage->setDataSource(&source);
+    onPage->setDataField("NOME");
+    pages.addTab(onPage, "1");
+    pages.addTab(new QLineEdit, "2");
+    window.layout()->addWidget(&pages);
+    onPage->setFocus();
+    onPage->setMaxLength(32767);
+    onPage->setText(QString(30, QLatin1Char('X')));
+    emit onPage->textEdited(onPage->text());
+
+    // The focus cannot come back to a hidden page.
+    ModalAnswerer answer;
+    pages.setCurrentIndex(1);
+    EXPECT_EQ(answer.texts().size(), 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return onPage->text() == "ALFA"; }, 1000));
+    EXPECT_EQ(query.FieldByName("NOME").AsString(), "ALFA");
+}
+
+// A float and a whole-number field in memory, with one edit each.
+class NumberEdits : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        table.addFieldDef("ALIQUOTA", db::FieldType::Float);
+        table.addFieldDef("CODIGO", db::FieldType::Integer);
+        table.Open();
+        table.Append();
+        rate.setDataSource(&source);
+        rate.setDataField("ALIQUOTA");
+        code.setDataSource(&source);
+        code.setDataField("CODIGO");
+    }
+    // The edit's text after the keys, as the user typed them.
+    static QString typed(DbEdit &edit, const QString &keys)
+    {
+        edit.clear();
+        QTest::keyClicks(&edit, keys);
+        return edit.text();
+    }
+
+    db::MemTable table;
+    db::DataSource source{&table};
+    DbEdit rate;
+    DbEdit code;
+};
+
+TEST_F(NumberEdits, TakeOnlyWhatANumberCanBe)
+{
+    struct Case
+    {
+        const char *keys;
+        const char *rate;         // without a sign
+        const char *signedRate;   // with one
+        const char *code;
+    };
+    const Case cases[] = {
+        {"7,6", "7,6", "7,6", "76"},
+        {"7.6", "7,6", "7,6", "76"},   // a point is the decimal comma
+        {"abc1x2", "12", "12", "12"},
+        {"1,2,3", "1,23", "1,23", "123"}, // one comma only
+        {"-5", "5", "-5", "5"},
+        {"5-", "5", "5", "5"},          // the sign leads
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.keys);
+        rate.setAcceptsSign(false);
+        EXPECT_EQ(typed(rate, c.keys), c.rate);
+        rate.setAcceptsSign(true);
+        EXPECT_EQ(typed(rate, c.keys), c.signedRate);
+        EXPECT_EQ(typed(code, c.keys), c.code);
+    }
+}
+
+TEST_F(NumberEdits, ACommaAloneIsRefusedInWordsAndNotStored)
+{
+    rate.setFocus();
+    QTest::keyClicks(&rate, ",");
+    ModalAnswerer answer;
+    EXPECT_THROW(rate.commitText(), SilentAbort);
+    EXPECT_EQ(answer.texts(), QStringList{"\",\" não é um número válido."});
+    EXPECT_TRUE(table.FieldByName("ALIQUOTA").IsNull());
+    QTest::keyClicks(&rate, "5");
+    rate.commitText();
+    EXPECT_DOUBLE_EQ(table.FieldByName("ALIQUOTA").AsFloat(), 0.5);
+}
+
+TEST_F(DataAwareWidgets, MemoStopsAtTheFieldsSize)
+{
+    DbMemo memo(&window);
+    memo.setDataSource(&source);
+    memo.setDataField("OBS");
+    memo.show();
+    EXPECT_EQ(memo.maximumLength(), 200);
+    memo.setFocus();
+    QTest::keyClicks(&memo, QString(199, QLatin1Char('a')));
+    QTest::keyClick(&memo, Qt::Key_Return); // a line break is a character too
+    QTest::keyClicks(&memo, "bcd");
+    EXPECT_EQ(memo.toPlainText(), QString(199, QLatin1Char('a')) + "\n");
+
+    // A paste takes what fits in place of the selection.
+    memo.selectAll();
+    QApplication::clipboard()->setText(QString(250, QLatin1Char('z')));
+    memo.paste();
+    EXPECT_EQ(memo.toPlainText(), QString(200, QLatin1Char('z')));
+    other->setFocus();
+    EXPECT_EQ(query.FieldByName("OBS").AsString(), QString(200, QLatin1Char('z')));
 }
 
 TEST_F(DataAwareWidgets, CheckBoxAndRadioGroupStoreTheirValues)

@@ -162,6 +162,29 @@ TEST_F(FiltroGlobal2Test, FirstUseAppendsTheFilterAndTheNextReplacesExactlyThatP
     EXPECT_TRUE(kept.isEmpty());
 }
 
+TEST_F(FiltroGlobal2Test, AValueHoldingAMarkersTextIsOnlyAValue)
+{
+    exec("INSERT INTO ITEM VALUES (10, '/* Clausula WHERE */', NULL, 1)");
+    openList({itemList});
+    for (const char *marker : {"/* Clausula WHERE */", "/* Clausula ORDER BY */"}) {
+        SCOPED_TRACE(marker);
+        EXPECT_TRUE(filter([marker](TF_FiltroGlobal2 *d) {
+            QTest::mouseClick(d->DeleteCriterion, Qt::LeftButton);
+            add(d, {"E", "DESCRICAO", "IGUAL", QString::fromLatin1(marker), ""});
+            confirm(d);
+        }));
+        EXPECT_EQ(codes(), QString::fromLatin1(marker).contains("WHERE") ? QStringList{"10"}
+                                                                         : QStringList{});
+    }
+    // The empty filter that follows takes the whole filter away.
+    EXPECT_TRUE(filter([](TF_FiltroGlobal2 *d) {
+        QTest::mouseClick(d->DeleteCriterion, Qt::LeftButton);
+        confirm(d);
+    }));
+    EXPECT_EQ(list.SQL(), QStringList{itemList});
+    EXPECT_EQ(codes().size(), 10);
+}
+
 TEST_F(FiltroGlobal2Test, NuloAndEntreAndTheEditingRules)
 {
     openList({itemList});

@@ -7,8 +7,9 @@
 #include "framework/report/tf_listagem5.h"
 #include "framework/tf_entrygrid5.h"
 #include "framework/toolbarbutton.h"
-#include "modalanswer.h"
+#include "modalanswerer.h"
 
+#include <QApplication>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -26,9 +27,12 @@ public:
         rules.addFieldDef(QStringLiteral("CODIGO"), korva::db::FieldType::Integer);
         rules.addFieldDef(QStringLiteral("DESCRICAO"), korva::db::FieldType::String, 60);
         rules.Open();
-        rules.Append();
-        rules.FieldByName(QStringLiteral("DESCRICAO")).setValue(QStringLiteral("Frete"));
-        rules.Post();
+        for (const char *description : {"Frete", "Frete interestadual"}) {
+            rules.Append();
+            rules.FieldByName(QStringLiteral("DESCRICAO")).setValue(QString::fromUtf8(description));
+            rules.Post();
+        }
+        rules.First();
         cxGridTV = new korva::framework::DbTableView(this);
         cxGridTV->setDataSource(&source);
     }
@@ -44,8 +48,19 @@ TEST(ListScreenPrint, PreviewsTheListingOfItsGridAndFreesIt)
     QString title;
     int columns = 0;
     bool previewed = false;
-    answerNextModal<korva::framework::report::ReportPreview>([&](auto *preview) {
+    list.show();
+    ModalAnswerer answer;
+    answer.whenOpen<korva::framework::report::ReportPreview>([&](auto *preview) {
         previewed = true;
+        // The list stays usable while its preview is open.
+        EXPECT_FALSE(preview->isModal());
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        list.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&list));
+        list.cxGridTV->setFocus();
+        QTest::keyClick(list.cxGridTV, Qt::Key_Down);
+        EXPECT_EQ(list.rules.FieldByName(QStringLiteral("DESCRICAO")).AsString(),
+                  QStringLiteral("Frete interestadual"));
         if (auto *listing = qApp->findChild<TF_Listagem5 *>(QStringLiteral("F_Listagem5"))) {
             title = listing->QRLabel1->caption();
             columns = int(listing->ColumnHeaderBand1->items().size());

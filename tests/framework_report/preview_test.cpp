@@ -1,7 +1,7 @@
 #include "framework/report/reportoutput.h"
 #include "framework/report/reportpreview.h"
 #include "framework/report/tf_listagem5.h"
-#include "modalanswer.h"
+#include "modalanswerer.h"
 #include "pdfinspection.h"
 #include "reportoutputdir.h"
 
@@ -24,14 +24,15 @@ TEST(ReportPreviewWindow, OpensMaximisedAndSavesThePdf)
     QString title;
     bool maximised = false;
     int pages = 0;
-    answerNextModal<ReportPreview>([&](ReportPreview *preview) {
+    ModalAnswerer answer;
+    answer.whenOpen<ReportPreview>([&](ReportPreview *preview) {
         title = preview->windowTitle();
         maximised = preview->isMaximized();
         pages = preview->pageCount();
-        answerFileDialog(path);
         preview->findChild<QAction *>(QStringLiteral("SavePdfAction"))->trigger();
         preview->findChild<QAction *>(QStringLiteral("CloseAction"))->trigger();
     });
+    answer.answerFileDialog(path);
     listing.Preview();
 
     EXPECT_EQ(title, QStringLiteral("Visualização"));
@@ -47,7 +48,8 @@ TEST(ReportPrinting, WithoutPrinterWritesThePdfTheUserNames)
         GTEST_SKIP() << "this machine has a printer";
     TF_Listagem5 listing;
     const QString chosen = reportOutputPath(QStringLiteral("printed-without-printer"));
-    answerFileDialog(chosen);
+    ModalAnswerer answer;
+    answer.answerFileDialog(chosen);
     EXPECT_TRUE(korva::framework::report::printReport(listing, nullptr));
     // The PDF suffix is added when the user leaves it out.
     EXPECT_TRUE(QFile::exists(chosen + QStringLiteral(".pdf")));
@@ -56,7 +58,8 @@ TEST(ReportPrinting, WithoutPrinterWritesThePdfTheUserNames)
 TEST(ReportPrinting, CancelledFileDialogWritesNothing)
 {
     TF_Listagem5 listing;
-    answerNextModal<QFileDialog>([](QFileDialog *dialog) { dialog->reject(); });
+    ModalAnswerer answer;
+    answer.whenShown<QFileDialog>([](QFileDialog *dialog) { dialog->reject(); });
     EXPECT_FALSE(korva::framework::report::saveReportAsPdf(listing, nullptr));
 }
 

@@ -5,7 +5,7 @@
 #include "framework/core/gridstyle.h"
 #include "hostdb/hostdatabase.h"
 #include "plugin/gridlibrarytranslation.h"
-#include "plugin/rotinas/rotinas.h"
+#include "routines/rotinas.h"
 #include "plugin/tdatamodule_library.h"
 
 #include <QCoreApplication>
@@ -90,7 +90,7 @@ TEST(DataModule, OwnConnectionRunsTheAfterConnectStepsWithTheDefaultCompany)
         EXPECT_TRUE(params.contains(QStringLiteral("DEFAULT COMPANY=1")));
         params.replaceInStrings(QStringLiteral("DEFAULT COMPANY=1"), QStringLiteral("DEFAULT COMPANY=") + c.defaultCompany);
 
-        EXPECT_EQ(plugin::EmpresaAtual().toInt(), c.expected) << c.defaultCompany.toStdString();
+        EXPECT_EQ(routines::EmpresaAtual().toInt(), c.expected) << c.defaultCompany.toStdString();
         EXPECT_FALSE(dataModule.Database1->isAdopted());
     }
 }
@@ -103,7 +103,7 @@ TEST(DataModule, RolePasswordNeverReachesAnErrorText)
     ScopedEnvironment role("KORVA_DB_ROLE_PASSWORD", unsafe);
     plugin::TDataModule_Library dataModule;
     try {
-        plugin::EmpresaAtual();
+        routines::EmpresaAtual();
         FAIL() << "a role password that could change the statement was accepted";
     } catch (const std::exception &error) {
         const QString message = QString::fromUtf8(error.what());
@@ -120,7 +120,7 @@ TEST(DataModule, SetEmpresaChangesTheSessionsCompany)
     plugin::TDataModule_Library dataModule;
     dataModule.Database1->adopt(&fixture.host().connection());
     dataModule.SetEmpresa(4);
-    EXPECT_EQ(plugin::EmpresaAtual().toInt(), 4);
+    EXPECT_EQ(routines::EmpresaAtual().toInt(), 4);
 }
 
 TEST(GridStyle, WindowsStandardSheetsColourTheGrid)

@@ -1,5 +1,5 @@
 #include "hostfixture.h"
-#include "modalanswer.h"
+#include "modalanswerer.h"
 
 #include "cte_rules/ex_f_regrascte.h"
 #include "cte_rules/tf_regrascte.h"
@@ -130,7 +130,8 @@ TEST_F(LifecycleTest, ModalScreenIsRefusedWhenTheServerClockIsMoreThanThreeHours
         fixture.exec(QStringLiteral("update KORVA.KORVA_CLOCK set OFFSET_MINUTES = %1").arg(minutes));
         bool screenSeen = false;
         QString text;
-        ModalAnswer answer([&](QWidget *modal) {
+        ModalAnswerer answer;
+        answer.whenAny([&](QWidget *modal) {
             screenSeen = cte_rules::F_RegrasCTe && cte_rules::F_RegrasCTe->isVisible();
             if (auto *box = qobject_cast<QMessageBox *>(modal)) {
                 text = box->text();
@@ -148,10 +149,11 @@ TEST_F(LifecycleTest, ModalScreenIsShownWithinThreeHoursAndFreedAfterwards)
 {
     attach({});
     fixture.exec(QStringLiteral("update KORVA.KORVA_CLOCK set OFFSET_MINUTES = -179"));
-    ModalAnswer answer([](QWidget *modal) { static_cast<QDialog *>(modal)->accept(); });
+    ModalAnswerer answer;
+    answer.whenAny([](QWidget *modal) { static_cast<QDialog *>(modal)->accept(); });
     Lifecycle::Ex_F_RegrasCTe(true);
-    EXPECT_EQ(answer.seenObjectName(), QStringLiteral("F_RegrasCTe"));
-    EXPECT_FALSE(answer.watchdogFired());
+    EXPECT_EQ(answer.seen().value(0), QStringLiteral("F_RegrasCTe"));
+    EXPECT_FALSE(answer.timedOut());
     EXPECT_TRUE(cte_rules::F_RegrasCTe.isNull());
 }
 

@@ -11,7 +11,7 @@
 #include "db/statementrunner.h"
 #include "db/updatesql.h"
 #include "hostdb/hostdatabase.h"
-#include "plugin/rotinas/rotinas.h"
+#include "routines/rotinas.h"
 #include "plugin/tdatamodule_library.h"
 
 #include <QDateTime>
@@ -97,7 +97,7 @@ TEST_F(LockedDatabaseTest, EveryPathFailsClearlyWritesNothingAndWorksAgainAfterT
     {
         LockHolder lock;
         ASSERT_TRUE(lock.start(fixture.path())) << lock.error().toStdString();
-        const QString clock = messageOf([] { plugin::DataHoraServidor(); });
+        const QString clock = messageOf([] { routines::DataHoraServidor(); });
         const QString company = messageOf([this] { dataModule.SetEmpresa(4); });
         const QString save = messageOf([this] { saveDescription(QStringLiteral("NAO GRAVADA")); });
         for (const QString &message : {clock, company, save}) {
@@ -112,11 +112,11 @@ TEST_F(LockedDatabaseTest, EveryPathFailsClearlyWritesNothingAndWorksAgainAfterT
     }
     EXPECT_EQ(fixture.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
     EXPECT_EQ(storedDescription(), before);
-    EXPECT_EQ(plugin::EmpresaAtual().toInt(), 1);
+    EXPECT_EQ(routines::EmpresaAtual().toInt(), 1);
 
-    EXPECT_LT(qAbs(plugin::DataHoraServidor().secsTo(QDateTime::currentDateTime())), 60);
+    EXPECT_LT(qAbs(routines::DataHoraServidor().secsTo(QDateTime::currentDateTime())), 60);
     dataModule.SetEmpresa(4);
-    EXPECT_EQ(plugin::EmpresaAtual().toInt(), 4);
+    EXPECT_EQ(routines::EmpresaAtual().toInt(), 4);
     saveDescription(QStringLiteral("GRAVADA DEPOIS"));
     EXPECT_EQ(storedDescription(), QStringLiteral("GRAVADA DEPOIS"));
 }

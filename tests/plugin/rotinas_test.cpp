@@ -5,8 +5,8 @@
 #include "db/query.h"
 #include "db/updatesql.h"
 #include "hostdb/hostdatabase.h"
-#include "plugin/rotinas/rotinas.h"
-#include "plugin/rotinas/shortdateformat.h"
+#include "routines/rotinas.h"
+#include "routines/shortdateformat.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -45,21 +45,21 @@ TEST(RotinasWithoutDatabase, NomeEmpresaOfNoCompanyNeedsNoQuery)
 {
     // No "Data_Base" exists here: any query would fail.
     ASSERT_EQ(db::Database::findByAlias(QStringLiteral("Data_Base")), nullptr);
-    EXPECT_EQ(plugin::NomeEmpresa(0), QStringLiteral("<Todas>"));
-    EXPECT_EQ(plugin::NomeEmpresa(-5), QStringLiteral("<Todas>"));
+    EXPECT_EQ(routines::NomeEmpresa(0), QStringLiteral("<Todas>"));
+    EXPECT_EQ(routines::NomeEmpresa(-5), QStringLiteral("<Todas>"));
 }
 
 TEST(RotinasWithoutDatabase, LogotipoEmpresaGivesNoImageOnFailure)
 {
-    EXPECT_TRUE(plugin::LogotipoEmpresa().isNull());
+    EXPECT_TRUE(routines::LogotipoEmpresa().isNull());
 }
 
 TEST_F(RotinasTest, NomeEmpresaIsUpperCaseAndEmptyForAnUnknownCode)
 {
     fixture.exec(QStringLiteral(
         "update KORVA_FIS.EMPRESA set RAZAO_SOCIAL = 'Transportes Ação Ltda' where CODIGO_EMPRESA = 1"));
-    EXPECT_EQ(plugin::NomeEmpresa(1), QStringLiteral("TRANSPORTES AÇÃO LTDA"));
-    EXPECT_EQ(plugin::NomeEmpresa(987654), QString());
+    EXPECT_EQ(routines::NomeEmpresa(1), QStringLiteral("TRANSPORTES AÇÃO LTDA"));
+    EXPECT_EQ(routines::NomeEmpresa(987654), QString());
 }
 
 TEST_F(RotinasTest, LogotipoEmpresaReadsTheCurrentCompanysLogo)
@@ -74,23 +74,23 @@ TEST_F(RotinasTest, LogotipoEmpresaReadsTheCurrentCompanysLogo)
                            {{QStringLiteral("logo"), bytes}});
     fixture.exec(QStringLiteral("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(1); END;"));
 
-    const QImage read = plugin::LogotipoEmpresa();
+    const QImage read = routines::LogotipoEmpresa();
     ASSERT_FALSE(read.isNull());
     EXPECT_EQ(read.size(), QSize(40, 20));
     EXPECT_EQ(read.pixelColor(3, 3), QColor(Qt::red));
 
     fixture.exec(QStringLiteral("update KORVA_FIS.EMPRESA set LOGOTIPO = null where CODIGO_EMPRESA = 1"));
-    EXPECT_TRUE(plugin::LogotipoEmpresa().isNull());
+    EXPECT_TRUE(routines::LogotipoEmpresa().isNull());
     fixture.host().execute(QStringLiteral("update KORVA_FIS.EMPRESA set LOGOTIPO = :logo where CODIGO_EMPRESA = 1"),
                            {{QStringLiteral("logo"), QByteArray("not a picture")}});
-    EXPECT_TRUE(plugin::LogotipoEmpresa().isNull());
+    EXPECT_TRUE(routines::LogotipoEmpresa().isNull());
 }
 
 TEST_F(RotinasTest, BuscaCampoStatementHasOneLineOrTwo)
 {
-    EXPECT_EQ(plugin::buscaCampoStatement(QStringLiteral("T"), QStringLiteral("F"), QStringLiteral("K"), QString()),
+    EXPECT_EQ(routines::buscaCampoStatement(QStringLiteral("T"), QStringLiteral("F"), QStringLiteral("K"), QString()),
               QStringList{QStringLiteral("SELECT F FROM T WHERE K = :1")});
-    EXPECT_EQ(plugin::buscaCampoStatement(QStringLiteral("T"), QStringLiteral("F"), QStringLiteral("K"),
+    EXPECT_EQ(routines::buscaCampoStatement(QStringLiteral("T"), QStringLiteral("F"), QStringLiteral("K"),
                                           QStringLiteral("OPERACAO = 'S'")),
               (QStringList{QStringLiteral("SELECT F FROM T WHERE K = :1"),
                            QStringLiteral("AND (OPERACAO = 'S')")}));
@@ -123,7 +123,7 @@ TEST_F(RotinasTest, BuscaCampoFindsBindsAndFilters)
         {QString(), QStringLiteral("0"), QVariant()},
     };
     for (const Case &c : cases) {
-        const QVariant found = plugin::BuscaCampo(table, field, key, c.condition, c.keyValue);
+        const QVariant found = routines::BuscaCampo(table, field, key, c.condition, c.keyValue);
         EXPECT_EQ(found.isNull(), c.expected.isNull()) << c.keyValue.toString().toStdString();
         EXPECT_EQ(found.toString(), c.expected.toString()) << c.keyValue.toString().toStdString();
     }
@@ -132,25 +132,25 @@ TEST_F(RotinasTest, BuscaCampoFindsBindsAndFilters)
 TEST_F(RotinasTest, EmpresaAtualFollowsTheSessionsCompany)
 {
     fixture.exec(QStringLiteral("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(3); END;"));
-    const QVariant company = plugin::EmpresaAtual();
+    const QVariant company = routines::EmpresaAtual();
     EXPECT_EQ(company.typeId(), QMetaType::Int);
     EXPECT_EQ(company.toInt(), 3);
 }
 
 TEST_F(RotinasTest, ProximaSequenciaTrimsTheNameInStatementAndMessage)
 {
-    const double first = plugin::ProximaSequencia(QStringLiteral("  KORVA_FIS.SQ_CTE_REGRA  "));
-    const double second = plugin::ProximaSequencia(QStringLiteral("KORVA_FIS.SQ_CTE_REGRA"));
+    const double first = routines::ProximaSequencia(QStringLiteral("  KORVA_FIS.SQ_CTE_REGRA  "));
+    const double second = routines::ProximaSequencia(QStringLiteral("KORVA_FIS.SQ_CTE_REGRA"));
     EXPECT_EQ(second, first + 1);
 
-    EXPECT_EQ(messageOf([] { plugin::ProximaSequencia(QStringLiteral("  KORVA_FIS.SQ_NAO_HA \t")); }),
+    EXPECT_EQ(messageOf([] { routines::ProximaSequencia(QStringLiteral("  KORVA_FIS.SQ_NAO_HA \t")); }),
               QStringLiteral("Sequence KORVA_FIS.SQ_NAO_HA não existe!"));
 }
 
 TEST_F(RotinasTest, DataHoraServidorIsTheServersClock)
 {
     fixture.exec(QStringLiteral("update KORVA.KORVA_CLOCK set OFFSET_MINUTES = 120"));
-    const QDateTime server = plugin::DataHoraServidor();
+    const QDateTime server = routines::DataHoraServidor();
     const qint64 ahead = QDateTime::currentDateTime().secsTo(server);
     EXPECT_NEAR(double(ahead), 120.0 * 60.0, 5.0);
 }
@@ -162,11 +162,11 @@ TEST_F(RotinasTest, ParametrosSessaoConsumesTheBdeRowsInOrder)
     fixture.exec(QStringLiteral("insert into korva.korva_session (name, c_value, n_value) values ('OTHER', 'kept', 3)"));
 
     QString parameters = QStringLiteral("left over");
-    plugin::ParametrosSessao(parameters);
+    routines::ParametrosSessao(parameters);
     EXPECT_EQ(parameters, QStringLiteral("USER NAME=ana\r\nLANGUAGE=2\r\n"));
     EXPECT_EQ(fixture.sessionRows(), 1); // only the row that is not the module's
 
-    plugin::ParametrosSessao(parameters);
+    routines::ParametrosSessao(parameters);
     EXPECT_EQ(parameters, QString());
 }
 
@@ -179,27 +179,27 @@ TEST_F(RotinasTest, RegistroAlteradoSeesDefaultsOfAnInsertAndRealChangesOfAnEdit
         query->setCachedUpdates(true);
         return query;
     };
-    EXPECT_FALSE(plugin::RegistroAlterado(nullptr));
+    EXPECT_FALSE(routines::RegistroAlterado(nullptr));
 
     const auto existing = companies(QStringLiteral("CODIGO_EMPRESA = 1"));
-    EXPECT_FALSE(plugin::RegistroAlterado(existing.get())); // closed
+    EXPECT_FALSE(routines::RegistroAlterado(existing.get())); // closed
     existing->Open();
-    EXPECT_FALSE(plugin::RegistroAlterado(existing.get())); // browsing
+    EXPECT_FALSE(routines::RegistroAlterado(existing.get())); // browsing
     existing->Edit();
     db::Field &name = existing->FieldByName(QStringLiteral("RAZAO_SOCIAL"));
     name.setAsString(name.AsString());
-    EXPECT_FALSE(plugin::RegistroAlterado(existing.get())); // same text
+    EXPECT_FALSE(routines::RegistroAlterado(existing.get())); // same text
     name.setAsString(QStringLiteral("Outra"));
-    EXPECT_TRUE(plugin::RegistroAlterado(existing.get()));
+    EXPECT_TRUE(routines::RegistroAlterado(existing.get()));
     existing->Cancel();
 
     const auto empty = companies(QStringLiteral("1 = 0"));
     empty->Open();
-    EXPECT_FALSE(plugin::RegistroAlterado(empty.get()));
+    EXPECT_FALSE(routines::RegistroAlterado(empty.get()));
     empty->Insert();
-    EXPECT_FALSE(plugin::RegistroAlterado(empty.get())); // nothing set yet
+    EXPECT_FALSE(routines::RegistroAlterado(empty.get())); // nothing set yet
     empty->FieldByName(QStringLiteral("CODIGO_EMPRESA")).setAsInteger(77); // an after-insert default
-    EXPECT_TRUE(plugin::RegistroAlterado(empty.get()));
+    EXPECT_TRUE(routines::RegistroAlterado(empty.get()));
     empty->Cancel();
 }
 
@@ -215,15 +215,15 @@ TEST(Rotinas, IIFCopiesTheChosenValue)
         {QStringLiteral("true"), QStringLiteral("sim")}, {QVariant(), 42},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(plugin::IIF(c.condition, QStringLiteral("sim"), 42), c.expected)
+        EXPECT_EQ(routines::IIF(c.condition, QStringLiteral("sim"), 42), c.expected)
             << c.condition.toString().toStdString();
 }
 
 TEST(ShortDateFormat, ReadsAndWritesDayMonthYear)
 {
-    plugin::ShortDateFormat::set(QStringLiteral("dd/MM/yyyy"));
-    EXPECT_EQ(plugin::ShortDateFormat::toText(QDate(2026, 3, 7)), QStringLiteral("07/03/2026"));
-    EXPECT_EQ(plugin::ShortDateFormat::toDate(QStringLiteral(" 31/12/2025 ")), QDate(2025, 12, 31));
-    EXPECT_FALSE(plugin::ShortDateFormat::toDate(QStringLiteral("2025-12-31")).isValid());
-    EXPECT_EQ(plugin::ShortDateFormat::toText(QDate()), QString());
+    routines::ShortDateFormat::set(QStringLiteral("dd/MM/yyyy"));
+    EXPECT_EQ(routines::ShortDateFormat::toText(QDate(2026, 3, 7)), QStringLiteral("07/03/2026"));
+    EXPECT_EQ(routines::ShortDateFormat::toDate(QStringLiteral(" 31/12/2025 ")), QDate(2025, 12, 31));
+    EXPECT_FALSE(routines::ShortDateFormat::toDate(QStringLiteral("2025-12-31")).isValid());
+    EXPECT_EQ(routines::ShortDateFormat::toText(QDate()), QString());
 }

@@ -1,5 +1,5 @@
 #include "hostfixture.h"
-#include "modalanswer.h"
+#include "modalanswerer.h"
 
 #include "db/query.h"
 #include "db/updatesql.h"
@@ -65,7 +65,8 @@ TEST_F(ErrorFormTest, AUniqueKeyViolationInAButtonHandlerShowsTheServersSentence
         insert.ExecSQL();
     });
     QString shown;
-    ModalAnswer answer([&](QWidget *modal) {
+    ModalAnswerer answer;
+    answer.whenAny([&](QWidget *modal) {
         shown = memo(modal)->toPlainText();
         saveScreenshot(modal, QStringLiteral("f_erro.png"));
         QTest::mouseClick(modal->findChild<QPushButton *>(QStringLiteral("SpeedButton1")), Qt::LeftButton);
@@ -73,8 +74,8 @@ TEST_F(ErrorFormTest, AUniqueKeyViolationInAButtonHandlerShowsTheServersSentence
 
     button.click();
 
-    EXPECT_EQ(answer.seenObjectName(), QStringLiteral("F_Erro"));
-    EXPECT_FALSE(answer.watchdogFired());
+    EXPECT_EQ(answer.seen().value(0), QStringLiteral("F_Erro"));
+    EXPECT_FALSE(answer.timedOut());
     EXPECT_EQ(shown, QStringLiteral("Registro já cadastrado: já existe um registro com esta chave."));
     EXPECT_TRUE(F_Erro->technicalMessage().contains(QStringLiteral("UNIQUE constraint failed")));
     EXPECT_EQ(F_Erro->result(), QDialog::Accepted);
@@ -83,13 +84,14 @@ TEST_F(ErrorFormTest, AUniqueKeyViolationInAButtonHandlerShowsTheServersSentence
 
 TEST_F(ErrorFormTest, EnterClosesTheWindow)
 {
-    ModalAnswer answer([](QWidget *modal) {
+    ModalAnswerer answer;
+    answer.whenAny([](QWidget *modal) {
         QApplication::setActiveWindow(modal); // offscreen windows are not activated by showing
         QTest::keyClick(memo(modal), Qt::Key_Return);
     });
     raise(QStringLiteral("qualquer erro"));
-    EXPECT_EQ(answer.seenObjectName(), QStringLiteral("F_Erro"));
-    EXPECT_FALSE(answer.watchdogFired());
+    EXPECT_EQ(answer.seen().value(0), QStringLiteral("F_Erro"));
+    EXPECT_FALSE(answer.timedOut());
     EXPECT_EQ(F_Erro->result(), QDialog::Accepted);
 }
 
@@ -112,12 +114,13 @@ TEST_F(ErrorFormTest, CopiedReportHoldsBothHeadersAndTheTechnicalMessage)
     };
     for (const Case &c : cases) {
         QApplication::clipboard()->clear();
-        ModalAnswer answer([](QWidget *modal) {
+        ModalAnswerer answer;
+        answer.whenAny([](QWidget *modal) {
             modal->findChild<QAction *>(QStringLiteral("Copiarinformaestcnicas1"))->trigger();
             modal->findChild<QAction *>(QStringLiteral("Fechar1"))->trigger();
         });
         raise(c.raw);
-        EXPECT_FALSE(answer.watchdogFired());
+        EXPECT_FALSE(answer.timedOut());
         EXPECT_EQ(QApplication::clipboard()->text(), c.report);
     }
 }
@@ -126,7 +129,8 @@ TEST_F(ErrorFormTest, PostingErrorsGoToTheirFlowAndShowNothing)
 {
     const auto dismiss = [](QWidget *modal) { static_cast<QDialog *>(modal)->reject(); };
     {
-        ModalAnswer answer(dismiss);
+        ModalAnswerer answer;
+        answer.whenAny(dismiss);
         raise(QStringLiteral("erro anterior"));
     }
     QStringList flowed;
@@ -138,18 +142,20 @@ TEST_F(ErrorFormTest, PostingErrorsGoToTheirFlowAndShowNothing)
     EXPECT_FALSE(F_Erro->isVisible());
 
     // The test is case-sensitive: this one is an ordinary error.
-    ModalAnswer answer(dismiss);
+    ModalAnswerer answer;
+    answer.whenAny(dismiss);
     raise(QStringLiteral("ctb_online em minúsculas"));
-    EXPECT_TRUE(answer.answered());
+    EXPECT_TRUE(answer.finished());
     EXPECT_EQ(flowed.size(), 1);
 }
 
 TEST_F(ErrorFormTest, TheSilentAbortShowsNothing)
 {
-    ModalAnswer answer([](QWidget *modal) { static_cast<QDialog *>(modal)->reject(); });
+    ModalAnswerer answer;
+    answer.whenAny([](QWidget *modal) { static_cast<QDialog *>(modal)->reject(); });
     framework::ActionGuard::run(nullptr, [] { throw framework::SilentAbort(); });
     QTest::qWait(100);
-    EXPECT_FALSE(answer.answered());
+    EXPECT_FALSE(answer.finished());
     EXPECT_EQ(F_Erro->technicalMessage(), QString());
 }
 

@@ -3,14 +3,23 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 #include <QThread>
+
+#include <gtest/gtest.h>
+
+namespace {
+constexpr int TickMs = 15;
+} // namespace
 
 ModalAnswerer::ModalAnswerer(int limitMs) : m_limit(limitMs)
 {
     connect(&m_timer, &QTimer::timeout, this, &ModalAnswerer::poll);
-    m_timer.start(15);
+    m_timer.start(TickMs);
 }
 
 ModalAnswerer::~ModalAnswerer() = default;
@@ -26,6 +35,35 @@ void ModalAnswerer::whenModal(const QString &name, Act act)
          std::move(act));
 }
 
+void ModalAnswerer::whenAny(Act act)
+{
+    then([](QWidget *modal) { return modal != nullptr; }, std::move(act));
+}
+
+void ModalAnswerer::answerBox(int standardButton)
+{
+    whenShown<QMessageBox>([this, standardButton](QMessageBox *box) {
+        m_answeredTexts << box->text();
+        QAbstractButton *button = box->button(QMessageBox::StandardButton(standardButton));
+        ASSERT_NE(button, nullptr) << "no such button on: " << box->text().toStdString();
+        QTest::mouseClick(button, Qt::LeftButton);
+    });
+}
+
+void ModalAnswerer::answerFileDialog(const QString &path)
+{
+    whenShown<QFileDialog>([path](QFileDialog *dialog) {
+        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        if (!name) {
+            ADD_FAILURE() << "the file dialog has no file-name field";
+            dialog->reject();
+            return;
+        }
+        name->setText(path);
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+}
+
 void ModalAnswerer::clickQueued(QObject *button)
 {
     QMetaObject::invokeMethod(button, "click", Qt::QueuedConnection);
@@ -33,7 +71,7 @@ void ModalAnswerer::clickQueued(QObject *button)
 
 void ModalAnswerer::poll()
 {
-    m_elapsed += 15;
+    m_elapsed += TickMs;
     QWidget *modal = QApplication::activeModalWidget();
     if (m_elapsed > m_limit) {
         m_timedOut = true;
@@ -41,16 +79,29 @@ void ModalAnswerer::poll()
             dialog->reject();
         return;
     }
-    if (closingAbove(modal))
+    const int level = QThread::currentThread()->loopLevel();
+    // Until the last step's act ran and what it queued was delivered, the
+    // windows up are not yet the ones it leads to; a modal it opened itself
+    // runs a deeper loop, which is answered as usual.
+    if (m_actingLevel >= level)
+        return;
+    if (closingAbove(modal) || (modal && !modal->isVisible()))
         return;
     if (m_next < m_steps.size() && m_steps[m_next].ready(modal)) {
-        const Step step = m_steps[m_next++];
-        step.act(modal);
+        Act act = m_steps[m_next++].act;
+        m_seen << (modal ? modal->objectName() : QString());
+        m_actingLevel = level;
+        // A timer does not fire again while its handler runs: acting from a
+        // one-shot timer lets this poll go on inside a modal loop the step opens.
+        QTimer::singleShot(0, this, [this, act = std::move(act), target = QPointer<QWidget>(modal),
+                                     none = modal == nullptr] {
+            if (target || none)
+                act(target);
+            QMetaObject::invokeMethod(this, [this] { m_actingLevel = -1; }, Qt::QueuedConnection);
+        });
         return;
     }
     if (auto *box = qobject_cast<QMessageBox *>(modal)) {
-        if (!box->isVisible())
-            return;
         m_texts << box->text();
         QAbstractButton *button = box->defaultButton() ? static_cast<QAbstractButton *>(box->defaultButton())
                                                        : box->buttons().value(0);

@@ -5,6 +5,7 @@
 #include "framework/report/reportoutput.h"
 
 #include <QAction>
+#include <QEventLoop>
 #include <QKeySequence>
 #include <QLabel>
 #include <QPrintPreviewWidget>
@@ -90,11 +91,14 @@ void ReportPreview::run()
     m_view->updatePreview();
     if (m_renderError)
         std::rethrow_exception(m_renderError);
-    // Only the calling screen waits; the application's other windows stay usable.
-    if (parentWidget())
-        setWindowModality(Qt::WindowModal);
+    // Only the caller waits; every window stays usable meanwhile, the
+    // calling screen included.
+    setWindowModality(Qt::NonModal);
     setWindowState(windowState() | Qt::WindowMaximized);
-    exec();
+    QEventLoop closed;
+    connect(this, &QDialog::finished, &closed, &QEventLoop::quit);
+    show();
+    closed.exec();
 }
 
 int ReportPreview::pageCount() const

@@ -20,8 +20,9 @@ class ReportPreview : public QDialog
 public:
     explicit ReportPreview(Report &report, QWidget *parent = nullptr);
 
-    // Renders the report, then shows the window modally until the user
-    // closes it. A failing rendering raises before the window opens.
+    // Renders the report, then shows the window and waits until the user
+    // closes it, the other windows staying usable. A failing rendering
+    // raises before the window opens.
     void run();
 
     int pageCount() const;

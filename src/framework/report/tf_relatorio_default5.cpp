@@ -6,7 +6,7 @@
 #include "framework/report/reportpreview.h"
 #include "framework/report/reportsystemdata.h"
 #include "framework/report/textwidth.h"
-#include "plugin/rotinas/rotinas.h"
+#include "routines/rotinas.h"
 
 #include <QDate>
 
@@ -75,7 +75,7 @@ void TF_Relatorio_Default5::CarregaLogotipo()
         return;
     m_logoLoaded = true;
     try {
-        QRImage1->setPicture(plugin::LogotipoEmpresa());
+        QRImage1->setPicture(routines::LogotipoEmpresa());
     } catch (...) {
         // A report never fails for its logo.
         QRImage1->setPicture(QImage());

@@ -1,6 +1,6 @@
-#include "plugin/rotinas/rotinas.h"
+#include "routines/rotinas.h"
 
-#include "plugin/rotinas/shortdateformat.h"
+#include "routines/shortdateformat.h"
 
 #include "db/dataset.h"
 #include "db/query.h"
@@ -8,7 +8,7 @@
 
 #include <stdexcept>
 
-namespace korva::plugin {
+namespace korva::routines {
 
 namespace {
 // A query on the module's connection holding the given lines.
@@ -166,4 +166,4 @@ QVariant IIF(const QVariant &condition, const QVariant &valueIfTrue, const QVari
     return condition.toBool() ? valueIfTrue : valueIfFalse;
 }
 
-} // namespace korva::plugin
+} // namespace korva::routines

@@ -1,6 +1,6 @@
-#include "plugin/rotinas/shortdateformat.h"
+#include "routines/shortdateformat.h"
 
-namespace korva::plugin {
+namespace korva::routines {
 
 namespace {
 QString &currentFormat()
@@ -31,4 +31,4 @@ QDate ShortDateFormat::toDate(const QString &text)
     return QDate::fromString(text.trimmed(), currentFormat());
 }
 
-} // namespace korva::plugin
+} // namespace korva::routines

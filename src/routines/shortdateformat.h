@@ -3,7 +3,7 @@
 #include <QDate>
 #include <QString>
 
-namespace korva::plugin {
+namespace korva::routines {
 
 // The module-wide short date format: every date the module turns into text,
 // or reads from text, without a format of its own goes through here.
@@ -19,4 +19,4 @@ public:
     static QDate toDate(const QString &text);
 };
 
-} // namespace korva::plugin
+} // namespace korva::routines

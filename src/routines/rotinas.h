@@ -14,7 +14,7 @@ class DataSet;
 // connection (alias "Data_Base") through a query of its own that is gone
 // before it returns. Table, field and condition texts are fixed texts of the
 // caller; values are always bound as parameters.
-namespace korva::plugin {
+namespace korva::routines {
 
 inline constexpr char kDatabaseAlias[] = "Data_Base";
 
@@ -54,4 +54,4 @@ void ParametrosSessao(QString &parametros);
 
 QVariant IIF(const QVariant &condition, const QVariant &valueIfTrue, const QVariant &valueIfFalse);
 
-} // namespace korva::plugin
+} // namespace korva::routines

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "db/fielddef.h"
+
+#include <QString>
+
+class QObject;
+class QValidator;
+
+namespace korva::db {
+class Field;
+}
+
+namespace korva::framework {
+
+// What a data-aware text control lets the user type into its field, and
+// what the field would refuse to store, in the module's words.
+
+// The most characters a text field takes; 0 when the field sets no limit.
+int maximumLength(const db::Field &field);
+
+// Keystroke rules for a field of `type`: a number takes digits, one decimal
+// comma (a typed point becomes one) and, only when `acceptsSign`, a leading
+// minus; a text is turned to upper case when `upperCase`. Null when there
+// is nothing to check.
+QValidator *inputValidator(db::FieldType type, bool upperCase, bool acceptsSign, QObject *parent);
+
+// Why the field would not take `text`, in the active language; empty when
+// it takes it. An empty text always fits: it clears the field.
+QString refusalOf(const db::Field &field, const QString &text);
+
+} // namespace korva::framework
