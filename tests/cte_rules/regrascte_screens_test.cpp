@@ -54,12 +54,7 @@ TEST_F(RegrasCTeScreens, NewRuleTypedAndLookedUpIsSavedEditedAndDeleted)
         enterText(control("DBEditCSTIPIFora"), "00");
         enterText(control("DBEditAliqIPIFORA"), "5");
         enterText(control("DBEditCSTPISCOFINSFora"), "73");
-        m_detail->pgcImpostos->setCurrentWidget(m_detail->tabIBSCBS);
-        enterText(control("edtCstIbsCbs"), "000");
-        enterText(control("edtClassTrib"), "000001");
-        enterText(control("edtAliqIbsUf"), "0,1");
-        enterText(control("edtAliqCbs"), "0,9");
-        m_detail->pgcImpostos->setCurrentWidget(m_detail->tabImpostoSaida);
+        enterTaxedIbsCbs();
         enterText(control("edtCfop"), "5352");
         EXPECT_EQ(row("CFOP").AsString(), QStringLiteral("5352"));
         EXPECT_FALSE(control<korva::framework::DbText>("txtCfop")->text().isEmpty());
@@ -314,6 +309,7 @@ TEST_F(RegrasCTeScreens, ARefusedRateSaysSoOnceKeepsTheFocusAndStopsTheSave)
         enterText(control("edtSitTritutaria"), "40");
         enterText(control("edtCfop"), "5352");
         enterText(control("edtSitTribPis"), "01");
+        enterTaxedIbsCbs();
         DbEdit *rate = control("edtAliquotaPis");
         rate->setFocus();
         rate->selectAll();
@@ -354,6 +350,7 @@ TEST_F(RegrasCTeScreens, TextControlsTakeNoMoreThanTheirFieldsHold)
         enterText(control("edtSitTritutaria"), "40");
         enterText(control("edtCfop"), "5352");
         enterText(control("edtSitTribPis"), "01");
+        enterTaxedIbsCbs();
         ModalAnswerer::clickQueued(m_detail->B_Grava);
     });
     const int before = ruleCount();

@@ -9,6 +9,7 @@
 #include "framework/toolbarbutton.h"
 #include "modalanswerer.h"
 #include "screenfixture.h"
+#include "typing.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -79,6 +80,17 @@ public:
             });
     }
     bool detailUp(QWidget *modal) { return modal == m_detail; }
+    // Taxed freight's IBS/CBS, so that saving a new rule asks nothing more;
+    // leaves the issuing page in front.
+    void enterTaxedIbsCbs()
+    {
+        m_detail->pgcImpostos->setCurrentWidget(m_detail->tabIBSCBS);
+        enterText(control("edtCstIbsCbs"), "000");
+        enterText(control("edtClassTrib"), "000001");
+        enterText(control("edtAliqIbsUf"), "0,1");
+        enterText(control("edtAliqCbs"), "0,9");
+        m_detail->pgcImpostos->setCurrentWidget(m_detail->tabImpostoSaida);
+    }
 
     std::unique_ptr<korva::cte_rules::TF_RegrasCTe> m_list;
     korva::cte_rules::TF_RegrasCTeDetalhe *m_detail = nullptr;
