@@ -215,20 +215,23 @@ void StatementRunner::selectSqlite(const QString &sql, const ParamLookup &params
     while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
         encoder.start(columns);
         for (int c = 0; c < columns; ++c) {
-            const int storage = sqlite3_column_type(raw, c);
+            // One call into the statement per value; the value's own accessors
+            // take no lock.
+            sqlite3_value *value = sqlite3_column_value(raw, c);
+            const int storage = sqlite3_value_type(value);
             switch (storage) {
             case SQLITE_INTEGER:
-                encoder.addInteger(sqlite3_column_int64(raw, c));
+                encoder.addInteger(sqlite3_value_int64(value));
                 break;
             case SQLITE_FLOAT:
-                encoder.addDouble(sqlite3_column_double(raw, c));
+                encoder.addDouble(sqlite3_value_double(value));
                 break;
             case SQLITE_TEXT:
-                encoder.addText(reinterpret_cast<const char *>(sqlite3_column_text(raw, c)),
-                                sqlite3_column_bytes(raw, c));
+                encoder.addText(reinterpret_cast<const char *>(sqlite3_value_text(value)),
+                                sqlite3_value_bytes(value));
                 break;
             case SQLITE_BLOB:
-                encoder.addBlob(sqlite3_column_blob(raw, c), sqlite3_column_bytes(raw, c));
+                encoder.addBlob(sqlite3_value_blob(value), sqlite3_value_bytes(value));
                 break;
             default:
                 encoder.addNull();
