@@ -1,10 +1,11 @@
 # Two commands: `make run` starts the reference host on the demo database,
 # `make test` builds and runs every test.
 BUILD ?= build
+SANITIZE_BUILD ?= build-sanitize
 JOBS  ?= $(shell nproc)
 DB    ?= $(BUILD)/demo.db
 
-.PHONY: all setup configure build run test bench clean
+.PHONY: all setup configure build run test test-sanitize bench clean
 
 all: build
 
@@ -23,8 +24,21 @@ run: build
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
+# ASan + UBSan over the suites below the screens and the plug-in loaded by a
+# host, in a build folder of its own; any finding fails its test.
+# intercept_tls_get_addr=0: GCC 12's runtime guesses the bounds of a dynamic
+# TLS block from a glibc 2.19 header; for a block that happens to start 16
+# bytes into a page it reads a bogus range and LeakSanitizer crashes at exit.
+# Such blocks are heap allocations, which leak checking follows anyway.
+SANITIZER_ENV = ASAN_OPTIONS=intercept_tls_get_addr=0 UBSAN_OPTIONS=print_stacktrace=1
+
+test-sanitize: setup
+	@cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVA_SANITIZE=ON >/dev/null
+	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+	cd $(SANITIZE_BUILD) && QT_QPA_PLATFORM=offscreen $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS)
+
 bench: build
 	@for b in $(BUILD)/bench/*_bench; do echo "== $$b"; $$b; done
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD)

@@ -157,7 +157,8 @@ TEST(Registries, RepeatedRegistrationsKeepOrExtendEntries)
     EXPECT_EQ(interfaces.find(iface)->ns, "urn:first");
     interfaces.RegisterParamInfo(iface, "ConsultaCep", "cep", {}, "[Namespace=\"urn:a\"]", 1);
     interfaces.RegisterParamInfo(iface, "ConsultaCep", "cep", {}, "[ArrayItemName=\"x\"]", 4);
-    const auto *cep = interfaces.find(iface)->operation("ConsultaCep")->param("cep");
+    const auto entry = interfaces.find(iface); // a copy: the parameter lives in it
+    const auto *cep = entry->operation("ConsultaCep")->param("cep");
     EXPECT_EQ(cep->options, 5u);
     EXPECT_EQ(cep->ns, "urn:a");
     EXPECT_EQ(cep->arrayItemName, "x");
