@@ -5,6 +5,11 @@ SANITIZE_BUILD ?= build-sanitize
 JOBS  ?= $(shell nproc)
 DB    ?= $(BUILD)/demo.db
 
+# Another clone of this tree reuses the compiler cache's entries: paths are
+# hashed relative to the tree and the build folder's own path is left out.
+export CCACHE_BASEDIR ?= $(CURDIR)
+export CCACHE_NOHASHDIR ?= 1
+
 .PHONY: all setup configure build run test test-sanitize bench clean
 
 all: build
