@@ -141,10 +141,12 @@ void addObservationChecks(std::vector<Check> &checks)
                  .arg(qstrlen(field.field)),
              message(Text::UnpairedMark, {name})});
     }
-    unknown = QStringLiteral("REGEXP_SUBSTR(%1, '<<?[A-Za-z0-9_]+>>?')").arg(unknown);
+    // The pattern only reads a text in which something is left to read.
+    const QString found = QStringLiteral("REGEXP_SUBSTR(%1, '<<?[A-Za-z0-9_]+>>?')").arg(unknown);
     checks.push_back({Text::Error, column,
-                      QStringLiteral("INSTR(OBSERVACAO, '<') > 0 AND %1 IS NOT NULL").arg(unknown),
-                      message(Text::UnknownPlaceholder, {unknown})});
+                      QStringLiteral("INSTR(OBSERVACAO, '<') > 0 AND INSTR(%1, '<') > 0 AND %2 IS NOT NULL")
+                          .arg(unknown, found),
+                      message(Text::UnknownPlaceholder, {found})});
 }
 
 std::vector<Check> checks(IbsCbs ibsCbs)
