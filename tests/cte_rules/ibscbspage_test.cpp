@@ -21,12 +21,6 @@
 #include <ostream>
 #include <memory>
 
-// Failures show texts, not bytes.
-void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-
 using namespace korva::cte_rules;
 using korva::framework::DbEdit;
 using korva::framework::LanguageDispatcher;
