@@ -28,12 +28,13 @@ struct Column
     int width;
 };
 
+// Together as wide as a landscape listing's row, so that it prints them all.
 const Column kColumns[] = {
-    {"ID_CTE_REGRA", HealthCheckText::CodeColumn, 60},
-    {"DESCRICAO", HealthCheckText::DescriptionColumn, 250},
-    {"GRAVIDADE", HealthCheckText::SeverityColumn, 70},
-    {"CAMPO", HealthCheckText::FieldColumn, 190},
-    {"MENSAGEM", HealthCheckText::MessageColumn, 560},
+    {"ID_CTE_REGRA", HealthCheckText::CodeColumn, 45},
+    {"DESCRICAO", HealthCheckText::DescriptionColumn, 215},
+    {"GRAVIDADE", HealthCheckText::SeverityColumn, 65},
+    {"CAMPO", HealthCheckText::FieldColumn, 160},
+    {"MENSAGEM", HealthCheckText::MessageColumn, 500},
 };
 
 } // namespace
@@ -43,7 +44,7 @@ TF_DiagnosticoRegras::TF_DiagnosticoRegras(TF_RegrasCTe &rules, IbsCbs ibsCbs)
 {
     setObjectName(QStringLiteral("F_DiagnosticoRegras"));
     siLang_F_EntryGrid5->addCaption(this, healthCheckTexts(HealthCheckText::Caption));
-    resize(1180, 480);
+    resize(1022, 480);
     MainTable->SQL() = HealthCheckSql::statement(ibsCbs);
     // Findings are looked at, not made or removed here.
     for (QWidget *button : {static_cast<QWidget *>(B_Novo), static_cast<QWidget *>(B_Exclui)})
@@ -62,7 +63,6 @@ void TF_DiagnosticoRegras::buildGrid()
     grdDiagnostico->setDataSource(DS_MainTable);
     grdDiagnostico->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdDiagnostico->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
-    grdDiagnostico->horizontalHeader()->setStretchLastSection(true);
     framework::GridStyle::Default().apply(grdDiagnostico);
     area->addWidget(grdDiagnostico);
     cxGridTV = grdDiagnostico;

@@ -12,13 +12,23 @@
 
 #include <QMenu>
 
+#include <algorithm>
+
 namespace korva::cte_rules {
 
 void TF_RegrasCTe::buildHealthCheck()
 {
     B_Diagnostico = toolBarFrame->insertButton(Template_Separator3, QStringLiteral("B_Diagnostico"),
                                                QStringLiteral("icon_diagnostico"));
-    Diagnostico1 = new framework::MenuAction(QStringLiteral("Diagnostico1"), QKeySequence(Qt::CTRL | Qt::Key_D), this);
+    // "Diagnóstico" is wider than a standard button: this one takes the room
+    // its caption needs in every language.
+    int width = framework::ToolBarButton::Width;
+    for (const QString &caption : healthCheckTexts(HealthCheckText::Button)) {
+        B_Diagnostico->setText(caption);
+        width = std::max(width, B_Diagnostico->sizeHint().width());
+    }
+    B_Diagnostico->setFixedWidth(width);
+    Diagnostico1 = new framework::MenuAction(QStringLiteral("Diagnostico1"), QKeySequence(Qt::CTRL | Qt::Key_G), this);
     Diagnostico1->setIcon(B_Diagnostico->icon());
     PopupMenu1->insertAction(N2, Diagnostico1);
     siLang_F_EntryGrid5->addCaption(B_Diagnostico, healthCheckTexts(HealthCheckText::Button));
