@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -101,7 +102,7 @@ void BM_HealthCheck(benchmark::State &state)
     }
     state.counters["findings"] = s.findings;
 }
-BENCHMARK(BM_HealthCheck)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HealthCheck)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_RawSqliteReadOfTheRules(benchmark::State &state)
 {
@@ -123,7 +124,7 @@ void BM_RawSqliteReadOfTheRules(benchmark::State &state)
     }
     benchmark::DoNotOptimize(sum);
 }
-BENCHMARK(BM_RawSqliteReadOfTheRules)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawSqliteReadOfTheRules)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 } // namespace
 
@@ -131,7 +132,13 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    // The two take turns, so that a change of the machine's load in the
+    // run weighs on both alike; the medians are compared.
+    std::vector<char *> args(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave);
+    int count = int(args.size());
+    benchmark::Initialize(&count, args.data());
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\n");
