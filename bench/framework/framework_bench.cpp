@@ -10,6 +10,7 @@
 #include "db/query.h"
 
 #include "hostdb/hostdatabase.h"
+#include "ratioreporter.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -23,9 +24,7 @@
 #include <sqlite3.h>
 
 #include <cstdio>
-#include <map>
 #include <memory>
-#include <string>
 
 using namespace korva;
 
@@ -171,35 +170,6 @@ BENCHMARK(BM_QueryOpen)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawSqliteShow)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListSortByTitle)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawSqliteSortByName)->Unit(benchmark::kMillisecond);
-
-// The console table, and the figures kept (the median, with repetitions)
-// to set each screen beside its raw read.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs) {
-            if (run.run_type == Run::RT_Iteration || run.aggregate_name == "median")
-                m_times[run.run_name.function_name] = run.GetAdjustedRealTime();
-        }
-    }
-
-    void printRatio(const char *what, const std::string &screen, const std::string &raw,
-                    const char *goal) const
-    {
-        const auto a = m_times.find(screen);
-        const auto b = m_times.find(raw);
-        if (a == m_times.end() || b == m_times.end() || b->second <= 0)
-            return;
-        std::printf("%-32s %6.2fx the raw read (%s / %s)  %s\n", what, a->second / b->second,
-                    screen.c_str(), raw.c_str(), goal);
-    }
-
-private:
-    std::map<std::string, double> m_times;
-};
 
 } // namespace
 

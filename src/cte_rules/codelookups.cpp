@@ -1,6 +1,7 @@
 #include "cte_rules/codelookups.h"
 
 #include "cte_rules/ibscbschecks.h"
+#include "cte_rules/substitutionfields.h"
 #include "framework/lookup/sqlliteral.h"
 
 #include <QStringList>
@@ -75,26 +76,10 @@ QString ibsCbsClassificationsStatement(const QString &situation)
 
 QString substitutionFieldsStatement()
 {
-    static const char *const fields[][2] = {
-        {"<sub_razao_social>", "Subcontratado"},
-        {"<sub_cnpj>", "CNPJ"},
-        {"<sub_inscricao_estadual>", "Insc. Estadual"},
-        {"<sub_marca_veiculo>", "Marca Veículo"},
-        {"<sub_placa>", "Placa Veículo"},
-        {"<sub_placa_uf>", "UF Placa Veículo"},
-        {"<<sub_mensagem_pessoa_fisica>>", "Mensagem somente para Subcontratado Pessoa Física"},
-        {"<<sub_mensagem_pessoa_juridica>>",
-         "Mensagem somente para Subcontratado Pessoa Jurídica"},
-        {"<<frota_mensagem>>", "Mensagem somente para Frota - Quando Não tem Subcontratado"},
-        {"<<sub_mensagem>>", "Mensagem Genérica para todos Subcontratado"},
-        {"<<subcontratante_mensagem>>", "Mensagem para os casos de Subcontratante"},
-        {"<subcontratante_cnpj>", "CNPJ da Empresa que Subcontratante"},
-        {"<subcontratante_razao_social>", "Razão Social do Subcontratante"},
-    };
     QStringList selects;
-    for (const auto &field : fields)
+    for (const SubstitutionField &field : substitutionFields())
         selects << QStringLiteral("select /*PRG#9106*/ '%1' \"Campo\", '%2' \"Significado\" from dual")
-                       .arg(QString::fromUtf8(field[0]), QString::fromUtf8(field[1]));
+                       .arg(QString::fromUtf8(field.field), QString::fromUtf8(field.meaning));
     return QStringLiteral("select * from (") + selects.join(QStringLiteral(" union all "))
            + QStringLiteral(") order by \"Campo\"");
 }

@@ -84,8 +84,13 @@ const Texts &ibsCbsTexts(IbsCbsText id)
 
 QString ibsCbsText(IbsCbsText id)
 {
+    return inActiveLanguage(ibsCbsTexts(id));
+}
+
+QString inActiveLanguage(const Texts &texts)
+{
     const int language = framework::LanguageDispatcher::currentLanguage();
-    return ibsCbsTexts(id)[size_t(language >= 1 && language <= 3 ? language - 1 : 0)];
+    return texts[size_t(language >= 1 && language <= 3 ? language - 1 : 0)];
 }
 
 } // namespace korva::cte_rules

@@ -107,6 +107,14 @@ QString TaxCodeChecks::codeFieldOf(const QString &editName)
     return check ? check->codeField : QString();
 }
 
+std::vector<TaxCodeChecks::CodeTable> TaxCodeChecks::codeTables()
+{
+    std::vector<CodeTable> tables;
+    for (const CodeCheck &check : checks())
+        tables.push_back({check.codeField, check.table, check.keyColumn, check.filter});
+    return tables;
+}
+
 const TaxCodeChecks::CodeCheck *TaxCodeChecks::findCheck(const QString &editName)
 {
     for (const CodeCheck &check : checks())

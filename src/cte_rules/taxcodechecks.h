@@ -31,6 +31,17 @@ public:
     // The record field a code edit holds.
     static QString codeFieldOf(const QString &editName);
 
+    // Where the code of each code edit is registered: its table, the key
+    // column and the filter its exit check applies.
+    struct CodeTable
+    {
+        QString codeField;
+        QString table;
+        QString keyColumn;
+        QString filter;
+    };
+    static std::vector<CodeTable> codeTables();
+
     // The exit check of one code edit.
     void ExitCheck(const QString &editName);
 

@@ -70,6 +70,7 @@ TF_RegrasCTe::TF_RegrasCTe(QWidget *parent) : TF_EntryGrid5(parent), m_ibsCbs(ib
     B_Print->setVisible(false);
     Imprime1->setVisible(false);
     buildGrid();
+    buildHealthCheck();
     FormCreate();
 }
 

@@ -27,6 +27,9 @@ public:
     framework::DbTableView *grdRegrasCTeDBTableView1;
     QObject *Main_StyleRepository;
     QPointer<TF_RegrasCTeDetalhe> F_RegrasCTeDetalhe;
+    // The health check of all rules (tf_regrascte_diagnostico.cpp).
+    framework::ToolBarButton *B_Diagnostico;
+    framework::MenuAction *Diagnostico1;
 
 protected:
     void B_NovoClick() override;
@@ -41,6 +44,8 @@ private:
     void arrangeColumns();
     void MainTableAfterInsert();
     void MainTableBeforePost();
+    void buildHealthCheck();
+    void B_DiagnosticoClick();
 
     // Read once from the host's schema when the list is made.
     IbsCbs m_ibsCbs;

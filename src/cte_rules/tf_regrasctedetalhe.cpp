@@ -2,6 +2,7 @@
 
 #include "cte_rules/codelookups.h"
 #include "cte_rules/lookupdialogaccess.h"
+#include "cte_rules/userfeedback.h"
 #include "db/dataset.h"
 #include "db/field.h"
 #include "db/query.h"
@@ -85,6 +86,26 @@ void TF_RegrasCTeDetalhe::FormShow(QObject *sender)
     showIbsCbs();
     cbxDeduzirICMSClick();
     TF_DetailGrid5::FormShow(sender);
+    if (!m_fieldToShow.isEmpty())
+        showField(std::exchange(m_fieldToShow, {}));
+}
+
+void TF_RegrasCTeDetalhe::editShowingField(db::Query &MTable, const QString &field)
+{
+    m_fieldToShow = field;
+    AlteraRegistro(MTable);
+    m_fieldToShow.clear();
+}
+
+void TF_RegrasCTeDetalhe::showField(const QString &field)
+{
+    for (QWidget *control : findChildren<QWidget *>()) {
+        if (control->property("dataField").toString() != field || control->focusPolicy() == Qt::NoFocus)
+            continue;
+        UserFeedback::bringForward(control);
+        UserFeedback::focusIfPossible(control);
+        return;
+    }
 }
 
 bool TF_RegrasCTeDetalhe::eventFilter(QObject *watched, QEvent *event)

@@ -34,6 +34,10 @@ class TF_RegrasCTeDetalhe : public framework::TF_DetailGrid5
 public:
     TF_RegrasCTeDetalhe(db::DataSource &listSource, QWidget *parent);
 
+    // AlteraRegistro, with the control of the rule's column `field` in front
+    // and holding the focus once the screen is up.
+    void editShowingField(db::Query &MTable, const QString &field);
+
     // Rate rules (see TaxCodeChecks).
     void verifica_situacao_pis_cofins(const QString &situacao_pis_cofins, const QString &tipoCST);
     void verifica_situacao_icms_entrada(const QString &situacao_icms, const QString &tipoCST);
@@ -171,8 +175,11 @@ private:
     void cbxDeduzirICMSClick();
     void b_VariaveisOBSClick();
 
+    void showField(const QString &field);
+
     TaxCodeChecks m_checks;
     IbsCbsChecks m_ibsCbsChecks;
+    QString m_fieldToShow;
 };
 
 } // namespace korva::cte_rules

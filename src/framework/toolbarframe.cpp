@@ -71,6 +71,13 @@ ToolBarButton *ToolBarFrame::addButton(const QString &objectName, const QString 
     return button;
 }
 
+ToolBarButton *ToolBarFrame::insertButton(QWidget *before, const QString &objectName, const QString &picture)
+{
+    auto *button = new ToolBarButton(objectName, picture, m_toolBar);
+    m_buttons->insertWidget(m_buttons->indexOf(before), button);
+    return button;
+}
+
 QWidget *ToolBarFrame::addSeparator(const QString &objectName, int width, bool divider)
 {
     auto *separator = new QFrame(m_toolBar);

@@ -33,6 +33,8 @@ public:
     static QWidget *layOutScreen(QWidget *form, const std::function<void(QVBoxLayout *)> &addToolBar);
 
     ToolBarButton *addButton(const QString &objectName, const QString &picture);
+    // A button a descendant screen adds in front of one already on the bar.
+    ToolBarButton *insertButton(QWidget *before, const QString &objectName, const QString &picture);
     // A blank gap (the 5-pixel start) or a divider line (width 8).
     QWidget *addSeparator(const QString &objectName, int width, bool divider);
 

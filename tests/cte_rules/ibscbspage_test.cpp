@@ -21,12 +21,6 @@
 #include <ostream>
 #include <memory>
 
-// Failures show texts, not bytes.
-void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-
 using namespace korva::cte_rules;
 using korva::framework::DbEdit;
 using korva::framework::LanguageDispatcher;
@@ -221,6 +215,7 @@ struct SaveCase
 
 TEST_F(IbsCbsPage, SaveStopsAtEachIbsCbsCheckWithItsMessageAndFocus)
 {
+    const int seeded = ruleCount();
     const auto type = [](const char *edit, const char *text) {
         return [edit, text](IbsCbsPage &page) { page.enterText(page.control(edit), text); };
     };
@@ -283,7 +278,7 @@ TEST_F(IbsCbsPage, SaveStopsAtEachIbsCbsCheckWithItsMessageAndFocus)
                                  told << ibsCbsText(message);
                              EXPECT_EQ(script.texts().mid(before), told);
                              EXPECT_EQ(m_detail->focusWidget(), control(c.focused));
-                             EXPECT_EQ(ruleCount(), 12);
+                             EXPECT_EQ(ruleCount(), seeded);
                          }});
     // Mended, the rule is saved and the screen closes.
     play(script, std::move(turns), [&] {
@@ -294,11 +289,12 @@ TEST_F(IbsCbsPage, SaveStopsAtEachIbsCbsCheckWithItsMessageAndFocus)
         });
     });
     EXPECT_EQ(script.texts().mid(before), QStringList{});
-    EXPECT_EQ(ruleCount(), 13);
+    EXPECT_EQ(ruleCount(), seeded + 1);
 }
 
 TEST_F(IbsCbsPage, ARuleWithoutIbsCbsIsSavedOnlyWhenTheUserSaysSo)
 {
+    const int seeded = ruleCount();
     ModalAnswerer script;
     script.whenModal("F_RegrasCTeDetalhe", [&](QWidget *) {
         typeRequired("frete sem ibs");
@@ -309,7 +305,7 @@ TEST_F(IbsCbsPage, ARuleWithoutIbsCbsIsSavedOnlyWhenTheUserSaysSo)
         // No: back to the situation, on its page.
         EXPECT_EQ(m_detail->pgcImpostos->currentWidget(), m_detail->tabIBSCBS);
         EXPECT_EQ(m_detail->focusWidget(), control("edtCstIbsCbs"));
-        EXPECT_EQ(ruleCount(), 12);
+        EXPECT_EQ(ruleCount(), seeded);
         ModalAnswerer::clickQueued(m_detail->B_Grava);
     });
     script.then([this](QWidget *modal) { return isQuestionAboutIbsCbs(modal); }, answer(QMessageBox::Yes));
@@ -329,7 +325,7 @@ TEST_F(IbsCbsPage, ARuleWithoutIbsCbsIsSavedOnlyWhenTheUserSaysSo)
     });
     run(simples, m_list->B_Novo);
     EXPECT_TRUE(simples.texts().isEmpty()) << simples.texts().join('|').toStdString();
-    EXPECT_EQ(ruleCount(), 14);
+    EXPECT_EQ(ruleCount(), seeded + 2);
 }
 
 TEST_F(IbsCbsPage, LabelsAndMessagesFollowTheLanguage)
@@ -374,6 +370,7 @@ TEST_F(IbsCbsPage, LabelsAndMessagesFollowTheLanguage)
 
 TEST_F(IbsCbsPage, AHostSchemaWithoutIbsCbsHidesThePageAndAsksNothing)
 {
+    const int seeded = ruleCount();
     m_list.reset();
     makeEarlierSchema(m_host->connection());
     m_list = std::make_unique<TF_RegrasCTe>();
@@ -391,7 +388,7 @@ TEST_F(IbsCbsPage, AHostSchemaWithoutIbsCbsHidesThePageAndAsksNothing)
     });
     run(script, m_list->B_Novo);
     EXPECT_TRUE(script.texts().isEmpty()) << script.texts().join('|').toStdString();
-    EXPECT_EQ(ruleCount(), 13);
+    EXPECT_EQ(ruleCount(), seeded + 1);
 }
 
 } // namespace

@@ -253,7 +253,9 @@ TEST_F(RegrasCTeScreens, BothScreensShowAPictureAboveEveryCaption)
             SCOPED_TRACE(button->objectName().toStdString());
             EXPECT_FALSE(button->icon().isNull());
             EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
-            EXPECT_EQ(button->width(), ToolBarButton::Width);
+            // The standard width, or more for a caption that needs it.
+            EXPECT_GE(button->width(), ToolBarButton::Width);
+            EXPECT_LE(button->sizeHint().width(), button->width());
         }
     }
 }

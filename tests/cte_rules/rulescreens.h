@@ -18,6 +18,13 @@
 #include <QToolButton>
 
 #include <memory>
+#include <ostream>
+
+// Failures show texts, not bytes.
+inline void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
 
 // The save-or-discard and delete questions, not the warnings.
 inline bool isQuestion(QWidget *modal)

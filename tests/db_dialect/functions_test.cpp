@@ -39,6 +39,11 @@ TEST_F(HostDatabaseTest, BuiltInsGiveOracleResults)
         {"TO_DATE('2024-03-05 14:30:15', 'YYYY-MM-DD HH24:MI:SS')", QStringLiteral("2024-03-05 14:30:15")},
         {"TO_DATE(NULL, 'DD-MM-YYYY')", QVariant()},
         {"CASE WHEN 'Abc' LIKE 'abc' THEN 'igual' ELSE 'diferente' END", QStringLiteral("diferente")},
+        {"REGEXP_SUBSTR('frete <sub_cnpj> e <<x>>', '<<?[a-z_]+>>?')", QStringLiteral("<sub_cnpj>")},
+        {"REGEXP_SUBSTR('frete <<aviso>> fim', '<<?[a-z_]+>>?')", QStringLiteral("<<aviso>>")},
+        {"REGEXP_SUBSTR('valor < 10 e > 5', '<<?[a-z_]+>>?')", QVariant()},
+        {"REGEXP_SUBSTR(NULL, '<[a-z]+>')", QVariant()},
+        {"MOD(7, 2)", 1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.expression);
@@ -58,4 +63,10 @@ TEST_F(HostDatabaseTest, InvalidDatesAreRefusedWithTheText)
                                             .arg(QLatin1StringView(text)));
         EXPECT_THAT(message.toStdString(), ::testing::HasSubstr(text));
     }
+}
+
+TEST_F(HostDatabaseTest, AnInvalidPatternIsRefusedWithIt)
+{
+    const QString message = failure(QStringLiteral("select regexp_substr('abc', '(a') from dual"));
+    EXPECT_THAT(message.toStdString(), ::testing::HasSubstr("(a"));
 }

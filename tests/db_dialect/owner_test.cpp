@@ -95,7 +95,8 @@ TEST_F(DialectOwnerTest, AModuleUnloadedAfterTheHostLeavesTheHostsFunctions)
 
     EXPECT_EQ(SqlFunctions::owner(handleOf(connection())), SqlFunctions::ownToken());
     EXPECT_TRUE(decodeWorks(connection()));
-    EXPECT_EQ(value(QStringLiteral("select korva_fis.sq_cte_regra.nextval from dual")).toInt(), 13);
+    EXPECT_EQ(value(QStringLiteral("select korva_fis.sq_cte_regra.nextval from dual")).toInt(),
+              value(QStringLiteral("select max(id_cte_regra) + 1 from korva_fis.cte_regra")).toInt());
 }
 
 TEST_F(DialectOwnerTest, TheModuleTakesBackExactlyWhatItRegistered)

@@ -55,8 +55,9 @@ QVariantMap newRule(int id)
 
 TEST_F(HostDatabaseTest, ListQueryJoinsDescriptionsAndTakesGeneratedClauses)
 {
+    // Every seeded rule has the codes the list joins.
     auto rows = run(listQuery).rows;
-    ASSERT_EQ(rows.size(), 12);
+    ASSERT_EQ(rows.size(), value(QStringLiteral("select count(*) from korva_fis.cte_regra")).toInt());
 
     const auto filtered = run(listQuery
                               + QStringLiteral("/* Clausula WHERE */\nWHERE \n  \"DESCRICAO\" LIKE '%ESTADUAL%'\n"
@@ -90,8 +91,9 @@ TEST_F(HostDatabaseTest, ResultColumnsAreUpperCaseUnlessQuoted)
 
 TEST_F(HostDatabaseTest, WriteStatementsInsertModifyAndDeleteOneRule)
 {
+    const int seeded = value(QStringLiteral("select max(id_cte_regra) from korva_fis.cte_regra")).toInt();
     const int id = value(QStringLiteral("SELECT KORVA_FIS.SQ_CTE_REGRA.NEXTVAL SEQUENCIAL FROM DUAL")).toInt();
-    EXPECT_EQ(id, 13);
+    EXPECT_EQ(id, seeded + 1);
     EXPECT_EQ(run(insertRule, newRule(id)).rowsAffected, 1);
     const QString stored = QStringLiteral(
         "select aliquota_pis, ent_aliq_pis_fora, forma_calculo_difal from korva_fis.cte_regra where id_cte_regra = :id");
@@ -114,8 +116,9 @@ TEST_F(HostDatabaseTest, WriteStatementsInsertModifyAndDeleteOneRule)
 TEST_F(HostDatabaseTest, SequenceNeverGivesAKeyTwiceAndNamesAMissingOne)
 {
     const QString next = QStringLiteral("SELECT korva_fis.sq_cte_regra.nextval SEQUENCIAL FROM DUAL");
-    EXPECT_EQ(value(next).toInt(), 13);
-    EXPECT_EQ(value(next).toInt(), 14);
+    const int seeded = value(QStringLiteral("select max(id_cte_regra) from korva_fis.cte_regra")).toInt();
+    EXPECT_EQ(value(next).toInt(), seeded + 1);
+    EXPECT_EQ(value(next).toInt(), seeded + 2);
     EXPECT_THAT(failure(QStringLiteral("SELECT KORVA_FIS.SQ_NADA.NEXTVAL SEQUENCIAL FROM DUAL")).toStdString(),
                 ::testing::HasSubstr("KORVA_FIS.SQ_NADA"));
 }

@@ -83,7 +83,7 @@ TEST_F(HostProgramTest, ExecOnAFreshFileCreatesSeedsAndPrintsRows)
     const HostRun counted = runHost(builtHost(), {QStringLiteral("--db"), db, QStringLiteral("--exec"),
                                               QStringLiteral("select count(*) N from korva_fis.cte_regra")});
     ASSERT_EQ(counted.exitCode, 0) << counted.err.toStdString();
-    EXPECT_EQ(counted.out, QStringLiteral("N\n12\n"));
+    EXPECT_EQ(counted.out, QStringLiteral("N\n19\n"));
     EXPECT_THAT(counted.err.toStdString(), ::testing::HasSubstr("created the database"));
     EXPECT_TRUE(QFileInfo(db).isFile());
 
@@ -115,7 +115,7 @@ TEST_F(HostProgramTest, AFileOfAnEarlierBuildIsBroughtUpToDateOnOpen)
                                     QStringLiteral("select count(*) N, count(aliquota_cbs) C from korva_fis.cte_regra")};
     const HostRun upgraded = runHost(builtHost(), countRules);
     ASSERT_EQ(upgraded.exitCode, 0) << upgraded.err.toStdString();
-    EXPECT_EQ(upgraded.out, QStringLiteral("N\tC\n12\t0\n"));
+    EXPECT_EQ(upgraded.out, QStringLiteral("N\tC\n19\t0\n"));
     EXPECT_THAT(upgraded.err.toStdString(), ::testing::HasSubstr("up to date (ibs_cbs)"));
 
     const HostRun again = runHost(builtHost(), countRules);

@@ -74,7 +74,7 @@ TEST_F(SchemaUpgrade, AddsTheIbsCbsObjectsAndKeepsEveryRule)
         "select count(*), count(situacao_tributaria_ibs_cbs), count(classificacao_trib_ibs_cbs), "
         "count(aliquota_ibs_uf), count(aliquota_ibs_mun), count(aliquota_cbs), count(perc_diferimento_ibs_uf), "
         "count(perc_diferimento_ibs_mun), count(perc_diferimento_cbs) from korva_fis.cte_regra"));
-    EXPECT_EQ(added.rows.value(0), (QVariantList{13, 0, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(added.rows.value(0), (QVariantList{int(m_earlierRules.size()), 0, 0, 0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(host->execute(QStringLiteral("select count(*) from korva_fis.situacao_tributaria_ibs_cbs")).rows[0][0], 18);
     EXPECT_EQ(host->execute(QStringLiteral("select count(*) from korva_fis.classificacao_trib_ibs_cbs")).rows[0][0], 138);
     // Rates keep to their range as on a new file.

@@ -65,20 +65,27 @@ TEST_F(SeededDatabase, IbsCbsTablesHoldTheNationalCodesAsText)
               0);
 }
 
+// The demo rules but those planted for the health check, named "FALHA: ...".
+const char kSound[] = "descricao not like 'FALHA:%'";
+
 TEST_F(SeededDatabase, EveryDemoRuleKeepsCodesACarrierUsesOnTheCte)
 {
-    ASSERT_EQ(value("select count(*) from korva_fis.cte_regra").toInt(), 12);
+    ASSERT_EQ(value(QStringLiteral("select count(*) from korva_fis.cte_regra where %1").arg(kSound)).toInt(), 12);
     // No Simples Nacional CSOSN: a Simples carrier states CST 90 with "Regime Simples".
-    EXPECT_EQ(value("select count(*) from korva_fis.cte_regra where length(situacao_tributaria_icms) = 3 "
-                    "or length(ent_sit_tributaria_icms) = 3 or length(ent_sit_trib_icms_fora) = 3")
+    EXPECT_EQ(value(QStringLiteral("select count(*) from korva_fis.cte_regra where %1 and (length(situacao_tributaria_icms) = 3 "
+                                   "or length(ent_sit_tributaria_icms) = 3 or length(ent_sit_trib_icms_fora) = 3)")
+                        .arg(kSound))
                   .toInt(),
               0);
-    EXPECT_EQ(texts("select situacao_tributaria_icms, situacao_tributaria_pis_cofins, aliquota_pis "
-                     "from korva_fis.cte_regra where regime_simples_icms = 1"),
+    EXPECT_EQ(texts(QStringLiteral("select situacao_tributaria_icms, situacao_tributaria_pis_cofins, aliquota_pis "
+                                   "from korva_fis.cte_regra where regime_simples_icms = 1 and %1")
+                        .arg(kSound)),
                 QStringList{"90|49|0"});
     // Freight has no PIS/COFINS substitution or suspension.
-    EXPECT_EQ(value("select count(*) from korva_fis.cte_regra where situacao_tributaria_pis_cofins in ('05', '09') "
-                    "or ent_sit_tributaria_pis_cofins in ('72', '75') or ent_sit_trib_pis_cofins_fora in ('72', '75')")
+    EXPECT_EQ(value(QStringLiteral("select count(*) from korva_fis.cte_regra where %1 and (situacao_tributaria_pis_cofins "
+                                   "in ('05', '09') or ent_sit_tributaria_pis_cofins in ('72', '75') "
+                                   "or ent_sit_trib_pis_cofins_fora in ('72', '75'))")
+                        .arg(kSound))
                   .toInt(),
               0);
     // A reduced in-state entry base comes with the full internal rate.
@@ -102,7 +109,7 @@ TEST_F(SeededDatabase, EveryDemoRuleHasASoundIbsCbsSettingButTheSimplesOne)
         "    on s.codigo_situacao_ibs_cbs = r.situacao_tributaria_ibs_cbs "
         "  left join korva_fis.classificacao_trib_ibs_cbs c "
         "    on c.codigo_classificacao = r.classificacao_trib_ibs_cbs "
-        " where r.regime_simples_icms = 0 "
+        " where r.regime_simples_icms = 0 and r.descricao not like 'FALHA:%' "
         "   and (s.codigo_situacao_ibs_cbs is null or c.codigo_situacao_ibs_cbs is null "
         "        or c.codigo_situacao_ibs_cbs <> s.codigo_situacao_ibs_cbs "
         "        or instr(',' || c.documentos || ',', ',CTe,') = 0 "
@@ -117,8 +124,9 @@ TEST_F(SeededDatabase, EveryDemoRuleHasASoundIbsCbsSettingButTheSimplesOne)
     EXPECT_EQ(texts("select situacao_tributaria_ibs_cbs, classificacao_trib_ibs_cbs from korva_fis.cte_regra "
                      "where cfop = 7358"),
                 QStringList{"410|410004"});
-    EXPECT_EQ(texts("select situacao_tributaria_ibs_cbs, classificacao_trib_ibs_cbs from korva_fis.cte_regra "
-                     "where regime_simples_icms = 1"),
+    EXPECT_EQ(texts(QStringLiteral("select situacao_tributaria_ibs_cbs, classificacao_trib_ibs_cbs "
+                                   "from korva_fis.cte_regra where regime_simples_icms = 1 and %1")
+                        .arg(kSound)),
                 QStringList{"null|null"});
 }
 

@@ -413,3 +413,47 @@ TEST_F(RegrasCTeThroughThePlugin, PostingErrorOnSaveOpensTheInconsistencyListIns
 }
 
 } // namespace
+
+TEST_F(RegrasCTeThroughThePlugin, AHealthCheckFindingOpensItsRuleOnTheEditConcerned)
+{
+    int findings = 0;
+    QString opened;
+    ModalAnswerer script(60000);
+    script.whenModal(QStringLiteral("F_RegrasCTe"), [this](QWidget *modal) {
+        list = modal;
+        clickLater(list, "B_Diagnostico");
+    });
+    script.whenModal(QStringLiteral("F_DiagnosticoRegras"), [&](QWidget *check) {
+        auto *grid = child<QTableView>(check, "grdDiagnostico");
+        const QAbstractItemModel *model = grid->model();
+        findings = model->rowCount();
+        // The poverty fund of the planted rule 15, by its field's caption.
+        for (int row = 0; row < model->rowCount(); ++row)
+            for (int column = 0; column < model->columnCount(); ++column) {
+                const QModelIndex cell = model->index(row, column);
+                if (cell.data().toString() != QStringLiteral("Alíquota Fundo Pobreza"))
+                    continue;
+                grid->scrollTo(cell);
+                const QPoint at = grid->visualRect(cell).center();
+                QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+                QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
+                return;
+            }
+        ADD_FAILURE() << "no finding about the poverty fund";
+        clickLater(check, "B_Sair");
+    });
+    script.whenModal(QStringLiteral("F_RegrasCTeDetalhe"), [&](QWidget *modal) {
+        detail = modal;
+        opened = child(detail, "edtDescricao")->text();
+        EXPECT_EQ(child<QTabWidget>(detail, "pgcImpostos")->currentWidget(), child<QWidget>(detail, "tsDIFAL"));
+        EXPECT_EQ(detail->focusWidget(), child(detail, "edtAliquotaFundoPobreza"));
+        clickLater(detail, "B_Sair");
+    });
+    script.whenModal(QStringLiteral("F_DiagnosticoRegras"), [](QWidget *check) { clickLater(check, "B_Sair"); });
+    script.whenModal(QStringLiteral("F_RegrasCTe"), [this](QWidget *) { clickLater(list, "B_Sair"); });
+
+    openModal(script);
+    EXPECT_TRUE(script.texts().isEmpty()) << script.texts().join('|').toStdString();
+    EXPECT_EQ(findings, 13);
+    EXPECT_EQ(opened, QStringLiteral("FALHA: 6357 SEM ALIQ. DESTINO"));
+}

@@ -85,7 +85,8 @@ void ModalAnswerer::poll()
     // runs a deeper loop, which is answered as usual.
     if (m_actingLevel >= level)
         return;
-    if (closingAbove(modal) || (modal && !modal->isVisible()))
+    const bool modalBusy = closingAbove(modal) || (modal && !modal->isVisible());
+    if (modalBusy && !(m_next < m_steps.size() && m_steps[m_next].anyModal))
         return;
     if (m_next < m_steps.size() && m_steps[m_next].ready(modal)) {
         Act act = m_steps[m_next++].act;

@@ -35,7 +35,8 @@ public:
         then([](QWidget *modal) { return qobject_cast<T *>(modal) != nullptr; },
              [act = std::move(act)](QWidget *modal) { act(qobject_cast<T *>(modal)); });
     }
-    // A step on an open window of class T that is not modal.
+    // A step on an open window of class T that is not modal, also one a
+    // modal window opened and waits on in a loop of its own.
     template <typename T>
     void whenOpen(std::function<void(T *)> act)
     {
@@ -44,6 +45,7 @@ public:
                  if (T *window = openWindow<T>())
                      act(window);
              });
+        m_steps.back().anyModal = true;
     }
     // A step on the next modal, whatever it is.
     void whenAny(Act act);
@@ -86,6 +88,8 @@ private:
     {
         Ready ready;
         Act act;
+        // Ready whatever the modal below is doing.
+        bool anyModal = false;
     };
     std::vector<Step> m_steps;
     size_t m_next = 0;

@@ -21,6 +21,7 @@ const QHash<QString, QString> &functionNames()
         {QStringLiteral("SUBSTR"), QStringLiteral("KORVA_SUBSTR")},
         {QStringLiteral("UPPER"), QStringLiteral("KORVA_UPPER")},
         {QStringLiteral("LOWER"), QStringLiteral("KORVA_LOWER")},
+        {QStringLiteral("REGEXP_SUBSTR"), QStringLiteral("KORVA_REGEXP_SUBSTR")},
     };
     return names;
 }

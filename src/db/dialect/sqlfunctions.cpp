@@ -5,9 +5,12 @@
 #include <QDateTime>
 #include <QHash>
 #include <QMutex>
+#include <QRegularExpression>
 #include <QString>
 
 #include <sqlite3.h>
+
+#include <memory>
 
 namespace korva::db {
 
@@ -126,6 +129,36 @@ void caseFunction(sqlite3_context *context, int, sqlite3_value **argv)
     }
     const QString text = textOf(argv[0]);
     resultText(context, Upper ? text.toUpper() : text.toLower());
+}
+
+// The first match of a pattern, null when none. Oracle reads the pattern as
+// a POSIX extended expression, which reads the same in Qt's dialect for the
+// module's patterns. A compiled pattern is kept for the statement's next row.
+void regexpSubstrFunction(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const auto *pattern = static_cast<const QRegularExpression *>(sqlite3_get_auxdata(context, 1));
+    std::unique_ptr<QRegularExpression> compiled;
+    if (!pattern) {
+        compiled = std::make_unique<QRegularExpression>(textOf(argv[1]));
+        if (!compiled->isValid()) {
+            resultError(context, QStringLiteral("REGEXP_SUBSTR: invalid pattern '%1'").arg(compiled->pattern()));
+            return;
+        }
+        pattern = compiled.get();
+    }
+    const QRegularExpressionMatch match = pattern->match(textOf(argv[0]));
+    if (match.hasMatch())
+        resultText(context, match.captured(0));
+    else
+        sqlite3_result_null(context);
+    // SQLite owns it from here, and may free it at once.
+    if (compiled)
+        sqlite3_set_auxdata(context, 1, compiled.release(),
+                            [](void *kept) { delete static_cast<QRegularExpression *>(kept); });
 }
 
 // Reads `text` by an Oracle date mask (DD, MM, YYYY, HH24, HH, MI, SS); like
@@ -275,6 +308,7 @@ const Definition definitions[] = {
     {"KORVA_SUBSTR", 3, true, substrFunction},
     {"KORVA_UPPER", 1, true, caseFunction<true>},
     {"KORVA_LOWER", 1, true, caseFunction<false>},
+    {"KORVA_REGEXP_SUBSTR", 2, true, regexpSubstrFunction},
     {"KORVA_TO_DATE", 1, true, toDateFunction},
     {"KORVA_TO_DATE", 2, true, toDateFunction},
     {"KORVA_NEXTVAL", 1, false, nextvalFunction},

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+// The console table, and the figures kept (the median, with repetitions)
+// to set a measured path beside its raw baseline of the same run.
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &run : runs) {
+            if (run.run_type == Run::RT_Iteration || run.aggregate_name == "median")
+                m_times[run.run_name.function_name] = run.GetAdjustedRealTime();
+        }
+    }
+
+    void printRatio(const char *what, const std::string &measured, const std::string &raw,
+                    const char *goal) const
+    {
+        const auto a = m_times.find(measured);
+        const auto b = m_times.find(raw);
+        if (a == m_times.end() || b == m_times.end() || b->second <= 0)
+            return;
+        std::printf("%-32s %6.2fx the raw read (%s / %s)  %s\n", what, a->second / b->second,
+                    measured.c_str(), raw.c_str(), goal);
+    }
+
+private:
+    std::map<std::string, double> m_times;
+};
