@@ -1,7 +1,7 @@
 // The CT-e rules screen driven as a user drives it, through the plug-in the
 // host loads: widgets found by name only, the rows checked in the host's file.
+#include "freshhostdatabase.h"
 #include "hostdb/hostdatabase.h"
-#include "hostfixture.h"
 #include "loadedplugin.h"
 #include "modalanswerer.h"
 #include "typing.h"
@@ -105,7 +105,7 @@ bool selectRule(QWidget *list, const QString &description)
 class RegrasCTeThroughThePlugin : public ::testing::Test
 {
 protected:
-    void SetUp() override { plugin.DBSync(nullptr, &fixture.host().connection(), nullptr); }
+    void SetUp() override { plugin.DBSync(nullptr, &fixture->connection(), nullptr); }
     void TearDown() override { plugin.LibExit(); }
 
     // Opens the modal screen; returns when the script closed it.
@@ -117,14 +117,8 @@ protected:
     }
     QVariantMap storedRule(const QString &description)
     {
-        const auto result = fixture.host().execute(
-            QStringLiteral("select * from korva_fis.cte_regra where descricao = :D"),
-            {{QStringLiteral("D"), description}});
-        QVariantMap values;
-        if (result.rows.size() == 1)
-            for (int i = 0; i < result.columns.size(); ++i)
-                values.insert(result.columns[i].toUpper(), result.rows[0][i]);
-        return values;
+        return fixture.row(QStringLiteral("select * from korva_fis.cte_regra where descricao = :D"),
+                           {{QStringLiteral("D"), description}});
     }
     int count(const QString &table)
     {
@@ -143,7 +137,7 @@ protected:
         });
     }
 
-    HostFixture fixture;
+    FreshHostDatabase fixture;
     LoadedPlugin plugin;
     QWidget *list = nullptr;
     QWidget *detail = nullptr;
@@ -363,13 +357,13 @@ TEST_F(RegrasCTeThroughThePlugin, PostingErrorOnSaveOpensTheInconsistencyListIns
 {
     // The database refuses the rule the way the accounting posting does, after
     // leaving two inconsistencies pending.
-    fixture.exec(QStringLiteral(
+    fixture->execute(QStringLiteral(
         "insert into korva_fis.inconsistencia_contabil_pendente "
         "(codigo_empresa, data, chave, especie, documento, descricao_erro) "
         "select 1, sysdate, 350001, 'CT-e', '1001', 'Conta contábil não informada' from dual "
         "union all "
         "select 1, sysdate, 350002, 'CT-e', '1002', 'Centro de custo inativo' from dual"));
-    QSqlQuery trigger(fixture.host().connection());
+    QSqlQuery trigger(fixture->connection());
     ASSERT_TRUE(trigger.exec(QStringLiteral(
         "CREATE TRIGGER test_posting_refuses BEFORE INSERT ON KORVA_FIS__CTE_REGRA BEGIN "
         "SELECT RAISE(ABORT, 'ORA-20001: CTB_ONLINE - lançamento contábil recusado'); END")));
