@@ -1,19 +1,19 @@
 #pragma once
 
-#include "hostfixture.h"
+#include "moduledatabasetest.h"
 
 #include <QSqlQuery>
 #include <QVariant>
 
 // The host database with posting inconsistencies waiting to be recorded.
-class InconsistencyTest : public HostDatabaseTest
+class InconsistencyTest : public ModuleDatabaseTest
 {
 protected:
     // Leaves an inconsistency pending, as the host's posting would.
     void addPending(int company, const QString &date, qint64 key, const QString &kind,
                     const QString &document, const QString &error)
     {
-        host->execute(QStringLiteral(
+        m_host->execute(QStringLiteral(
                           "INSERT INTO KORVA_FIS.INCONSISTENCIA_CONTABIL_PENDENTE "
                           "(CODIGO_EMPRESA, DATA, CHAVE, ESPECIE, DOCUMENTO, DESCRICAO_ERRO) "
                           "VALUES (:empresa, TO_DATE(:data, 'DD/MM/YYYY'), :chave, :especie, "
@@ -28,8 +28,7 @@ protected:
 
     int count(const QString &table)
     {
-        const auto result = host->execute(QStringLiteral("SELECT COUNT(*) FROM ") + table);
-        return result.rows.value(0).value(0).toInt();
+        return m_host.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toInt();
     }
 
     int recorded() { return count(QStringLiteral("KORVA_FIS.INCONSISTENCIA_CONTABILIZACAO")); }

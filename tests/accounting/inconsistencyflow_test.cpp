@@ -117,9 +117,9 @@ TEST_F(PostingInconsistencyFlow, NothingRecordedShowsNoScreen)
 TEST_F(PostingInconsistencyFlow, FailingRecordStepEndsTheFlowAndKeepsEveryText)
 {
     // A leftover row shows that the clear step did not run either.
-    host->execute(QStringLiteral("INSERT INTO KORVA_FIS.INCONSISTENCIA_CONTABILIZACAO "
+    m_host->execute(QStringLiteral("INSERT INTO KORVA_FIS.INCONSISTENCIA_CONTABILIZACAO "
                                  "(CODIGO_EMPRESA, DESCRICAO_ERRO) VALUES (1, 'anterior')"));
-    host->execute(QStringLiteral("DROP TABLE KORVA_FIS.INCONSISTENCIA_CONTABIL_PENDENTE"));
+    m_host->execute(QStringLiteral("DROP TABLE KORVA_FIS.INCONSISTENCIA_CONTABIL_PENDENTE"));
     bool shown = false;
     ModalAnswerer answer;
     answer.whenShown<Screen>([&](Screen *screen) {

@@ -21,7 +21,7 @@ using InconsistencyScreen = InconsistencyTest;
 TEST_F(InconsistencyScreen, ShowsSixColumnsWithTheShortTextAndTheCompany)
 {
     addThree();
-    host->execute(QStringLiteral("BEGIN KORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia; END;"));
+    m_host->execute(QStringLiteral("BEGIN KORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia; END;"));
     Screen screen;
     EXPECT_EQ(screen.windowTitle(), QStringLiteral("Inconsistências Contábeis"));
     EXPECT_EQ(screen.size(), QSize(885, 560));
@@ -41,7 +41,7 @@ TEST_F(InconsistencyScreen, ShowsSixColumnsWithTheShortTextAndTheCompany)
     EXPECT_EQ(model->index(1, 5).data().toString().size(), 250);
     EXPECT_EQ(screen.cxGrid1Footer->text(), QStringLiteral("Total:3"));
 
-    const auto company = host->execute(QStringLiteral(
+    const auto company = m_host->execute(QStringLiteral(
         "SELECT RAZAO_SOCIAL FROM KORVA_FIS.EMPRESA WHERE CODIGO_EMPRESA = KORVA.PKG_KORVA.GET_EMPRESA"));
     EXPECT_EQ(screen.sEmpresaContabil, company.rows.value(0).value(0).toString().toUpper());
     EXPECT_FALSE(screen.sEmpresaContabil.isEmpty());
@@ -50,13 +50,13 @@ TEST_F(InconsistencyScreen, ShowsSixColumnsWithTheShortTextAndTheCompany)
 TEST_F(InconsistencyScreen, ColumnsFollowTheirNamesWhateverTheTablesOrder)
 {
     // The same table with its columns in another physical order.
-    host->execute(QStringLiteral("DROP TABLE KORVA_FIS__INCONSISTENCIA_CONTABILIZACAO"));
-    host->execute(QStringLiteral(
+    m_host->execute(QStringLiteral("DROP TABLE KORVA_FIS__INCONSISTENCIA_CONTABILIZACAO"));
+    m_host->execute(QStringLiteral(
         "CREATE TABLE KORVA_FIS__INCONSISTENCIA_CONTABILIZACAO (DESCRICAO_ERRO VARCHAR2(4000), "
         "DOCUMENTO VARCHAR2(30), CHAVE NUMBER(15), DATA DATE, ESPECIE VARCHAR2(30), "
         "CODIGO_EMPRESA NUMBER(10))"));
     addThree();
-    host->execute(QStringLiteral("BEGIN KORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia; END;"));
+    m_host->execute(QStringLiteral("BEGIN KORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia; END;"));
     Screen screen;
     const QHeaderView *header = screen.cxGrid1DBTableView1->horizontalHeader();
     const QAbstractItemModel *model = screen.cxGrid1DBTableView1->model();
@@ -82,15 +82,15 @@ TEST_F(InconsistencyScreen, ColumnsFollowTheirNamesWhateverTheTablesOrder)
 
 TEST_F(InconsistencyScreen, FooterCountsWithThousandsSeparators)
 {
-    QSqlQuery insert(host->connection());
-    host->connection().transaction();
+    QSqlQuery insert(m_host->connection());
+    m_host->connection().transaction();
     insert.prepare(QStringLiteral("INSERT INTO KORVA_FIS__INCONSISTENCIA_CONTABILIZACAO "
                                   "(CODIGO_EMPRESA, CHAVE, DESCRICAO_ERRO) VALUES (1, ?, 'erro')"));
     for (int key = 1; key <= 1234; ++key) {
         insert.addBindValue(key);
         ASSERT_TRUE(insert.exec());
     }
-    host->connection().commit();
+    m_host->connection().commit();
 
     Screen screen;
     EXPECT_EQ(screen.cxGrid1Footer->text(), QStringLiteral("Total:1.234"));
@@ -101,7 +101,7 @@ TEST_F(InconsistencyScreen, FooterCountsWithThousandsSeparators)
 TEST_F(InconsistencyScreen, LooksRightOnScreen)
 {
     addThree();
-    host->execute(QStringLiteral("BEGIN KORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia; END;"));
+    m_host->execute(QStringLiteral("BEGIN KORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia; END;"));
     Screen screen;
     screen.show();
     QCoreApplication::processEvents();

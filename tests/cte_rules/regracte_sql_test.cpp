@@ -6,11 +6,9 @@
 #include "db/query.h"
 #include "db/updatesql.h"
 #include "earlierschema.h"
-#include "hostdb/hostdatabase.h"
+#include "moduledatabasetest.h"
 
 #include <gtest/gtest.h>
-
-#include <QTemporaryDir>
 
 using korva::cte_rules::IbsCbs;
 using korva::cte_rules::ibsCbsInHostSchema;
@@ -19,15 +17,12 @@ using namespace korva::db;
 
 namespace {
 
-class RegraCTeSqlTest : public ::testing::Test
+class RegraCTeSqlTest : public ModuleDatabaseTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_dir.isValid());
-        m_host = korva::host::HostDatabase::create(m_dir.filePath("host.db"));
-        m_database.setAliasName("Data_Base");
-        m_database.adopt(&m_host->connection());
+        ModuleDatabaseTest::SetUp();
         m_host->execute("DELETE FROM KORVA_FIS.CTE_REGRA");
     }
 
@@ -69,10 +64,6 @@ protected:
         m_database.Commit();
         query.CommitUpdates();
     }
-
-    QTemporaryDir m_dir;
-    std::unique_ptr<korva::host::HostDatabase> m_host;
-    Database m_database;
 };
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "cte_rules/tf_regrasctedetalhe.h"
 #include "db/field.h"
 #include "db/query.h"
+#include "expectedrow.h"
 #include "framework/dbcheckbox.h"
 #include "framework/dbedit.h"
 #include "framework/dbmemo.h"
@@ -91,13 +92,8 @@ TEST_F(RegrasCTeScreens, NewRuleTypedAndLookedUpIsSavedEditedAndDeleted)
         {"SITUACAO_TRIBUTARIA_IBS_CBS", "000"}, {"CLASSIFICACAO_TRIB_IBS_CBS", "000001"},
         {"ALIQUOTA_IBS_UF", 0.1}, {"ALIQUOTA_IBS_MUN", 0}, {"ALIQUOTA_CBS", 0.9},
         {"PERC_DIFERIMENTO_CBS", 0}};
-    for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
-        const QVariant value = stored(id, it.key());
-        if (it.value().typeId() == QMetaType::QString)
-            EXPECT_EQ(value.toString(), it.value().toString()) << it.key().toStdString();
-        else
-            EXPECT_NEAR(value.toDouble(), it.value().toDouble(), 1e-9) << it.key().toStdString();
-    }
+    EXPECT_TRUE(rowMatches(
+        m_host.row("SELECT * FROM KORVA_FIS.CTE_REGRA WHERE ID_CTE_REGRA = :ID", {{"ID", id}}), expected));
     // The list was read again and holds the new rule.
     ASSERT_TRUE(m_list->MainTable->Locate("ID_CTE_REGRA", {id}));
 

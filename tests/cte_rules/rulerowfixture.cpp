@@ -10,10 +10,7 @@ using korva::cte_rules::RegraCTeSql;
 
 void RuleRowFixture::SetUp()
 {
-    ASSERT_TRUE(m_dir.isValid());
-    m_host = korva::host::HostDatabase::create(m_dir.filePath("host.db"));
-    m_database.setAliasName("Data_Base");
-    m_database.adopt(&m_host->connection());
+    ModuleDatabaseTest::SetUp();
 
     m_rules.setDatabaseName("Data_Base");
     m_rules.SQL() = RegraCTeSql::listQuery();

@@ -1,24 +1,18 @@
 #pragma once
 
-#include "db/database.h"
 #include "db/query.h"
 #include "db/updatesql.h"
-#include "hostdb/hostdatabase.h"
-
-#include <gtest/gtest.h>
+#include "moduledatabasetest.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
-#include <QTemporaryDir>
 #include <QWidget>
-
-#include <memory>
 
 // A fresh host database, the list query of the rules open on it with one
 // new row being inserted, and a plain form carrying the detail screen's
 // code, rate and check-box controls under their names: enough for the
 // code checks and the checks before saving, without the screens.
-class RuleRowFixture : public ::testing::Test
+class RuleRowFixture : public ModuleDatabaseTest
 {
 public:
     void SetUp() override;
@@ -32,9 +26,6 @@ public:
     // Types a code into an edit and writes it into the row as leaving would.
     void typeCode(const char *editName, const char *fieldName, const QString &code);
 
-    QTemporaryDir m_dir;
-    std::unique_ptr<korva::host::HostDatabase> m_host;
-    korva::db::Database m_database;
     korva::db::Query m_rules;
     korva::db::UpdateSql m_update;
     QWidget m_form;

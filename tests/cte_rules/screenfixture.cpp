@@ -9,10 +9,7 @@
 
 void ScreenFixture::SetUp()
 {
-    ASSERT_TRUE(m_dir.isValid());
-    m_host = korva::host::HostDatabase::create(m_dir.filePath("host.db"));
-    m_database.setAliasName("Data_Base");
-    m_database.adopt(&m_host->connection());
+    ModuleDatabaseTest::SetUp();
     m_lookup = std::make_unique<korva::framework::TF_PesquisaGlobal5>();
     korva::cte_rules::setPesquisaGlobal5(m_lookup.get());
 }

@@ -1,12 +1,7 @@
 #pragma once
 
-#include "db/database.h"
 #include "framework/lookup/tf_pesquisaglobal5.h"
-#include "hostdb/hostdatabase.h"
-
-#include <gtest/gtest.h>
-
-#include <QTemporaryDir>
+#include "moduledatabasetest.h"
 
 #include <memory>
 
@@ -18,7 +13,7 @@ class TF_PesquisaGlobal5;
 }
 
 // A fresh host database under the alias "Data_Base", for the screens.
-class ScreenFixture : public ::testing::Test
+class ScreenFixture : public ModuleDatabaseTest
 {
 public:
     void SetUp() override;
@@ -30,9 +25,6 @@ public:
     // Types a code as the user would and leaves the edit with Tab.
     static void enterText(korva::framework::DbEdit *edit, const QString &text);
 
-    QTemporaryDir m_dir;
-    std::unique_ptr<korva::host::HostDatabase> m_host;
-    korva::db::Database m_database;
     // Each test its own lookup dialog, on this test's database.
     std::unique_ptr<korva::framework::TF_PesquisaGlobal5> m_lookup;
 };

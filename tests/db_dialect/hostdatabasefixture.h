@@ -1,37 +1,25 @@
 #pragma once
 
-#include "hostdb/hostdatabase.h"
+#include "freshhostdatabase.h"
 #include "hostdb/hosterror.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <QTemporaryDir>
-
-#include <memory>
-
-// A fresh embedded host database file per test.
+// The dialect on a fresh host database's connection, with short names for
+// what the dialect tests do most: run a statement, read a value, read a
+// refusal.
 class HostDatabaseTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_dir.isValid());
-        database = korva::host::HostDatabase::create(filePath(QStringLiteral("host.db")));
-    }
-
-    QString filePath(const QString &name) const { return m_dir.filePath(name); }
-
     korva::host::StatementResult run(const QString &sql, const QVariantMap &parameters = {})
     {
         return database->execute(sql, parameters);
     }
 
-    // First column of the first row.
     QVariant value(const QString &sql, const QVariantMap &parameters = {})
     {
-        const auto result = run(sql, parameters);
-        return result.rows.isEmpty() ? QVariant() : result.rows.first().value(0);
+        return database.scalar(sql, parameters);
     }
 
     // The database's message, empty when the statement succeeded.
@@ -46,9 +34,7 @@ protected:
     }
 
     QSqlDatabase &connection() { return database->connection(); }
+    QString filePath(const QString &name) const { return database.filePath(name); }
 
-    std::unique_ptr<korva::host::HostDatabase> database;
-
-private:
-    QTemporaryDir m_dir;
+    FreshHostDatabase database;
 };

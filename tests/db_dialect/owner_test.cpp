@@ -155,5 +155,5 @@ TEST_F(DialectOwnerTest, RoutinesAModuleReadOnTheHostsConnectionGoWithIt)
 
     // Closing the connection must not call into the unloaded library.
     EXPECT_EQ(value(QStringLiteral("select korva.pkg_korva.get_empresa from dual")).toInt(), 1);
-    database.reset();
+    database.close();
 }

@@ -115,20 +115,17 @@ TEST_F(RoutineCacheTest, ANewRoutineIsSeenByTheNextStatementWhoeverDefinedIt)
              exec(other.db(), defineAnswer);
          }},
     };
-    int number = 0;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.route);
-        const QString path = filePath(QStringLiteral("case%1.db").arg(++number));
-        database = korva::host::HostDatabase::create(path);
-        EXPECT_FALSE(failure(answerQuery).isEmpty()) << "no such routine yet";
-        c.define(connection(), path);
-        EXPECT_EQ(value(answerQuery).toInt(), 41);
-        exec(connection(),
-             QStringLiteral("UPDATE DIALECT_ROUTINE SET BODY = '42' WHERE NAME = 'KORVA.PKG_KORVA.GET_RESPOSTA'"));
-        EXPECT_EQ(value(answerQuery).toInt(), 42) << "a changed body counts at once";
-        if (!sqlite3_get_autocommit(handleOf(connection())))
-            exec(connection(), QStringLiteral("ROLLBACK"));
-        database.reset();
+        FreshHostDatabase fresh;
+        QSqlDatabase &own = fresh->connection();
+        EXPECT_THROW(fresh->execute(answerQuery), korva::host::HostError) << "no such routine yet";
+        c.define(own, fresh->path());
+        EXPECT_EQ(fresh.scalar(answerQuery).toInt(), 41);
+        exec(own, QStringLiteral("UPDATE DIALECT_ROUTINE SET BODY = '42' WHERE NAME = 'KORVA.PKG_KORVA.GET_RESPOSTA'"));
+        EXPECT_EQ(fresh.scalar(answerQuery).toInt(), 42) << "a changed body counts at once";
+        if (!sqlite3_get_autocommit(handleOf(own)))
+            exec(own, QStringLiteral("ROLLBACK"));
     }
 }
 
@@ -182,7 +179,7 @@ TEST_F(RoutineCacheTest, AConnectionNeverKeepsTheRoutinesOfAClosedOne)
 {
     // Two files that give one routine different bodies, opened in turn on
     // connections that SQLite is free to place where the last one was.
-    database.reset();
+    database.close();
     for (const char *file : {"a.db", "b.db"}) {
         auto host = korva::host::HostDatabase::create(filePath(QString::fromLatin1(file)));
         host->execute(QStringLiteral("update dialect_routine set body = '%1' where name = 'KORVA.PKG_KORVA.GET_EMPRESA'")

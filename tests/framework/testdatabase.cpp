@@ -1,15 +1,13 @@
 #include "testdatabase.h"
 
-#include "db/database.h"
-
-#include "hostdb/hostdatabase.h"
+#include "moduledatabasetest.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
 
 namespace korva::framework::test {
 
-TestDatabase::TestDatabase() : m_host(host::HostDatabase::create(m_dir.filePath("korva.db")))
+TestDatabase::TestDatabase()
 {
     exec("CREATE TABLE KORVA_FIS__EXEMPLO (CODIGO NUMBER(5) PRIMARY KEY, "
          "NOME VARCHAR2(20) NOT NULL UNIQUE, ATIVO VARCHAR2(1), TIPO VARCHAR2(1), "
@@ -19,15 +17,10 @@ TestDatabase::TestDatabase() : m_host(host::HostDatabase::create(m_dir.filePath(
     exec("INSERT INTO KORVA_FIS__EXEMPLO VALUES (3, 'GAMA', '1', 'A', NULL)");
 
     m_database = std::make_unique<korva::db::Database>();
-    m_database->setAliasName(QStringLiteral("Data_Base"));
-    m_database->adopt(&m_host->connection());
+    adoptAsDataBase(*m_database, m_host);
 }
 
-TestDatabase::~TestDatabase()
-{
-    m_database.reset();
-    m_host.reset();
-}
+TestDatabase::~TestDatabase() = default;
 
 void TestDatabase::setRights(int noInsert, int noUpdate, int noDelete)
 {

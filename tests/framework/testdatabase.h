@@ -1,21 +1,18 @@
 #pragma once
 
-#include <QSqlDatabase>
+#include "freshhostdatabase.h"
+
 #include <QString>
-#include <QTemporaryDir>
 
 #include <memory>
 
 namespace korva::db {
 class Database;
 }
-namespace korva::host {
-class HostDatabase;
-}
 
 namespace korva::framework::test {
 
-// A fresh host database file for one test, reachable by the module's alias
+// A fresh host database for one test, reachable by the module's alias
 // "Data_Base", with the tiny table KORVA_FIS.EXEMPLO that the example
 // screens list and edit (NOME is unique).
 class TestDatabase
@@ -32,8 +29,7 @@ public:
     korva::db::Database &database() { return *m_database; }
 
 private:
-    QTemporaryDir m_dir;
-    std::unique_ptr<korva::host::HostDatabase> m_host;
+    FreshHostDatabase m_host;
     std::unique_ptr<korva::db::Database> m_database;
 };
 

@@ -7,7 +7,7 @@
 #include "framework/lookup/tf_pesquisaglobal5.h"
 #include "framework/tf_entrygrid5.h"
 #include "framework/toolbarbutton.h"
-#include "hostdb/hostdatabase.h"
+#include "moduledatabasetest.h"
 #include "lookupfixture.h"
 
 #include <QComboBox>
@@ -30,15 +30,8 @@ protected:
     {
         LookupFixture::SetUp();
         m_database.reset(); // the fixture's own file gives way to the host's
-        host = korva::host::HostDatabase::create(m_dir.filePath(QStringLiteral("host.db")));
         m_database = std::make_unique<korva::db::Database>();
-        m_database->setAliasName(QStringLiteral("Data_Base"));
-        m_database->adopt(&host->connection());
-    }
-    void TearDown() override
-    {
-        LookupFixture::TearDown();
-        host.reset();
+        adoptAsDataBase(*m_database, host);
     }
     int count(const QString &sql)
     {
@@ -47,7 +40,7 @@ protected:
         return query.next() ? query.value(0).toInt() : -1;
     }
 
-    std::unique_ptr<korva::host::HostDatabase> host;
+    FreshHostDatabase host;
 };
 
 TEST_F(HostLookupTest, CodeLookupOnTheTaxTable)

@@ -12,7 +12,6 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTest>
-#include <QTimer>
 #include <QWidget>
 
 namespace {
@@ -44,26 +43,15 @@ void LookupFixture::SetUp()
     for (const char *item : items)
         exec(QString::fromUtf8(item));
 
-    m_timers = std::make_unique<QObject>();
-    auto *watchdog = new QTimer(m_timers.get());
-    watchdog->setInterval(15000);
-    QObject::connect(watchdog, &QTimer::timeout, [this] {
-        while (QWidget *modal = QApplication::activeModalWidget()) {
-            m_watchdogFired = true;
-            if (auto *dialog = qobject_cast<QDialog *>(modal))
-                dialog->reject();
-            else
-                modal->close();
-            QApplication::processEvents();
-        }
-    });
-    watchdog->start();
+    m_modals = std::make_unique<ModalAnswerer>(60000);
 }
 
 void LookupFixture::TearDown()
 {
-    m_timers.reset();
-    EXPECT_FALSE(m_watchdogFired) << "a modal dialog was left open";
+    EXPECT_FALSE(m_modals->timedOut()) << "a modal dialog was left open";
+    EXPECT_EQ(m_modals->texts().size(), m_boxesRead)
+        << "a message box nobody expected: " << m_modals->texts().join(QLatin1Char('|')).toStdString();
+    m_modals.reset();
     m_database.reset();
 }
 
@@ -98,29 +86,18 @@ QStringList LookupFixture::itemSnapshot()
     return rows;
 }
 
-void LookupFixture::whenModal(std::function<bool(QWidget *)> matches,
-                              std::function<void(QWidget *)> step)
-{
-    auto *poll = new QTimer(m_timers.get());
-    poll->setInterval(10);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, matches, step] {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (!modal || !matches(modal) || !modal->isVisible())
-            return;
-        poll->stop();
-        poll->deleteLater();
-        activate(modal);
-        step(modal);
-    });
-    poll->start();
-}
-
 void LookupFixture::answerMessage(QString *text)
 {
     whenModal<QMessageBox>([text](QMessageBox *box) {
         *text = box->text();
         box->accept();
     });
+}
+
+QStringList LookupFixture::readUnansweredBoxes(qsizetype from)
+{
+    m_boxesRead = m_modals->texts().size();
+    return m_modals->texts().mid(from);
 }
 
 void LookupFixture::typeText(QWidget *widget, const QString &text)

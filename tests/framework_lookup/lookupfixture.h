@@ -2,6 +2,7 @@
 
 #include "db/database.h"
 #include "framework/lookup/lookupdialog.h"
+#include "modalanswerer.h"
 
 #include <gtest/gtest.h>
 
@@ -11,11 +12,9 @@
 #include <functional>
 #include <memory>
 
-class QWidget;
-
 // A fresh database file per test, reached by the alias "Data_Base", with a
-// small item table, plus the means to answer modal dialogs from a timer.
-// A watchdog rejects any modal left open, so a failing test cannot hang.
+// small item table, plus the shared answerer of modal dialogs; a modal left
+// open or a message box nobody read fails the test.
 class LookupFixture : public ::testing::Test
 {
 protected:
@@ -27,16 +26,21 @@ protected:
     // Every row of ITEM as text, to show that nothing changed it.
     QStringList itemSnapshot();
 
-    // Runs `step` once on the next modal widget that `matches` accepts.
-    void whenModal(std::function<bool(QWidget *)> matches, std::function<void(QWidget *)> step);
+    // Runs `step` on the next modal of class Widget, made active first so
+    // that it takes keys and shortcuts.
     template <typename Widget>
     void whenModal(std::function<void(Widget *)> step)
     {
-        whenModal([](QWidget *w) { return qobject_cast<Widget *>(w) != nullptr; },
-                  [step](QWidget *w) { step(qobject_cast<Widget *>(w)); });
+        m_modals->whenShown<Widget>([step](Widget *modal) {
+            activate(modal);
+            step(modal);
+        });
     }
     // Answers the next message box with OK and keeps its text.
     void answerMessage(QString *text);
+    // Texts of the message boxes no step waited for since `from` (a count
+    // of them before), confirmed by the answerer; the test has read them.
+    QStringList readUnansweredBoxes(qsizetype from);
 
     // Key presses for every character, accented ones included.
     static void typeText(QWidget *widget, const QString &text);
@@ -50,6 +54,8 @@ protected:
 
     QTemporaryDir m_dir;
     std::unique_ptr<korva::db::Database> m_database;
-    std::unique_ptr<QObject> m_timers;
-    bool m_watchdogFired = false;
+    std::unique_ptr<ModalAnswerer> m_modals;
+
+private:
+    qsizetype m_boxesRead = 0;
 };

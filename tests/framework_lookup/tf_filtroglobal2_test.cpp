@@ -98,12 +98,14 @@ protected:
             }
             dialog.Q_Criterio->Post();
         }
+        // A message the dialog shows, if any, is confirmed by the answerer.
+        const qsizetype boxesBefore = m_modals->texts().size();
         whenModal<TF_FiltroGlobal2>([edit](TF_FiltroGlobal2 *d) { edit(d); });
-        QString shown;
-        answerMessageIfAny(&shown);
         dialog.Filtro(list);
+        const QStringList shown = readUnansweredBoxes(boxesBefore);
+        EXPECT_LE(shown.size(), 1) << shown.join(QLatin1Char('|')).toStdString();
         if (message)
-            *message = shown;
+            *message = shown.value(0);
         if (dialog.OK) {
             kept.clear();
             for (int row = 0; row < dialog.Q_Criterio->RecordCount(); ++row) {
@@ -116,7 +118,6 @@ protected:
         }
         return dialog.OK;
     }
-    void answerMessageIfAny(QString *text) { answerMessage(text); }
     static void confirm(TF_FiltroGlobal2 *d) { QTest::mouseClick(d->B_OK, Qt::LeftButton); }
 
     korva::db::Query list;

@@ -1,7 +1,7 @@
 #include "framework/report/reportimage.h"
 #include "framework/report/reportlabel.h"
 #include "framework/report/tf_listagem5.h"
-#include "hostfixture.h"
+#include "moduledatabasetest.h"
 #include "pdfinspection.h"
 #include "reportoutputdir.h"
 
@@ -9,7 +9,7 @@ using korva::framework::TF_Listagem5;
 
 namespace {
 
-using ListingLogo = HostDatabaseTest;
+using ListingLogo = ModuleDatabaseTest;
 
 PdfInspection printEmptyListing(TF_Listagem5 &listing, const QString &name)
 {
@@ -30,7 +30,7 @@ TEST_F(ListingLogo, CompanyLogoIsPrintedInTheHeader)
 
 TEST_F(ListingLogo, CompanyWithoutLogoPrintsWithoutPicture)
 {
-    host->execute(QStringLiteral("UPDATE KORVA_FIS.EMPRESA SET LOGOTIPO = NULL"));
+    m_host->execute(QStringLiteral("UPDATE KORVA_FIS.EMPRESA SET LOGOTIPO = NULL"));
     TF_Listagem5 listing;
     const PdfInspection pdf = printEmptyListing(listing, "listing-no-logo");
     EXPECT_EQ(pdf.imageCount(), 0);
@@ -41,7 +41,7 @@ TEST_F(ListingLogo, LogoIsReadOncePerReport)
 {
     TF_Listagem5 listing;
     printEmptyListing(listing, "listing-logo-first");
-    host->execute(QStringLiteral("UPDATE KORVA_FIS.EMPRESA SET LOGOTIPO = NULL"));
+    m_host->execute(QStringLiteral("UPDATE KORVA_FIS.EMPRESA SET LOGOTIPO = NULL"));
     const PdfInspection again = printEmptyListing(listing, "listing-logo-again");
     EXPECT_GT(again.imageCount(), 0);
 }

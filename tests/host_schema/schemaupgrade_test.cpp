@@ -1,6 +1,7 @@
 // A host database made by an earlier build is brought up to date when it is
 // opened, its rules kept; opening it again changes nothing.
 #include "earlierschema.h"
+#include "freshhostdatabase.h"
 #include "hostdb/hostdatabase.h"
 #include "hostdb/hosterror.h"
 
@@ -8,7 +9,6 @@
 
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QTemporaryDir>
 
 using korva::host::HostDatabase;
 using korva::host::HostError;
@@ -20,18 +20,17 @@ class SchemaUpgrade : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_dir.isValid());
-        auto host = HostDatabase::create(path());
-        makeEarlierSchema(host->connection());
+        makeEarlierSchema(m_file->connection());
         // The earlier build's user had changed a rule and added one.
-        host->execute(QStringLiteral("update korva_fis.cte_regra set descricao = 'FRETE ALTERADO' where id_cte_regra = 2"));
-        host->execute(QStringLiteral(
+        m_file->execute(QStringLiteral("update korva_fis.cte_regra set descricao = 'FRETE ALTERADO' where id_cte_regra = 2"));
+        m_file->execute(QStringLiteral(
             "insert into korva_fis.cte_regra (id_cte_regra, descricao, situacao_tributaria_icms, cfop, "
             "situacao_tributaria_pis_cofins, aliquota_pis, ativa) values (40, 'REGRA DO USUARIO', '00', 5353, '01', 1.65, 1)"));
-        m_earlierRules = dump(*host, QStringLiteral("KORVA_FIS__CTE_REGRA"));
+        m_earlierRules = dump(*m_file, QStringLiteral("KORVA_FIS__CTE_REGRA"));
+        m_file.close();
     }
 
-    QString path() const { return m_dir.filePath(QStringLiteral("host.db")); }
+    QString path() const { return m_file.filePath(QStringLiteral("host.db")); }
 
     // Every row of a table, column by column, as text.
     static QStringList dump(HostDatabase &host, const QString &table, const QStringList &columns = {})
@@ -54,7 +53,8 @@ protected:
         return dump(host, QStringLiteral("sqlite_master"), {QStringLiteral("name"), QStringLiteral("sql")});
     }
 
-    QTemporaryDir m_dir;
+    // Made as an earlier build made it, then closed.
+    FreshHostDatabase m_file;
     QStringList m_earlierRules;
 };
 
@@ -99,9 +99,9 @@ TEST_F(SchemaUpgrade, OpeningAnUpToDateFileAgainChangesNothing)
     EXPECT_EQ(stepsOnce.size(), 1);
 
     // A new file has had every step and gets none at its first opening.
-    QTemporaryDir other;
-    HostDatabase::create(other.filePath(QStringLiteral("new.db"))).reset();
-    const auto created = HostDatabase::open(other.filePath(QStringLiteral("new.db")));
+    FreshHostDatabase other;
+    other.close();
+    const auto created = HostDatabase::open(other.filePath(QStringLiteral("host.db")));
     EXPECT_TRUE(created->appliedSteps().isEmpty());
     EXPECT_EQ(schema(*created), schemaOnce);
 }

@@ -1,26 +1,15 @@
 // The tax tables and demonstration rules a new host database starts with.
-#include "hostdb/hostdatabase.h"
+#include "freshhostdatabase.h"
 
 #include <gtest/gtest.h>
-
-#include <QTemporaryDir>
-
-#include <memory>
-
-using korva::host::HostDatabase;
 
 namespace {
 
 class SeededDatabase : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_dir.isValid());
-        m_host = HostDatabase::create(m_dir.filePath(QStringLiteral("host.db")));
-    }
     QList<QVariantList> rows(const QString &sql) { return m_host->execute(sql).rows; }
-    QVariant value(const QString &sql) { return rows(sql).value(0).value(0); }
+    QVariant value(const QString &sql) { return m_host.scalar(sql); }
     // Each row as "value|value", a null as "null".
     QStringList texts(const QString &sql)
     {
@@ -34,8 +23,7 @@ protected:
         return lines;
     }
 
-    QTemporaryDir m_dir;
-    std::unique_ptr<HostDatabase> m_host;
+    FreshHostDatabase m_host;
 };
 
 TEST_F(SeededDatabase, IbsCbsTablesHoldTheNationalCodesAsText)

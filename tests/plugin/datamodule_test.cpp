@@ -1,4 +1,4 @@
-#include "hostfixture.h"
+#include "freshhostdatabase.h"
 
 #include "db/database.h"
 #include "db/dberror.h"
@@ -76,15 +76,15 @@ TEST(DataModule, LoadsTheGridTextsBesideTheExecutableWhenPresent)
 
 TEST(DataModule, OwnConnectionRunsTheAfterConnectStepsWithTheDefaultCompany)
 {
-    HostFixture fixture;
-    ScopedEnvironment server("KORVA_DB_SERVER_NAME", fixture.path());
+    FreshHostDatabase fixture;
+    ScopedEnvironment server("KORVA_DB_SERVER_NAME", fixture->path());
     struct Case
     {
         QString defaultCompany;
         int expected;
     } cases[] = {{QStringLiteral("7"), 7}, {QStringLiteral("abc"), 1}, {QString(), 1}};
     for (const Case &c : cases) {
-        fixture.exec(QStringLiteral("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(99); END;"));
+        fixture->execute(QStringLiteral("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(99); END;"));
         plugin::TDataModule_Library dataModule;
         QStringList &params = dataModule.Database1->Params();
         EXPECT_TRUE(params.contains(QStringLiteral("DEFAULT COMPANY=1")));
@@ -97,8 +97,8 @@ TEST(DataModule, OwnConnectionRunsTheAfterConnectStepsWithTheDefaultCompany)
 
 TEST(DataModule, RolePasswordNeverReachesAnErrorText)
 {
-    HostFixture fixture;
-    ScopedEnvironment server("KORVA_DB_SERVER_NAME", fixture.path());
+    FreshHostDatabase fixture;
+    ScopedEnvironment server("KORVA_DB_SERVER_NAME", fixture->path());
     const QString unsafe = QStringLiteral("X1'; DROP TABLE KORVA_FIS__EMPRESA; --");
     ScopedEnvironment role("KORVA_DB_ROLE_PASSWORD", unsafe);
     plugin::TDataModule_Library dataModule;
@@ -115,10 +115,10 @@ TEST(DataModule, RolePasswordNeverReachesAnErrorText)
 
 TEST(DataModule, SetEmpresaChangesTheSessionsCompany)
 {
-    HostFixture fixture;
+    FreshHostDatabase fixture;
     ScopedEnvironment role("KORVA_DB_ROLE_PASSWORD", QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ123"));
     plugin::TDataModule_Library dataModule;
-    dataModule.Database1->adopt(&fixture.host().connection());
+    dataModule.Database1->adopt(&fixture->connection());
     dataModule.SetEmpresa(4);
     EXPECT_EQ(routines::EmpresaAtual().toInt(), 4);
 }

@@ -1,5 +1,5 @@
-#include "hostfixture.h"
 #include "modalanswerer.h"
+#include "sessionrows.h"
 
 #include "cte_rules/ex_f_regrascte.h"
 #include "cte_rules/tf_regrascte.h"
@@ -32,11 +32,11 @@ protected:
 
     void attach(const QList<std::pair<QString, QString>> &session)
     {
-        fixture.host().writeSessionParameters(session);
-        Lifecycle::DBSync(&fixture.host().connection());
+        fixture->writeSessionParameters(session);
+        Lifecycle::DBSync(&fixture->connection());
     }
 
-    HostFixture fixture;
+    FreshHostDatabase fixture;
 };
 } // namespace
 
@@ -44,7 +44,7 @@ TEST_F(LifecycleTest, DBSyncConsumesTheSessionAndFormsFollowItsLanguage)
 {
     attach({{QStringLiteral("USER NAME"), QStringLiteral("ana")}, {QStringLiteral("LANGUAGE"), QStringLiteral("2")}});
 
-    EXPECT_EQ(fixture.sessionRows(), 0);
+    EXPECT_EQ(sessionRows(fixture), 0);
     db::Database *database = plugin::DataModule_Library->Database1;
     EXPECT_TRUE(database->isAdopted());
     EXPECT_EQ(database->Params(), (QStringList{QStringLiteral("USER NAME=ana"), QStringLiteral("LANGUAGE=2")}));
@@ -57,7 +57,7 @@ TEST_F(LifecycleTest, DBSyncConsumesTheSessionAndFormsFollowItsLanguage)
     EXPECT_EQ(novo->text(), QStringLiteral("&Nuevo"));
 
     // The host wrote nothing new: the parameters empty, the language back to Portuguese.
-    Lifecycle::DBSync(&fixture.host().connection());
+    Lifecycle::DBSync(&fixture->connection());
     EXPECT_TRUE(database->Params().isEmpty());
     EXPECT_EQ(framework::LanguageDispatcher::currentLanguage(), 1);
     Lifecycle::Ex_F_RegrasCTe(false);
@@ -111,7 +111,7 @@ TEST_F(LifecycleTest, LibExitFreesTheGlobalsInCreationOrderAndLeavesTheHostConne
     EXPECT_EQ(plugin::DataModule_Library, nullptr);
     EXPECT_EQ(db::Database::findByAlias(QStringLiteral("Data_Base")), nullptr);
 
-    QSqlDatabase &host = fixture.host().connection();
+    QSqlDatabase &host = fixture->connection();
     ASSERT_TRUE(host.isOpen());
     QSqlQuery query(host);
     ASSERT_TRUE(query.exec(QStringLiteral("select count(*) from KORVA_FIS__EMPRESA")));
@@ -127,7 +127,7 @@ TEST_F(LifecycleTest, ModalScreenIsRefusedWhenTheServerClockIsMoreThanThreeHours
 {
     attach({});
     for (const int minutes : {181, -181}) {
-        fixture.exec(QStringLiteral("update KORVA.KORVA_CLOCK set OFFSET_MINUTES = %1").arg(minutes));
+        fixture->execute(QStringLiteral("update KORVA.KORVA_CLOCK set OFFSET_MINUTES = %1").arg(minutes));
         bool screenSeen = false;
         QString text;
         ModalAnswerer answer;
@@ -148,7 +148,7 @@ TEST_F(LifecycleTest, ModalScreenIsRefusedWhenTheServerClockIsMoreThanThreeHours
 TEST_F(LifecycleTest, ModalScreenIsShownWithinThreeHoursAndFreedAfterwards)
 {
     attach({});
-    fixture.exec(QStringLiteral("update KORVA.KORVA_CLOCK set OFFSET_MINUTES = -179"));
+    fixture->execute(QStringLiteral("update KORVA.KORVA_CLOCK set OFFSET_MINUTES = -179"));
     ModalAnswerer answer;
     answer.whenAny([](QWidget *modal) { static_cast<QDialog *>(modal)->accept(); });
     Lifecycle::Ex_F_RegrasCTe(true);

@@ -1,7 +1,7 @@
 // Another process holding the host's file: the module's reads, its
 // procedure calls and its saves end in a clear error in the module's words,
 // write nothing, and succeed once the lock is gone.
-#include "hostfixture.h"
+#include "freshhostdatabase.h"
 #include "lockholder.h"
 
 #include "cte_rules/regracte_sql.h"
@@ -31,7 +31,7 @@ class LockedDatabaseTest : public ::testing::Test
 protected:
     LockedDatabaseTest()
     {
-        dataModule.Database1->adopt(&fixture.host().connection());
+        dataModule.Database1->adopt(&fixture->connection());
         rule.setDatabaseName(QStringLiteral("Data_Base"));
         rule.SQL() = {QStringLiteral("select * from korva_fis.cte_regra where id_cte_regra = 1")};
         rule.setCachedUpdates(true);
@@ -42,7 +42,7 @@ protected:
     // The host's connection waits this long for another's lock.
     void waitAtMost(int milliseconds)
     {
-        sqlite3_busy_timeout(static_cast<sqlite3 *>(db::StatementRunner::sqliteHandle(fixture.host().connection())),
+        sqlite3_busy_timeout(static_cast<sqlite3 *>(db::StatementRunner::sqliteHandle(fixture->connection())),
                              milliseconds);
     }
 
@@ -81,7 +81,7 @@ protected:
             .toString();
     }
 
-    HostFixture fixture;
+    FreshHostDatabase fixture;
     plugin::TDataModule_Library dataModule;
     db::Query rule;
     db::UpdateSql update;
@@ -96,7 +96,7 @@ TEST_F(LockedDatabaseTest, EveryPathFailsClearlyWritesNothingAndWorksAgainAfterT
     rule.Open();
     {
         LockHolder lock;
-        ASSERT_TRUE(lock.start(fixture.path())) << lock.error().toStdString();
+        ASSERT_TRUE(lock.start(fixture->path())) << lock.error().toStdString();
         const QString clock = messageOf([] { routines::DataHoraServidor(); });
         const QString company = messageOf([this] { dataModule.SetEmpresa(4); });
         const QString save = messageOf([this] { saveDescription(QStringLiteral("NAO GRAVADA")); });
@@ -128,7 +128,7 @@ TEST_F(LockedDatabaseTest, ASaveWaitsForAnotherWriterThatFinishesWithinTheBusyTi
     waitAtMost(10000);
     rule.Open(); // read before the other writer starts
     LockHolder writer;
-    ASSERT_TRUE(writer.start(fixture.path(), LockHolder::Kind::Immediate, 1500)) << writer.error().toStdString();
+    ASSERT_TRUE(writer.start(fixture->path(), LockHolder::Kind::Immediate, 1500)) << writer.error().toStdString();
     saveDescription(QStringLiteral("ESPEROU A VEZ"));
     EXPECT_TRUE(writer.release());
     EXPECT_EQ(storedDescription(), QStringLiteral("ESPEROU A VEZ"));

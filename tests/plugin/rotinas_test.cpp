@@ -1,4 +1,5 @@
-#include "hostfixture.h"
+#include "moduledatabasetest.h"
+#include "sessionrows.h"
 
 #include "db/database.h"
 #include "db/memtable.h"
@@ -17,18 +18,7 @@ using namespace korva;
 
 namespace {
 // The module's connection ("Data_Base") on a fresh host database.
-class RotinasTest : public ::testing::Test
-{
-protected:
-    RotinasTest()
-    {
-        database.setAliasName(QStringLiteral("Data_Base"));
-        database.adopt(&fixture.host().connection());
-    }
-
-    HostFixture fixture;
-    db::Database database;
-};
+using RotinasTest = ModuleDatabaseTest;
 
 QString messageOf(const std::function<void()> &action)
 {
@@ -56,7 +46,7 @@ TEST(RotinasWithoutDatabase, LogotipoEmpresaGivesNoImageOnFailure)
 
 TEST_F(RotinasTest, NomeEmpresaIsUpperCaseAndEmptyForAnUnknownCode)
 {
-    fixture.exec(QStringLiteral(
+    m_host->execute(QStringLiteral(
         "update KORVA_FIS.EMPRESA set RAZAO_SOCIAL = 'Transportes Ação Ltda' where CODIGO_EMPRESA = 1"));
     EXPECT_EQ(routines::NomeEmpresa(1), QStringLiteral("TRANSPORTES AÇÃO LTDA"));
     EXPECT_EQ(routines::NomeEmpresa(987654), QString());
@@ -70,18 +60,18 @@ TEST_F(RotinasTest, LogotipoEmpresaReadsTheCurrentCompanysLogo)
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     logo.save(&buffer, "BMP");
-    fixture.host().execute(QStringLiteral("update KORVA_FIS.EMPRESA set LOGOTIPO = :logo where CODIGO_EMPRESA = 1"),
+    m_host->execute(QStringLiteral("update KORVA_FIS.EMPRESA set LOGOTIPO = :logo where CODIGO_EMPRESA = 1"),
                            {{QStringLiteral("logo"), bytes}});
-    fixture.exec(QStringLiteral("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(1); END;"));
+    m_host->execute(QStringLiteral("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(1); END;"));
 
     const QImage read = routines::LogotipoEmpresa();
     ASSERT_FALSE(read.isNull());
     EXPECT_EQ(read.size(), QSize(40, 20));
     EXPECT_EQ(read.pixelColor(3, 3), QColor(Qt::red));
 
-    fixture.exec(QStringLiteral("update KORVA_FIS.EMPRESA set LOGOTIPO = null where CODIGO_EMPRESA = 1"));
+    m_host->execute(QStringLiteral("update KORVA_FIS.EMPRESA set LOGOTIPO = null where CODIGO_EMPRESA = 1"));
     EXPECT_TRUE(routines::LogotipoEmpresa().isNull());
-    fixture.host().execute(QStringLiteral("update KORVA_FIS.EMPRESA set LOGOTIPO = :logo where CODIGO_EMPRESA = 1"),
+    m_host->execute(QStringLiteral("update KORVA_FIS.EMPRESA set LOGOTIPO = :logo where CODIGO_EMPRESA = 1"),
                            {{QStringLiteral("logo"), QByteArray("not a picture")}});
     EXPECT_TRUE(routines::LogotipoEmpresa().isNull());
 }
@@ -98,10 +88,10 @@ TEST_F(RotinasTest, BuscaCampoStatementHasOneLineOrTwo)
 
 TEST_F(RotinasTest, BuscaCampoFindsBindsAndFilters)
 {
-    fixture.exec(QStringLiteral(
+    m_host->execute(QStringLiteral(
         "insert into KORVA_MAT.NATUREZA_OPERACAO (CODIGO_NATUREZA_OPERACAO, NOME, OPERACAO) "
         "values (9901, 'Teste de saída', 'S')"));
-    fixture.exec(QStringLiteral(
+    m_host->execute(QStringLiteral(
         "insert into KORVA_MAT.NATUREZA_OPERACAO (CODIGO_NATUREZA_OPERACAO, NOME, OPERACAO) "
         "values (9902, 'Teste de entrada', 'E')"));
     const QString table = QStringLiteral("KORVA_MAT.NATUREZA_OPERACAO");
@@ -131,7 +121,7 @@ TEST_F(RotinasTest, BuscaCampoFindsBindsAndFilters)
 
 TEST_F(RotinasTest, EmpresaAtualFollowsTheSessionsCompany)
 {
-    fixture.exec(QStringLiteral("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(3); END;"));
+    m_host->execute(QStringLiteral("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(3); END;"));
     const QVariant company = routines::EmpresaAtual();
     EXPECT_EQ(company.typeId(), QMetaType::Int);
     EXPECT_EQ(company.toInt(), 3);
@@ -149,7 +139,7 @@ TEST_F(RotinasTest, ProximaSequenciaTrimsTheNameInStatementAndMessage)
 
 TEST_F(RotinasTest, DataHoraServidorIsTheServersClock)
 {
-    fixture.exec(QStringLiteral("update KORVA.KORVA_CLOCK set OFFSET_MINUTES = 120"));
+    m_host->execute(QStringLiteral("update KORVA.KORVA_CLOCK set OFFSET_MINUTES = 120"));
     const QDateTime server = routines::DataHoraServidor();
     const qint64 ahead = QDateTime::currentDateTime().secsTo(server);
     EXPECT_NEAR(double(ahead), 120.0 * 60.0, 5.0);
@@ -157,14 +147,14 @@ TEST_F(RotinasTest, DataHoraServidorIsTheServersClock)
 
 TEST_F(RotinasTest, ParametrosSessaoConsumesTheBdeRowsInOrder)
 {
-    fixture.exec(QStringLiteral("insert into korva.korva_session (name, c_value, n_value) values ('*BDE*LANGUAGE', '2', 2)"));
-    fixture.exec(QStringLiteral("insert into korva.korva_session (name, c_value, n_value) values ('*BDE*USER NAME', 'ana', 1)"));
-    fixture.exec(QStringLiteral("insert into korva.korva_session (name, c_value, n_value) values ('OTHER', 'kept', 3)"));
+    m_host->execute(QStringLiteral("insert into korva.korva_session (name, c_value, n_value) values ('*BDE*LANGUAGE', '2', 2)"));
+    m_host->execute(QStringLiteral("insert into korva.korva_session (name, c_value, n_value) values ('*BDE*USER NAME', 'ana', 1)"));
+    m_host->execute(QStringLiteral("insert into korva.korva_session (name, c_value, n_value) values ('OTHER', 'kept', 3)"));
 
     QString parameters = QStringLiteral("left over");
     routines::ParametrosSessao(parameters);
     EXPECT_EQ(parameters, QStringLiteral("USER NAME=ana\r\nLANGUAGE=2\r\n"));
-    EXPECT_EQ(fixture.sessionRows(), 1); // only the row that is not the module's
+    EXPECT_EQ(sessionRows(m_host), 1); // only the row that is not the module's
 
     routines::ParametrosSessao(parameters);
     EXPECT_EQ(parameters, QString());

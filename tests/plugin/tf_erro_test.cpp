@@ -1,4 +1,4 @@
-#include "hostfixture.h"
+#include "freshhostdatabase.h"
 #include "modalanswerer.h"
 
 #include "db/query.h"
@@ -30,8 +30,8 @@ class ErrorFormTest : public ::testing::Test
 protected:
     ErrorFormTest()
     {
-        fixture.host().writeSessionParameters({});
-        plugin::Lifecycle::DBSync(&fixture.host().connection());
+        fixture->writeSessionParameters({});
+        plugin::Lifecycle::DBSync(&fixture->connection());
     }
     ~ErrorFormTest() override { plugin::Lifecycle::LibExit(); }
 
@@ -43,7 +43,7 @@ protected:
         framework::ActionGuard::run(nullptr, [&] { throw std::runtime_error(message.toStdString()); });
     }
 
-    HostFixture fixture;
+    FreshHostDatabase fixture;
 };
 
 void saveScreenshot(QWidget *widget, const QString &name)
@@ -97,7 +97,7 @@ TEST_F(ErrorFormTest, EnterClosesTheWindow)
 
 TEST_F(ErrorFormTest, CopiedReportHoldsBothHeadersAndTheTechnicalMessage)
 {
-    fixture.host().execute(QStringLiteral("insert into KORVA.KORVA_ERROR_PATTERN (PRIORITY, PATTERN, MESSAGE) "
+    fixture->execute(QStringLiteral("insert into KORVA.KORVA_ERROR_PATTERN (PRIORITY, PATTERN, MESSAGE) "
                                           "values (1, 'SEM_TEXTO', ''), (2, 'DUAS_LINHAS', :two)"),
                            {{QStringLiteral("two"), QStringLiteral("Linha um\nLinha dois")}});
     struct Case

@@ -1,4 +1,4 @@
-#include "hostfixture.h"
+#include "sessionrows.h"
 #include "loadedplugin.h"
 
 #include "hostdb/hostdatabase.h"
@@ -37,7 +37,7 @@ QWidget *newScreen(const QList<QWidget *> &before)
 class PluginHostTest : public ::testing::Test
 {
 protected:
-    HostFixture fixture;
+    FreshHostDatabase fixture;
 };
 } // namespace
 
@@ -56,9 +56,9 @@ TEST(PluginLibrary, ExportsOnlyItsThreeEntryPoints)
 TEST_F(PluginHostTest, SessionRowsSetTheLanguageOfFormsCreatedAfterwards)
 {
     LoadedPlugin plugin;
-    fixture.host().writeSessionParameters({{QStringLiteral("LANGUAGE"), QStringLiteral("2")}});
-    plugin.DBSync(nullptr, &fixture.host().connection(), nullptr);
-    EXPECT_EQ(fixture.sessionRows(), 0);
+    fixture->writeSessionParameters({{QStringLiteral("LANGUAGE"), QStringLiteral("2")}});
+    plugin.DBSync(nullptr, &fixture->connection(), nullptr);
+    EXPECT_EQ(sessionRows(fixture), 0);
 
     plugin.Ex_F_RegrasCTe(nullptr, 0);
     QWidget *spanish = newScreen({});
@@ -67,7 +67,7 @@ TEST_F(PluginHostTest, SessionRowsSetTheLanguageOfFormsCreatedAfterwards)
     EXPECT_EQ(spanish->windowTitle(), QStringLiteral("Regla CT-e"));
 
     // No new rows: Portuguese again.
-    plugin.DBSync(nullptr, &fixture.host().connection(), nullptr);
+    plugin.DBSync(nullptr, &fixture->connection(), nullptr);
     const QList<QWidget *> before = topLevels(QStringLiteral("F_RegrasCTe"));
     plugin.Ex_F_RegrasCTe(nullptr, 0);
     QWidget *portuguese = newScreen(before);
@@ -81,7 +81,7 @@ TEST_F(PluginHostTest, SessionRowsSetTheLanguageOfFormsCreatedAfterwards)
 TEST_F(PluginHostTest, LibExitFreesTheGlobalsInOrder)
 {
     LoadedPlugin plugin;
-    plugin.DBSync(nullptr, &fixture.host().connection(), nullptr);
+    plugin.DBSync(nullptr, &fixture->connection(), nullptr);
     const QStringList order{QStringLiteral("F_PesquisaGlobal5"), QStringLiteral("F_PesquisaGlobal2"),
                             QStringLiteral("F_PesquisaGlobal"), QStringLiteral("F_Erro"),
                             QStringLiteral("DataModule_Library")};
@@ -102,11 +102,11 @@ TEST_F(PluginHostTest, HostConnectionKeepsWorkingAfterUnloadWithAndWithoutItsOwn
     // A second connection of the host to the same file, without the dialect's functions.
     {
         QSqlDatabase plain = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("plain"));
-        plain.setDatabaseName(fixture.path());
+        plain.setDatabaseName(fixture->path());
         ASSERT_TRUE(plain.open());
         {
             LoadedPlugin plugin;
-            plugin.DBSync(nullptr, &fixture.host().connection(), nullptr);
+            plugin.DBSync(nullptr, &fixture->connection(), nullptr);
             plugin.DBSync(nullptr, &plain, nullptr); // attached when LibExit runs
             plugin.Ex_F_RegrasCTe(nullptr, 0);
             plugin.LibExit();
@@ -124,7 +124,7 @@ TEST_F(PluginHostTest, HostConnectionKeepsWorkingAfterUnloadWithAndWithoutItsOwn
     QSqlDatabase::removeDatabase(QStringLiteral("plain"));
 
     // The host's own registration survives the module's unload.
-    ASSERT_TRUE(fixture.host().connection().isOpen());
+    ASSERT_TRUE(fixture->connection().isOpen());
     const double first = fixture.scalar(QStringLiteral("select KORVA_FIS.SQ_CTE_REGRA.NEXTVAL from dual")).toDouble();
     const double second = fixture.scalar(QStringLiteral("select KORVA_FIS.SQ_CTE_REGRA.NEXTVAL from dual")).toDouble();
     EXPECT_EQ(second, first + 1);
@@ -140,7 +140,7 @@ TEST_F(PluginHostTest, AHostQueryOpenAcrossUnloadKeepsTheModuleMappedAndTheProce
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     host.setProcessEnvironment(environment);
-    host.start(QStringLiteral(KORVA_BUSY_HOST), {fixture.path(), pluginLibraryPath()});
+    host.start(QStringLiteral(KORVA_BUSY_HOST), {fixture->path(), pluginLibraryPath()});
     ASSERT_TRUE(host.waitForFinished(60000));
     const QString out = QString::fromUtf8(host.readAllStandardOutput());
     const QString errors = QString::fromUtf8(host.readAllStandardError());
@@ -156,8 +156,8 @@ TEST_F(PluginHostTest, LoadUseUnloadAndLoadAgain)
 {
     for (int round = 0; round < 2; ++round) {
         LoadedPlugin plugin;
-        fixture.host().writeSessionParameters({{QStringLiteral("LANGUAGE"), QStringLiteral("3")}});
-        plugin.DBSync(nullptr, &fixture.host().connection(), nullptr);
+        fixture->writeSessionParameters({{QStringLiteral("LANGUAGE"), QStringLiteral("3")}});
+        plugin.DBSync(nullptr, &fixture->connection(), nullptr);
         plugin.Ex_F_RegrasCTe(nullptr, 0);
         QWidget *screen = newScreen({});
         ASSERT_NE(screen, nullptr) << round;
@@ -167,7 +167,7 @@ TEST_F(PluginHostTest, LoadUseUnloadAndLoadAgain)
         // Really gone from the process, so the next round loads it afresh.
         EXPECT_EQ(dlopen(pluginLibraryPath().toLocal8Bit().constData(), RTLD_NOW | RTLD_NOLOAD), nullptr) << round;
         EXPECT_TRUE(topLevels(QStringLiteral("F_Erro")).isEmpty()) << round;
-        EXPECT_EQ(fixture.sessionRows(), 0) << round;
+        EXPECT_EQ(sessionRows(fixture), 0) << round;
     }
 }
 

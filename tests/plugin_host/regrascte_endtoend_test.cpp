@@ -1,7 +1,8 @@
 // The CT-e rules screen driven as a user drives it, through the plug-in the
 // host loads: widgets found by name only, the rows checked in the host's file.
+#include "expectedrow.h"
+#include "freshhostdatabase.h"
 #include "hostdb/hostdatabase.h"
-#include "hostfixture.h"
 #include "loadedplugin.h"
 #include "modalanswerer.h"
 #include "typing.h"
@@ -105,7 +106,7 @@ bool selectRule(QWidget *list, const QString &description)
 class RegrasCTeThroughThePlugin : public ::testing::Test
 {
 protected:
-    void SetUp() override { plugin.DBSync(nullptr, &fixture.host().connection(), nullptr); }
+    void SetUp() override { plugin.DBSync(nullptr, &fixture->connection(), nullptr); }
     void TearDown() override { plugin.LibExit(); }
 
     // Opens the modal screen; returns when the script closed it.
@@ -117,14 +118,8 @@ protected:
     }
     QVariantMap storedRule(const QString &description)
     {
-        const auto result = fixture.host().execute(
-            QStringLiteral("select * from korva_fis.cte_regra where descricao = :D"),
-            {{QStringLiteral("D"), description}});
-        QVariantMap values;
-        if (result.rows.size() == 1)
-            for (int i = 0; i < result.columns.size(); ++i)
-                values.insert(result.columns[i].toUpper(), result.rows[0][i]);
-        return values;
+        return fixture.row(QStringLiteral("select * from korva_fis.cte_regra where descricao = :D"),
+                           {{QStringLiteral("D"), description}});
     }
     int count(const QString &table)
     {
@@ -143,26 +138,11 @@ protected:
         });
     }
 
-    HostFixture fixture;
+    FreshHostDatabase fixture;
     LoadedPlugin plugin;
     QWidget *list = nullptr;
     QWidget *detail = nullptr;
 };
-
-void expectStored(const QVariantMap &row, const QVariantMap &expected)
-{
-    ASSERT_FALSE(row.isEmpty()) << "the rule is not stored exactly once";
-    for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
-        const QVariant value = row.value(it.key());
-        if (!it.value().isValid())
-            EXPECT_TRUE(value.isNull()) << it.key().toStdString() << " holds "
-                                        << value.toString().toStdString();
-        else if (it.value().typeId() == QMetaType::QString)
-            EXPECT_EQ(value.toString(), it.value().toString()) << it.key().toStdString();
-        else
-            EXPECT_NEAR(value.toDouble(), it.value().toDouble(), 1e-9) << it.key().toStdString();
-    }
-}
 
 TEST_F(RegrasCTeThroughThePlugin, NewRuleTypedAndLookedUpIsSavedEditedAndDeleted)
 {
@@ -273,29 +253,30 @@ TEST_F(RegrasCTeThroughThePlugin, NewRuleTypedAndLookedUpIsSavedEditedAndDeleted
     openModal(script);
     EXPECT_TRUE(script.texts().isEmpty()) << script.texts().join('|').toStdString();
 
-    expectStored(inserted,
-                 {{"DESCRICAO", "FRETE DE PONTA A PONTA"},
-                  {"OBSERVACAO", "Frete <<sub_mensagem>><<sub_mensagem>>"},
-                  {"SITUACAO_TRIBUTARIA_ICMS", "40"}, {"CFOP", 5352},
-                  {"SITUACAO_TRIBUTARIA_PIS_COFINS", "01"}, {"ALIQUOTA_PIS", 1.65},
-                  {"ALIQUOTA_COFINS", 7.6}, {"ENT_SIT_TRIBUTARIA_ICMS", "20"},
-                  {"ENTRADA_ALIQUOTA_ICMS", 12}, {"ENTRADA_REDUCAO_ICMS", 33.33},
-                  {"ENT_SIT_TRIBUTARIA_IPI", "02"}, {"ENTRADA_ALIQUOTA_IPI", 0},
-                  {"ENT_SIT_TRIBUTARIA_PIS_COFINS", "50"}, {"ENTRADA_ALIQUOTA_PIS", 1.65},
-                  {"ENTRADA_ALIQUOTA_COFINS", 7.6}, {"ENT_SIT_TRIB_ICMS_FORA", "00"},
-                  {"ENT_ALIQ_ICMS_FORA", 7}, {"ENT_REDUCAO_FORA", 0},
-                  {"ENT_SIT_TRIB_IPI_FORA", "00"}, {"ENT_ALIQ_IPI_FORA", 5},
-                  {"ENT_SIT_TRIB_PIS_COFINS_FORA", "73"}, {"ENT_ALIQ_PIS_FORA", 0},
-                  {"ENT_ALIQ_COFINS_FORA", 0}, {"DEDUZIR_VALOR_ICMS_RECEBER", 1},
-                  {"CODIGO_INSTRUCAO_COBRANCA", 3}, {"REGIME_SIMPLES_ICMS", 0},
-                  {"ICMS_BASE_ZERO", 0}, {"ATIVA", 1}, {"FORMA_CALCULO_DIFAL", "U"},
-                  {"ALIQUOTA_INTERNA_DEST_DIFAL", 0}, {"ALIQUOTA_FUNDO_POBREZA_DIFAL", QVariant()}});
-    expectStored(modified,
-                 {{"ID_CTE_REGRA", inserted.value("ID_CTE_REGRA")},
-                  {"ENT_SIT_TRIBUTARIA_IPI", QVariant()}, {"ENTRADA_ALIQUOTA_IPI", 0},
-                  {"ALIQUOTA_INTERNA_DEST_DIFAL", 18},
-                  {"ALIQUOTA_FUNDO_POBREZA_DIFAL", QVariant()},
-                  {"ENTRADA_ALIQUOTA_ICMS", 12}, {"CFOP", 5352}});
+    EXPECT_TRUE(rowMatches(inserted,
+                           {{"DESCRICAO", "FRETE DE PONTA A PONTA"},
+                            {"OBSERVACAO", "Frete <<sub_mensagem>><<sub_mensagem>>"},
+                            {"SITUACAO_TRIBUTARIA_ICMS", "40"}, {"CFOP", 5352},
+                            {"SITUACAO_TRIBUTARIA_PIS_COFINS", "01"}, {"ALIQUOTA_PIS", 1.65},
+                            {"ALIQUOTA_COFINS", 7.6}, {"ENT_SIT_TRIBUTARIA_ICMS", "20"},
+                            {"ENTRADA_ALIQUOTA_ICMS", 12}, {"ENTRADA_REDUCAO_ICMS", 33.33},
+                            {"ENT_SIT_TRIBUTARIA_IPI", "02"}, {"ENTRADA_ALIQUOTA_IPI", 0},
+                            {"ENT_SIT_TRIBUTARIA_PIS_COFINS", "50"}, {"ENTRADA_ALIQUOTA_PIS", 1.65},
+                            {"ENTRADA_ALIQUOTA_COFINS", 7.6}, {"ENT_SIT_TRIB_ICMS_FORA", "00"},
+                            {"ENT_ALIQ_ICMS_FORA", 7}, {"ENT_REDUCAO_FORA", 0},
+                            {"ENT_SIT_TRIB_IPI_FORA", "00"}, {"ENT_ALIQ_IPI_FORA", 5},
+                            {"ENT_SIT_TRIB_PIS_COFINS_FORA", "73"}, {"ENT_ALIQ_PIS_FORA", 0},
+                            {"ENT_ALIQ_COFINS_FORA", 0}, {"DEDUZIR_VALOR_ICMS_RECEBER", 1},
+                            {"CODIGO_INSTRUCAO_COBRANCA", 3}, {"REGIME_SIMPLES_ICMS", 0},
+                            {"ICMS_BASE_ZERO", 0}, {"ATIVA", 1}, {"FORMA_CALCULO_DIFAL", "U"},
+                            {"ALIQUOTA_INTERNA_DEST_DIFAL", 0},
+                            {"ALIQUOTA_FUNDO_POBREZA_DIFAL", QVariant()}}));
+    EXPECT_TRUE(rowMatches(modified,
+                           {{"ID_CTE_REGRA", inserted.value("ID_CTE_REGRA")},
+                            {"ENT_SIT_TRIBUTARIA_IPI", QVariant()}, {"ENTRADA_ALIQUOTA_IPI", 0},
+                            {"ALIQUOTA_INTERNA_DEST_DIFAL", 18},
+                            {"ALIQUOTA_FUNDO_POBREZA_DIFAL", QVariant()},
+                            {"ENTRADA_ALIQUOTA_ICMS", 12}, {"CFOP", 5352}}));
     EXPECT_EQ(rulesAfterDelete, rulesBefore);
 }
 
@@ -353,23 +334,24 @@ TEST_F(RegrasCTeThroughThePlugin, IbsCbsOfANewRuleIsPickedTypedAndStored)
     EXPECT_TRUE(script.texts().isEmpty()) << script.texts().join('|').toStdString();
     // Of situation 000 only 000001 may go on a CT-e; 000003 is for the NF-e alone.
     EXPECT_EQ(offered, QStringList{QStringLiteral("000001")});
-    expectStored(stored, {{"SITUACAO_TRIBUTARIA_IBS_CBS", "000"}, {"CLASSIFICACAO_TRIB_IBS_CBS", "000001"},
-                          {"ALIQUOTA_IBS_UF", 0.1}, {"ALIQUOTA_IBS_MUN", 0}, {"ALIQUOTA_CBS", 0.9},
-                          {"PERC_DIFERIMENTO_IBS_UF", 0}, {"PERC_DIFERIMENTO_IBS_MUN", 0},
-                          {"PERC_DIFERIMENTO_CBS", 0}});
+    EXPECT_TRUE(rowMatches(stored, {{"SITUACAO_TRIBUTARIA_IBS_CBS", "000"},
+                                    {"CLASSIFICACAO_TRIB_IBS_CBS", "000001"},
+                                    {"ALIQUOTA_IBS_UF", 0.1}, {"ALIQUOTA_IBS_MUN", 0},
+                                    {"ALIQUOTA_CBS", 0.9}, {"PERC_DIFERIMENTO_IBS_UF", 0},
+                                    {"PERC_DIFERIMENTO_IBS_MUN", 0}, {"PERC_DIFERIMENTO_CBS", 0}}));
 }
 
 TEST_F(RegrasCTeThroughThePlugin, PostingErrorOnSaveOpensTheInconsistencyListInsteadOfTheErrorWindow)
 {
     // The database refuses the rule the way the accounting posting does, after
     // leaving two inconsistencies pending.
-    fixture.exec(QStringLiteral(
+    fixture->execute(QStringLiteral(
         "insert into korva_fis.inconsistencia_contabil_pendente "
         "(codigo_empresa, data, chave, especie, documento, descricao_erro) "
         "select 1, sysdate, 350001, 'CT-e', '1001', 'Conta contábil não informada' from dual "
         "union all "
         "select 1, sysdate, 350002, 'CT-e', '1002', 'Centro de custo inativo' from dual"));
-    QSqlQuery trigger(fixture.host().connection());
+    QSqlQuery trigger(fixture->connection());
     ASSERT_TRUE(trigger.exec(QStringLiteral(
         "CREATE TRIGGER test_posting_refuses BEFORE INSERT ON KORVA_FIS__CTE_REGRA BEGIN "
         "SELECT RAISE(ABORT, 'ORA-20001: CTB_ONLINE - lançamento contábil recusado'); END")));
