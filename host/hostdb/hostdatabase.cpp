@@ -1,10 +1,10 @@
 #include "hostdb/hostdatabase.h"
 
+#include "db/csvtext.h"
 #include "db/dberror.h"
 #include "db/dialect/atomicblock.h"
 #include "db/dialect/sqldialect.h"
 #include "hostdb/companylogo.h"
-#include "hostdb/csvreader.h"
 #include "hostdb/hosterror.h"
 #include "hostdb/schemasteps.h"
 
@@ -238,11 +238,16 @@ void HostDatabase::runScript(const QString &resource)
 void HostDatabase::loadCsv(const QString &resource, const QString &table)
 {
     const QString source = QFileInfo(resource).fileName();
-    const QList<QStringList> rows = CsvReader::parse(readResource(resource), source);
+    QList<korva::db::CsvText::Record> rows;
+    try {
+        rows = korva::db::CsvText::parse(readResource(resource), u',');
+    } catch (const korva::db::DbError &error) {
+        throw HostError(QStringLiteral("%1: %2").arg(source, error.message()));
+    }
     if (rows.isEmpty())
         throw HostError(QStringLiteral("%1 is empty").arg(source));
     QStringList columns;
-    for (const QString &column : rows.first())
+    for (const QString &column : rows.first().fields)
         columns.append(column.trimmed().toUpper());
     QSqlQuery insert(m_db);
     const QString placeholders = QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(','));
@@ -250,13 +255,17 @@ void HostDatabase::loadCsv(const QString &resource, const QString &table)
                             .arg(table, columns.join(QLatin1Char(',')), placeholders)))
         throw HostError(QStringLiteral("%1: %2").arg(source, insert.lastError().text()));
     for (qsizetype row = 1; row < rows.size(); ++row) {
+        const korva::db::CsvText::Record &record = rows.at(row);
+        if (record.fields.size() != columns.size())
+            throw HostError(QStringLiteral("%1, line %2: %3 fields where the header has %4")
+                                .arg(source).arg(record.line).arg(record.fields.size()).arg(columns.size()));
         // Some official texts end in a line break or a space: not part of the value.
-        for (const QString &field : rows.at(row)) {
+        for (const QString &field : record.fields) {
             const QString value = field.trimmed();
             insert.addBindValue(value.isEmpty() ? QVariant() : QVariant(value));
         }
         if (!insert.exec())
-            throw HostError(QStringLiteral("%1, row %2: %3").arg(source).arg(row + 1).arg(insert.lastError().text()));
+            throw HostError(QStringLiteral("%1, line %2: %3").arg(source).arg(record.line).arg(insert.lastError().text()));
     }
 }
 
