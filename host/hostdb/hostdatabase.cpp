@@ -6,6 +6,7 @@
 #include "db/dialect/sqldialect.h"
 #include "hostdb/companylogo.h"
 #include "hostdb/hosterror.h"
+#include "hostdb/rulehistorytriggers.h"
 #include "hostdb/schemasteps.h"
 
 #include <QAtomicInt>
@@ -213,6 +214,8 @@ void HostDatabase::applyStep(const SchemaStep &step)
     runScript(resourceRoot + QLatin1Char('/') + step.script());
     for (const auto &[file, table] : step.csvTables)
         loadCsv(resourceRoot + QStringLiteral("/data/") + file, table);
+    // A step may have added a rule column: the history records it too.
+    RuleHistoryTriggers::rebuild(m_db);
     QSqlQuery record(m_db);
     if (!record.exec(QLatin1StringView(kStepTable)))
         throw HostError(record.lastError().text());
@@ -316,6 +319,12 @@ void HostDatabase::executeOne(const QString &statement, const QVariantMap &param
     }
     if (query.lastError().isValid())
         throw HostError(query.lastError().text());
+}
+
+void HostDatabase::writeSessionUser(const QString &user)
+{
+    execute(QStringLiteral("update korva.korva_session_user set user_name = :name where id = 1"),
+            {{QStringLiteral("name"), user}});
 }
 
 void HostDatabase::writeSessionParameters(const QList<std::pair<QString, QString>> &parameters)
