@@ -14,6 +14,9 @@ class DataSet;
 
 namespace korva::cte_rules {
 
+struct RuleCode;
+struct TaxRateRule;
+
 // The checks that run when a code edit of the rule detail screen is left:
 // look the code up, show its description or report it, and open or close
 // the rate fields of its tax. The controls are found by objectName under
@@ -47,7 +50,8 @@ private:
     static const std::vector<CodeCheck> &checks();
     static const CodeCheck *findCheck(const QString &editName);
 
-    void runRule(const CodeCheck &check, const QString &code);
+    // Opens or closes the rates of one code by its tax type.
+    void applyRateRule(const TaxRateRule &rule, const QString &code);
     void baseZeroRule(const QString &code, bool registered);
     void clearDescription(const CodeCheck &check);
 
