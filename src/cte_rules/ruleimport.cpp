@@ -87,11 +87,11 @@ void RuleImport::read(const QString &path)
     }
     if (records.size() < 2)
         throw RuleFileError(ruleToolText(T::NoRules).arg(shown(path)));
-    const std::vector<FileColumn> columns = readHeader(records.first().fields);
-
     m_lines.clear();
     m_rows->Close();
     m_rows->Open();
+    const std::vector<FileColumn> columns = readHeader(records.first().fields);
+
     ImportedRuleCheck check(m_ibsCbs, m_lookups);
     for (qsizetype r = 1; r < records.size(); ++r) {
         const db::CsvText::Record &record = records.at(r);
