@@ -9,7 +9,10 @@
 #include "framework/core/formtranslation.h"
 #include "framework/core/gridstyle.h"
 #include "framework/dbtableview.h"
+#include "framework/report/pagesettings.h"
+#include "framework/report/report.h"
 #include "framework/report/reportlabel.h"
+#include "framework/report/textwidth.h"
 #include "framework/report/tf_listagem5.h"
 #include "framework/toolbarbutton.h"
 #include "framework/toolbarframe.h"
@@ -17,6 +20,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -35,19 +39,27 @@ struct HistoryColumn
     const char *field;
     db::FieldType type;
     RuleToolText title;
-    int width;
 };
 
-// Wide enough for the longest column name and a code with its description,
-// narrow enough for the listing to keep every column on a landscape page.
 const HistoryColumn kColumns[] = {
-    {"NUMERO_ALTERACAO", db::FieldType::Integer, T::NumberColumn, 45},
-    {"DATA_HORA", db::FieldType::DateTime, T::WhenColumn, 120},
-    {"USUARIO", db::FieldType::String, T::UserColumn, 90},
-    {"OPERACAO", db::FieldType::String, T::OperationColumn, 75},
-    {"CAMPO", db::FieldType::String, T::FieldColumn, 190},
-    {"ALTERACAO", db::FieldType::String, T::ChangeColumn, 400},
+    {"NUMERO_ALTERACAO", db::FieldType::Integer, T::NumberColumn},
+    {"DATA_HORA", db::FieldType::DateTime, T::WhenColumn},
+    {"USUARIO", db::FieldType::String, T::UserColumn},
+    {"OPERACAO", db::FieldType::String, T::OperationColumn},
+    {"CAMPO", db::FieldType::String, T::FieldColumn},
+    {"ALTERACAO", db::FieldType::String, T::ChangeColumn},
 };
+constexpr int kColumnCount = int(std::size(kColumns));
+
+// The listing puts its first column 20 pixels in and 10 between columns; the
+// change takes what the others leave on a landscape page, so that none is
+// left out of the print.
+int printableWidthForColumns()
+{
+    framework::report::PageSettings landscape;
+    landscape.orientation = QPageLayout::Landscape;
+    return landscape.bandWidth() - 20 - 10 * (kColumnCount - 1);
+}
 
 RuleToolText operationOf(QChar kind)
 {
@@ -76,7 +88,7 @@ TF_HistoricoRegra::TF_HistoricoRegra(QWidget *parent) : TF_Single_Form5(parent)
     translate();
     Q_Historico->Open();
     arrangeColumns();
-    resize(990, 520);
+    resize(1080, 540);
 }
 
 void TF_HistoricoRegra::buildClientArea()
@@ -135,12 +147,37 @@ void TF_HistoricoRegra::arrangeColumns()
 {
     if (!Q_Historico->Active())
         return;
-    QHeaderView *header = grdHistorico->horizontalHeader();
-    for (int i = 0; i < int(std::size(kColumns)); ++i) {
+    for (int i = 0; i < kColumnCount; ++i)
         Q_Historico->Fields(i).setDisplayLabel(ruleToolText(kColumns[i].title));
-        header->resizeSection(i, kColumns[i].width);
-    }
     Q_Historico->FieldByName(QStringLiteral("DATA_HORA")).setDisplayFormat(QStringLiteral("dd/mm/yyyy hh:nn:ss"));
+    // Wide enough for the texts both in the grid's font and in the listing's,
+    // which takes its columns' widths from the grid.
+    QHeaderView *header = grdHistorico->horizontalHeader();
+    const QFontMetrics metrics(grdHistorico->font());
+    const QFont printed = framework::report::Report().baseFont();
+    const auto fit = [&](int column, const QString &sample) {
+        const int margin = 2 * metrics.averageCharWidth();
+        header->resizeSection(column, std::max({header->sectionSizeHint(column), metrics.horizontalAdvance(sample) + margin,
+                                                framework::report::textWidth(printed, sample) + margin}));
+    };
+    const auto longest = [&](int column) {
+        QString text;
+        for (int row = 0; row < Q_Historico->RecordCount(); ++row)
+            if (const QString shown = Q_Historico->displayTextAt(row, column); shown.size() > text.size())
+                text = shown;
+        return text;
+    };
+    fit(0, QStringLiteral("0000000"));
+    fit(1, QStringLiteral("00/00/0000 00:00:00"));
+    fit(2, longest(2));
+    fit(3, longest(3));
+    fit(4, QStringLiteral("ENT_SIT_TRIB_PIS_COFINS_FORA"));
+    int used = 0;
+    for (int i = 0; i < kColumnCount - 1; ++i) {
+        header->resizeSection(i, std::min(header->sectionSize(i), 240));
+        used += header->sectionSize(i);
+    }
+    header->resizeSection(kColumnCount - 1, std::max(printableWidthForColumns() - used, 200));
 }
 
 void TF_HistoricoRegra::Mostra(const QVariant &ruleId, const QString &description)
@@ -217,7 +254,9 @@ void TF_HistoricoRegra::B_ImprimeClick()
 {
     // Owned by the application like every report, freed on every way out.
     const auto F_Listagem5 = std::make_unique<framework::TF_Listagem5>(qApp);
-    F_Listagem5->CriaRelatorio(framework::TF_Listagem5::GridKind::TableView, grdHistorico, Q_Historico);
+    // Printed as a plain grid: texts left-aligned read as the window shows
+    // them, and a long value loses its end rather than its start.
+    F_Listagem5->CriaRelatorio(framework::TF_Listagem5::GridKind::PlainGrid, grdHistorico, Q_Historico);
     F_Listagem5->QRLabel1->setCaption(windowTitle() + QStringLiteral(" ") + txtRegra->text());
     F_Listagem5->Preview(this);
 }

@@ -94,18 +94,18 @@ void TF_ImportacaoRegras::arrangeColumns()
     db::MemTable &rows = m_import.rows();
     rows.FieldByName(QStringLiteral("LINHA_ARQUIVO")).setDisplayLabel(ruleToolText(T::LineColumn));
     rows.FieldByName(QStringLiteral("RESULTADO_IMPORTACAO")).setDisplayLabel(ruleToolText(T::StatusColumn));
+    // Imported rules take new keys; the completion's text is no column.
+    rows.FieldByName(QStringLiteral("ID_CTE_REGRA")).setVisible(false);
     rows.FieldByName(QStringLiteral("DESC_REGIME_SIMPLES_ICMS")).setVisible(false);
     QHeaderView *header = grdImportacao->horizontalHeader();
-    const struct
-    {
-        const char *field;
-        int width;
-    } leading[] = {{"LINHA_ARQUIVO", 50}, {"RESULTADO_IMPORTACAO", 360}, {"DESCRICAO", 260}};
-    for (int position = 0; position < int(std::size(leading)); ++position) {
-        const int logical = rows.FieldByName(QLatin1String(leading[position].field)).Index();
-        header->moveSection(header->visualIndex(logical), position);
-        header->resizeSection(logical, leading[position].width);
-    }
+    const char *leading[] = {"LINHA_ARQUIVO", "RESULTADO_IMPORTACAO", "DESCRICAO"};
+    for (int position = 0; position < int(std::size(leading)); ++position)
+        for (int logical = 0; logical < header->count(); ++logical)
+            if (grdImportacao->fieldAt(logical)->FieldName() == QLatin1String(leading[position]))
+                header->moveSection(header->visualIndex(logical), position);
+    grdImportacao->resizeColumnsToContents();
+    for (int column = 0; column < header->count(); ++column)
+        header->resizeSection(column, std::min(header->sectionSize(column), 420));
 }
 
 void TF_ImportacaoRegras::updateSummary()
