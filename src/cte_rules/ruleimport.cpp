@@ -231,16 +231,19 @@ void RuleImport::markRepeated()
         existing.SQL() = QStringList{QStringLiteral("select /*PRG# 9105*/ %1").arg(RuleFile::columns(m_ibsCbs).join(", ")),
                                      QStringLiteral("  from KORVA_FIS.CTE_REGRA order by ID_CTE_REGRA")};
         existing.Open();
+        const std::vector<const db::Field *> fields = taxFields(existing);
+        const db::Field &id = existing.FieldByName(QStringLiteral("ID_CTE_REGRA"));
         for (existing.First(); !existing.Eof(); existing.Next())
-            known.insert(taxKey(existing),
-                         ruleToolText(T::SameAsRule).arg(existing.FieldByName(QStringLiteral("ID_CTE_REGRA")).AsString()));
+            known.insert(taxKey(fields), ruleToolText(T::SameAsRule).arg(id.AsString()));
     }
+    const std::vector<const db::Field *> fields = taxFields(*m_rows);
+    db::Field &result = m_rows->FieldByName(kResult);
     for (std::size_t i = 0; i < m_lines.size(); ++i) {
         Line &line = m_lines[i];
         if (line.status == Status::Error)
             continue;
         m_rows->moveTo(int(i));
-        const QString key = taxKey(*m_rows);
+        const QString key = taxKey(fields);
         const auto same = known.constFind(key);
         if (same == known.constEnd()) {
             known.insert(key, ruleToolText(T::SameAsLine).arg(line.line));
@@ -249,23 +252,29 @@ void RuleImport::markRepeated()
         line.status = Status::Repeated;
         line.finding = *same;
         m_rows->Edit();
-        m_rows->FieldByName(kResult).setAsString(*same);
+        result.setAsString(*same);
         m_rows->Post();
     }
 }
 
+std::vector<const db::Field *> RuleImport::taxFields(const db::DataSet &rules) const
+{
+    std::vector<const db::Field *> fields;
+    for (const QString &column : RuleFile::columns(m_ibsCbs))
+        if (!kNotTax.contains(column))
+            fields.push_back(&rules.FieldByName(column));
+    return fields;
+}
+
 // Numbers to four decimals, an empty one as 0; codes without blanks.
-QString RuleImport::taxKey(const db::DataSet &rules) const
+QString RuleImport::taxKey(const std::vector<const db::Field *> &fields)
 {
     QStringList parts;
-    for (const QString &column : RuleFile::columns(m_ibsCbs)) {
-        if (kNotTax.contains(column))
-            continue;
-        const db::Field &field = rules.FieldByName(column);
-        if (field.DataType() == db::FieldType::Integer || field.DataType() == db::FieldType::Float)
-            parts << QString::number(std::llround(field.AsFloat() * 10000));
+    for (const db::Field *field : fields) {
+        if (field->DataType() == db::FieldType::Integer || field->DataType() == db::FieldType::Float)
+            parts << QString::number(std::llround(field->AsFloat() * 10000));
         else
-            parts << field.AsString().trimmed();
+            parts << field->AsString().trimmed();
     }
     return parts.join(QLatin1Char('\x1f'));
 }

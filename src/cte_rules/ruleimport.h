@@ -13,6 +13,7 @@
 
 namespace korva::db {
 class DataSet;
+class Field;
 class MemTable;
 } // namespace korva::db
 
@@ -85,7 +86,8 @@ private:
     std::optional<QString> setValues(const QStringList &fields, const std::vector<FileColumn> &columns);
     std::optional<QString> setValue(const FileColumn &column, const QString &text);
     void markRepeated();
-    QString taxKey(const db::DataSet &rules) const;
+    std::vector<const db::Field *> taxFields(const db::DataSet &rules) const;
+    static QString taxKey(const std::vector<const db::Field *> &fields);
 
     IbsCbs m_ibsCbs;
     std::vector<db::FieldDef> m_ruleFields; // as the target database types them
