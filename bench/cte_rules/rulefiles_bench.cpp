@@ -1,6 +1,7 @@
 // Rules moved as files, 100,000 at a time. Export: the rules read through
 // the list's statement and written to a CSV file; beside it, raw sqlite3
-// reading the same columns of the same rows and writing them as lines.
+// reading the same rows with the same statement, as the dialect hands it to
+// SQLite, and writing their columns as lines.
 // Import: the file read, every line checked as a save would check it, and
 // all rules inserted with new keys in one transaction; beside it, raw
 // sqlite3 inserting the same rows with one prepared statement in one
@@ -11,6 +12,7 @@
 #include "cte_rules/rulefile.h"
 #include "cte_rules/ruleimport.h"
 #include "db/database.h"
+#include "db/dialect/sqldialect.h"
 #include "db/query.h"
 #include "db/statementrunner.h"
 #include "hostdb/hostdatabase.h"
@@ -60,6 +62,7 @@ struct Setup
     std::unique_ptr<korva::host::HostDatabase> target;
     korva::db::Database database;
     QString file;
+    QString listStatement; // the list's, in SQLite's words
     QString columns = RuleFile::columns(IbsCbs::Present).join(", ");
     std::vector<std::vector<Cell>> rows; // the source's rules, for the raw insert
 
@@ -76,6 +79,9 @@ struct Setup
         database.setAliasName("Data_Base");
         file = dir.filePath("rules.csv");
         readRows();
+        listStatement = korva::db::SqlDialect::statements(
+                            korva::cte_rules::RegraCTeSql::listQuery().join('\n'), source->connection())
+                            .value(0);
     }
 
     void useSource()
@@ -131,10 +137,10 @@ double cpuSeconds()
 
 std::map<std::string, double> g_seconds; // processor time per iteration, by benchmark
 
-void record(benchmark::State &state, const char *name, double seconds)
+void record(benchmark::State &state, const char *name, double seconds, int rules = kRules)
 {
     g_seconds[name] = seconds / double(state.iterations());
-    state.counters["rules"] = kRules;
+    state.counters["rules"] = rules;
 }
 
 // What the list's export does with every rule the list shows.
@@ -168,14 +174,16 @@ void BM_RawSqliteReadOfTheRules(benchmark::State &state)
     Setup &s = setup();
     const QString path = s.dir.filePath("raw.txt");
     double seconds = 0;
+    int rows = 0;
     for (auto _ : state) {
         const double start = cpuSeconds();
         FILE *out = std::fopen(path.toLocal8Bit().constData(), "wb");
         sqlite3_stmt *select = nullptr;
-        sqlite3_prepare_v2(handleOf(*s.source), ("SELECT " + s.columns + " FROM KORVA_FIS__CTE_REGRA").toUtf8(),
-                           -1, &select, nullptr);
+        sqlite3_prepare_v2(handleOf(*s.source), s.listStatement.toUtf8(), -1, &select, nullptr);
         const int count = sqlite3_column_count(select);
+        rows = 0;
         while (sqlite3_step(select) == SQLITE_ROW) {
+            ++rows;
             for (int c = 0; c < count; ++c) {
                 if (const unsigned char *text = sqlite3_column_text(select, c))
                     std::fputs(reinterpret_cast<const char *>(text), out);
@@ -186,7 +194,7 @@ void BM_RawSqliteReadOfTheRules(benchmark::State &state)
         std::fclose(out);
         seconds += cpuSeconds() - start;
     }
-    record(state, "raw read", seconds);
+    record(state, "raw read", seconds, rows);
 }
 BENCHMARK(BM_RawSqliteReadOfTheRules)->Unit(benchmark::kMillisecond)->Iterations(3);
 
