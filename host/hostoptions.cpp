@@ -39,6 +39,15 @@ std::optional<HostOptions> HostOptions::parse(const QStringList &arguments, cons
             if (!statement)
                 return std::nullopt;
             options.execStatement = *statement;
+        } else if (argument == QLatin1StringView("--user")) {
+            const auto name = value();
+            if (!name)
+                return std::nullopt;
+            if (name->trimmed().isEmpty()) {
+                *error = QStringLiteral("--user needs a name");
+                return std::nullopt;
+            }
+            options.user = name->trimmed();
         } else if (argument == QLatin1StringView("--screenshot")) {
             const auto path = value();
             if (!path)
@@ -59,11 +68,13 @@ std::optional<HostOptions> HostOptions::parse(const QStringList &arguments, cons
 QString HostOptions::usage()
 {
     return QStringLiteral(
-        "usage: korva-host [--db FILE] [--language 1|2|3] [--modeless] [--screenshot FILE.png]\n"
-        "       korva-host [--db FILE] --exec \"STATEMENT\"\n"
+        "usage: korva-host [--db FILE] [--user NAME] [--language 1|2|3] [--modeless] [--screenshot FILE.png]\n"
+        "       korva-host [--db FILE] [--user NAME] --exec \"STATEMENT\"\n"
         "Opens (or creates with demonstration data) the embedded host database, loads the\n"
         "plug-in N51830_QX73914 from beside this program and opens its CT-e rules screen.\n"
-        "--exec runs one statement of the host's dialect on the database and prints its rows.\n");
+        "--exec runs one statement of the host's dialect on the database and prints its rows.\n"
+        "--user names the session's user, whom the rule history records; the screen's session\n"
+        "takes the login name without it.\n");
 }
 
 } // namespace korva::host

@@ -15,6 +15,7 @@ struct HostOptions
     bool modal = true;
     QString execStatement;   // --exec: run this and print its rows
     QString screenshotPath;  // --screenshot: grab the screen to this PNG
+    QString user;            // --user: the session's user
 
     // Parses the arguments (program name first); on a mistake returns none
     // and sets `error`.

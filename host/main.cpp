@@ -159,8 +159,17 @@ bool guarded(const char *step, Call &&call)
     return false;
 }
 
+// Who opens the session: the one named, or whoever is logged in.
+QString sessionUser(const HostOptions &options)
+{
+    if (!options.user.isEmpty())
+        return options.user;
+    return qEnvironmentVariable("USER", qEnvironmentVariable("LOGNAME", QStringLiteral("KORVA")));
+}
+
 int runPlugin(HostDatabase &database, const HostOptions &options, bool headless)
 {
+    database.writeSessionUser(sessionUser(options));
     database.writeSessionParameters({{QStringLiteral("LANGUAGE"), QString::number(options.language)},
                                      {QStringLiteral("DEFAULT COMPANY"), QStringLiteral("1")}});
     PluginLibrary plugin;
@@ -220,8 +229,11 @@ int main(int argc, char *argv[])
         if (!database->appliedSteps().isEmpty())
             err() << "korva-host: brought the database " << QFileInfo(options->databasePath).absoluteFilePath()
                   << " up to date (" << database->appliedSteps().join(QStringLiteral(", ")) << ")\n";
-        if (!options->execStatement.isEmpty())
+        if (!options->execStatement.isEmpty()) {
+            if (!options->user.isEmpty())
+                database->writeSessionUser(options->user);
             return runStatement(*database, options->execStatement);
+        }
         return runPlugin(*database, *options, headless);
     } catch (const std::exception &failure) {
         err() << "korva-host: " << QString::fromUtf8(failure.what()) << '\n';

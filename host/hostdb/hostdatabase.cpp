@@ -1,11 +1,12 @@
 #include "hostdb/hostdatabase.h"
 
+#include "db/csvtext.h"
 #include "db/dberror.h"
 #include "db/dialect/atomicblock.h"
 #include "db/dialect/sqldialect.h"
 #include "hostdb/companylogo.h"
-#include "hostdb/csvreader.h"
 #include "hostdb/hosterror.h"
+#include "hostdb/rulehistorytriggers.h"
 #include "hostdb/schemasteps.h"
 
 #include <QAtomicInt>
@@ -213,6 +214,8 @@ void HostDatabase::applyStep(const SchemaStep &step)
     runScript(resourceRoot + QLatin1Char('/') + step.script());
     for (const auto &[file, table] : step.csvTables)
         loadCsv(resourceRoot + QStringLiteral("/data/") + file, table);
+    // A step may have added a rule column: the history records it too.
+    RuleHistoryTriggers::rebuild(m_db);
     QSqlQuery record(m_db);
     if (!record.exec(QLatin1StringView(kStepTable)))
         throw HostError(record.lastError().text());
@@ -238,11 +241,16 @@ void HostDatabase::runScript(const QString &resource)
 void HostDatabase::loadCsv(const QString &resource, const QString &table)
 {
     const QString source = QFileInfo(resource).fileName();
-    const QList<QStringList> rows = CsvReader::parse(readResource(resource), source);
+    QList<korva::db::CsvText::Record> rows;
+    try {
+        rows = korva::db::CsvText::parse(readResource(resource), u',');
+    } catch (const korva::db::DbError &error) {
+        throw HostError(QStringLiteral("%1: %2").arg(source, error.message()));
+    }
     if (rows.isEmpty())
         throw HostError(QStringLiteral("%1 is empty").arg(source));
     QStringList columns;
-    for (const QString &column : rows.first())
+    for (const QString &column : rows.first().fields)
         columns.append(column.trimmed().toUpper());
     QSqlQuery insert(m_db);
     const QString placeholders = QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(','));
@@ -250,13 +258,17 @@ void HostDatabase::loadCsv(const QString &resource, const QString &table)
                             .arg(table, columns.join(QLatin1Char(',')), placeholders)))
         throw HostError(QStringLiteral("%1: %2").arg(source, insert.lastError().text()));
     for (qsizetype row = 1; row < rows.size(); ++row) {
+        const korva::db::CsvText::Record &record = rows.at(row);
+        if (record.fields.size() != columns.size())
+            throw HostError(QStringLiteral("%1, line %2: %3 fields where the header has %4")
+                                .arg(source).arg(record.line).arg(record.fields.size()).arg(columns.size()));
         // Some official texts end in a line break or a space: not part of the value.
-        for (const QString &field : rows.at(row)) {
+        for (const QString &field : record.fields) {
             const QString value = field.trimmed();
             insert.addBindValue(value.isEmpty() ? QVariant() : QVariant(value));
         }
         if (!insert.exec())
-            throw HostError(QStringLiteral("%1, row %2: %3").arg(source).arg(row + 1).arg(insert.lastError().text()));
+            throw HostError(QStringLiteral("%1, line %2: %3").arg(source).arg(record.line).arg(insert.lastError().text()));
     }
 }
 
@@ -307,6 +319,12 @@ void HostDatabase::executeOne(const QString &statement, const QVariantMap &param
     }
     if (query.lastError().isValid())
         throw HostError(query.lastError().text());
+}
+
+void HostDatabase::writeSessionUser(const QString &user)
+{
+    execute(QStringLiteral("update korva.korva_session_user set user_name = :name where id = 1"),
+            {{QStringLiteral("name"), user}});
 }
 
 void HostDatabase::writeSessionParameters(const QList<std::pair<QString, QString>> &parameters)

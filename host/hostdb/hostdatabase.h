@@ -51,6 +51,10 @@ public:
     // colon. Throws HostError with the database's message.
     StatementResult execute(const QString &oracleSql, const QVariantMap &parameters = {});
 
+    // The session's user, which the server reports as USER and the rule
+    // history records.
+    void writeSessionUser(const QString &user);
+
     // Replaces the "*BDE*" rows of the session table by `parameters`
     // (name without the prefix, value), numbered in the given order.
     void writeSessionParameters(const QList<std::pair<QString, QString>> &parameters);

@@ -15,6 +15,7 @@ const QList<SchemaStep> &schemaSteps()
            QStringLiteral("KORVA_FIS__SITUACAO_TRIBUTARIA_IBS_CBS")},
           {QStringLiteral("classificacao_tributaria_ibs_cbs.csv"),
            QStringLiteral("KORVA_FIS__CLASSIFICACAO_TRIB_IBS_CBS")}}},
+        {2, QStringLiteral("cte_regra_historico"), {}},
     };
     return steps;
 }

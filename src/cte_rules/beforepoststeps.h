@@ -1,24 +1,26 @@
 #pragma once
 
-#include "cte_rules/userfeedback.h"
+#include "cte_rules/ibscbschecks.h"
 #include "db/dataset.h"
-#include "db/dberror.h"
 #include "db/field.h"
-#include "framework/core/actionguard.h"
-#include "routines/rotinas.h"
 
-#include <QLineEdit>
-#include <QWidget>
+#include <QString>
+#include <QVariant>
+
+class QWidget;
 
 namespace korva::cte_rules {
 
-// The steps of the list's check of a rule before it is written: the row's
-// values, and what a failed step does with its message and with the focus
-// on the detail screen before it ends the save with SilentAbort.
+// The steps of the check of a rule before it is written: the row's values,
+// the look-ups in the code tables, and what a failed step does with its
+// message. On the detail screen a failure tells the user, may move the focus
+// and ends the save with SilentAbort; a file's rows are checked the same way
+// without a screen (see ImportRowSteps).
 class BeforePostSteps
 {
 public:
-    BeforePostSteps(db::DataSet &row, QWidget &detail) : m_row(row), m_detail(detail) {}
+    explicit BeforePostSteps(db::DataSet &row) : m_row(row) {}
+    virtual ~BeforePostSteps() = default;
 
     db::DataSet &row() const { return m_row; }
 
@@ -31,79 +33,51 @@ public:
         const db::Field &rate = field(name);
         return !rate.IsNull() && (rate.AsFloat() < 0 || rate.AsFloat() > 100);
     }
-    bool unregistered(const char *table, const char *keyColumn, const char *filter,
-                      const char *codeField) const
+    // What BuscaCampo finds for the row's code.
+    virtual QVariant lookUp(const QString &table, const QString &column, const QString &keyColumn,
+                            const QString &filter, const QVariant &key) const;
+    bool unregistered(const char *table, const char *keyColumn, const char *filter, const char *codeField) const
     {
-        return routines::BuscaCampo(QLatin1String(table), QStringLiteral("DESCRICAO"),
-                                  QLatin1String(keyColumn), QLatin1String(filter),
-                                  field(codeField).Value())
+        return lookUp(QLatin1String(table), QStringLiteral("DESCRICAO"), QLatin1String(keyColumn),
+                      QLatin1String(filter), field(codeField).Value())
             .isNull();
     }
-
-    QWidget *control(const char *name) const
-    {
-        auto *found = m_detail.findChild<QWidget *>(QLatin1String(name));
-        if (!found)
-            throw db::DbError(QStringLiteral("Control %1 is missing from the rule screen")
-                                  .arg(QLatin1String(name)));
-        return found;
-    }
+    virtual IbsCbsClassification classification(const QString &code) const;
 
     // F1: focus first, then always tell.
-    [[noreturn]] void failFocusing(const QString &message, const char *controlName) const
-    {
-        QWidget *target = control(controlName);
-        if (!UserFeedback::holdsFocus(target))
-            UserFeedback::focusIfPossible(target);
-        UserFeedback::warning(&m_detail, message);
-        throw framework::SilentAbort();
-    }
+    [[noreturn]] virtual void failFocusing(const QString &message, const char *controlName) const = 0;
     // F2: an edit holding the focus has just told the user through its own
     // exit check.
-    [[noreturn]] void failUnlessFocused(const QString &message, const char *controlName) const
-    {
-        QWidget *target = control(controlName);
-        if (!UserFeedback::holdsFocus(target)) {
-            UserFeedback::warning(&m_detail, message);
-            UserFeedback::focusIfPossible(target);
-        }
-        throw framework::SilentAbort();
-    }
+    [[noreturn]] virtual void failUnlessFocused(const QString &message, const char *controlName) const = 0;
     // F3: a read-only rate is one the tax situation keeps at 0.
-    void failUnlessReadOnly(const QString &message, const char *controlName) const
-    {
-        auto *target = qobject_cast<QLineEdit *>(control(controlName));
-        if (target && target->isReadOnly())
-            return;
-        UserFeedback::warning(&m_detail, message);
-        UserFeedback::focusIfPossible(target);
-        throw framework::SilentAbort();
-    }
+    virtual void failUnlessReadOnly(const QString &message, const char *controlName,
+                                    const char *rateField) const = 0;
     // F4, with an information box.
-    [[noreturn]] void failInRange(const QString &message, const char *controlName) const
-    {
-        UserFeedback::information(&m_detail, message);
-        UserFeedback::focusIfPossible(control(controlName));
-        throw framework::SilentAbort();
-    }
-    [[noreturn]] void failHere(const QString &message) const
-    {
-        UserFeedback::warning(&m_detail, message);
-        throw framework::SilentAbort();
-    }
+    [[noreturn]] virtual void failInRange(const QString &message, const char *controlName) const = 0;
+    [[noreturn]] virtual void failHere(const QString &message) const = 0;
     // A Yes/No question; No takes the user to the control, on its page.
-    void unlessConfirmed(const QString &question, const char *controlName) const
-    {
-        if (UserFeedback::confirm(&m_detail, question))
-            return;
-        QWidget *target = control(controlName);
-        UserFeedback::bringForward(target);
-        UserFeedback::focusIfPossible(target);
-        throw framework::SilentAbort();
-    }
+    virtual void unlessConfirmed(const QString &question, const char *controlName) const = 0;
 
 private:
     db::DataSet &m_row;
+};
+
+// The steps on the detail screen of the list that owns the row.
+class ScreenBeforePostSteps : public BeforePostSteps
+{
+public:
+    ScreenBeforePostSteps(db::DataSet &row, QWidget &detail) : BeforePostSteps(row), m_detail(detail) {}
+
+    [[noreturn]] void failFocusing(const QString &message, const char *controlName) const override;
+    [[noreturn]] void failUnlessFocused(const QString &message, const char *controlName) const override;
+    void failUnlessReadOnly(const QString &message, const char *controlName, const char *rateField) const override;
+    [[noreturn]] void failInRange(const QString &message, const char *controlName) const override;
+    [[noreturn]] void failHere(const QString &message) const override;
+    void unlessConfirmed(const QString &question, const char *controlName) const override;
+
+private:
+    QWidget *control(const char *name) const;
+
     QWidget &m_detail;
 };
 

@@ -3,8 +3,8 @@
 #include "cte_rules/healthchecktexts.h"
 #include "cte_rules/ibscbschecks.h"
 #include "cte_rules/ibscbstexts.h"
+#include "cte_rules/rulecodes.h"
 #include "cte_rules/substitutionfields.h"
-#include "cte_rules/taxcodechecks.h"
 #include "framework/lookup/sqlliteral.h"
 
 #include <QRegularExpression>
@@ -60,19 +60,17 @@ QString notRegistered(const QString &column, const QString &table, const QString
 
 void addCodeChecks(std::vector<Check> &checks, IbsCbs ibsCbs)
 {
-    for (TaxCodeChecks::CodeTable table : TaxCodeChecks::codeTables()) {
+    for (const RuleCode &code : ruleCodes()) {
         // An instruction that is registered but not marked 'A' is a finding of its own.
-        const bool instruction = table.codeField == QLatin1String("CODIGO_INSTRUCAO_COBRANCA");
+        const bool instruction = code.field == QLatin1String("CODIGO_INSTRUCAO_COBRANCA");
+        checks.push_back({Text::Error, code.field,
+                          notRegistered(code.field, code.table, code.keyColumn, instruction ? QString() : code.filter),
+                          message(Text::CodeNotRegistered, {code.field})});
         if (instruction)
-            table.filter.clear();
-        checks.push_back({Text::Error, table.codeField,
-                          notRegistered(table.codeField, table.table, table.keyColumn, table.filter),
-                          message(Text::CodeNotRegistered, {table.codeField})});
-        if (instruction)
-            checks.push_back({Text::Error, table.codeField,
+            checks.push_back({Text::Error, code.field,
                               QStringLiteral("%1 IN (SELECT %1 FROM %2 WHERE NVL(CAMPO_MODIFICACAO, ' ') <> 'A')")
-                                  .arg(table.codeField, table.table),
-                              message(Text::InstructionNotA, {table.codeField})});
+                                  .arg(code.field, code.table),
+                              message(Text::InstructionNotA, {code.field})});
     }
     if (ibsCbs == IbsCbs::Absent)
         return;

@@ -130,13 +130,13 @@ const Texts &healthCheckTexts(HealthCheckText id)
 
 QString healthCheckText(HealthCheckText id)
 {
-    return inActiveLanguage(healthCheckTexts(id));
+    return framework::FormTranslation::inActiveLanguage(healthCheckTexts(id));
 }
 
 QString healthCheckFieldCaption(const QString &column)
 {
     const auto found = fieldCaptions().constFind(column);
-    return found == fieldCaptions().constEnd() ? column : inActiveLanguage(*found);
+    return found == fieldCaptions().constEnd() ? column : framework::FormTranslation::inActiveLanguage(*found);
 }
 
 } // namespace korva::cte_rules

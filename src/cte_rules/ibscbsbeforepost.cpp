@@ -34,7 +34,7 @@ void checkIbsCbs(const BeforePostSteps &s)
                           "SITUACAO_TRIBUTARIA_IBS_CBS"))
         s.failUnlessFocused(ibsCbsText(IbsCbsText::UnknownSituation), "edtCstIbsCbs");
     if (!classification.isEmpty())
-        if (const auto fault = IbsCbsClassification::read(classification).faultUnder(classification, situation))
+        if (const auto fault = s.classification(classification).faultUnder(classification, situation))
             s.failUnlessFocused(ibsCbsText(*fault), "edtClassTrib");
     // Simples Nacional issuers need not state the group.
     if (situation.isEmpty() && s.field("REGIME_SIMPLES_ICMS").AsInteger() != 1)

@@ -2,7 +2,7 @@
 
 #include "cte_rules/ratefield.h"
 #include "cte_rules/regracte_sql.h"
-#include "cte_rules/taxtypequery.h"
+#include "cte_rules/taxrates.h"
 #include "cte_rules/tf_regrasctedetalhe.h"
 #include "cte_rules/userfeedback.h"
 #include "db/dataset.h"
@@ -94,23 +94,12 @@ void IbsCbsChecks::situationExit()
 
 void IbsCbsChecks::situationRule(const QString &situation)
 {
-    // The situation's indicators as 1 for "S", 0 otherwise (none: both 0).
-    const TaxType indicators = readTaxType(
-        {QStringLiteral(" select /*PRG#9106*/ decode(tributacao, 'S', 1, 0), decode(diferimento, 'S', 1, 0)"),
-         QStringLiteral("   from korva_fis.situacao_tributaria_ibs_cbs "),
-         QStringLiteral("  where codigo_situacao_ibs_cbs = :situacao_ibs_cbs ")},
-        QStringLiteral("situacao_ibs_cbs"), situation);
-    const bool taxed = indicators.type == 1;
-    const bool deferred = indicators.second == 1;
-    const struct
-    {
-        framework::DbEdit *edit;
-        bool open;
-    } fields[] = {{m_form.edtAliqIbsUf, taxed},   {m_form.edtAliqIbsMun, taxed}, {m_form.edtAliqCbs, taxed},
-                  {m_form.edtDifIbsUf, deferred}, {m_form.edtDifIbsMun, deferred}, {m_form.edtDifCbs, deferred}};
-    for (const auto &[edit, open] : fields) {
-        db::Field &value = currentRow().FieldByName(edit->dataField());
-        if (!open) {
+    const TaxRateRule &rule = taxRateRule(kSituationField);
+    const TaxType indicators = rule.readType(situation);
+    for (const GovernedRate &rate : rule.rates) {
+        auto *edit = m_form.findChild<framework::DbEdit *>(QLatin1String(rate.edit));
+        db::Field &value = currentRow().FieldByName(QLatin1String(rate.field));
+        if (!TaxRateRule::opens(rate.opensWhen, indicators)) {
             RateField::close(*edit, value);
             continue;
         }

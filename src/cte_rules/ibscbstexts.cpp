@@ -1,7 +1,5 @@
 #include "cte_rules/ibscbstexts.h"
 
-#include "framework/core/languagedispatcher.h"
-
 #include <QHash>
 
 namespace korva::cte_rules {
@@ -84,13 +82,7 @@ const Texts &ibsCbsTexts(IbsCbsText id)
 
 QString ibsCbsText(IbsCbsText id)
 {
-    return inActiveLanguage(ibsCbsTexts(id));
-}
-
-QString inActiveLanguage(const Texts &texts)
-{
-    const int language = framework::LanguageDispatcher::currentLanguage();
-    return texts[size_t(language >= 1 && language <= 3 ? language - 1 : 0)];
+    return framework::FormTranslation::inActiveLanguage(ibsCbsTexts(id));
 }
 
 } // namespace korva::cte_rules

@@ -34,7 +34,5 @@ enum class IbsCbsText {
 const framework::FormTranslation::Texts &ibsCbsTexts(IbsCbsText id);
 // In the module's active language.
 QString ibsCbsText(IbsCbsText id);
-// One of a text's three languages: the module's active one.
-QString inActiveLanguage(const framework::FormTranslation::Texts &texts);
 
 } // namespace korva::cte_rules

@@ -163,13 +163,29 @@ QStringList RegraCTeSql::listQuery(IbsCbs ibsCbs)
     return lines;
 }
 
-QString RegraCTeSql::insertStatement(IbsCbs ibsCbs)
+namespace {
+
+// The key as the caller gives it, or `keyValue` in its place.
+QString insertWith(IbsCbs ibsCbs, const QString &keyValue)
 {
     QStringList values;
     for (const Column &column : columnsOf(ibsCbs))
-        values << valueExpression(column, true);
+        values << (keyValue.isEmpty() || qstrcmp(column.name, "ID_CTE_REGRA") != 0 ? valueExpression(column, true)
+                                                                                   : keyValue);
     return QStringLiteral("insert /*PRG# 9105*/ into KORVA_FIS.CTE_REGRA C (%1) values (%2)")
-        .arg(writtenColumns(ibsCbs).join(", "), values.join(", "));
+        .arg(RegraCTeSql::writtenColumns(ibsCbs).join(", "), values.join(", "));
+}
+
+} // namespace
+
+QString RegraCTeSql::insertStatement(IbsCbs ibsCbs)
+{
+    return insertWith(ibsCbs, {});
+}
+
+QString RegraCTeSql::insertWithNewKeyStatement(IbsCbs ibsCbs)
+{
+    return insertWith(ibsCbs, sequenceName() + QStringLiteral(".NEXTVAL"));
 }
 
 QString RegraCTeSql::modifyStatement(IbsCbs ibsCbs)

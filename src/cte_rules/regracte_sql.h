@@ -16,6 +16,8 @@ struct RegraCTeSql
 {
     static QStringList listQuery(IbsCbs ibsCbs = IbsCbs::Present);
     static QString insertStatement(IbsCbs ibsCbs = IbsCbs::Present);
+    // The same, the key drawn from the rule sequence as each row goes in.
+    static QString insertWithNewKeyStatement(IbsCbs ibsCbs = IbsCbs::Present);
     static QString modifyStatement(IbsCbs ibsCbs = IbsCbs::Present);
     static QString deleteStatement();
 

@@ -4,7 +4,6 @@
 #include "cte_rules/ibscbsbeforepost.h"
 #include "db/dataset.h"
 #include "db/field.h"
-#include "routines/rotinas.h"
 
 namespace korva::cte_rules {
 
@@ -29,9 +28,8 @@ void check(const BeforePostSteps &s)
         s.failFocusing(QStringLiteral("ATENÇÃO! É necessário informar o CFOP, por favor "
                                       "verifique."),
                        "edtCfop");
-    if (routines::BuscaCampo(QStringLiteral("KORVA_MAT.NATUREZA_OPERACAO"), QStringLiteral("NOME"),
-                           QStringLiteral("CODIGO_NATUREZA_OPERACAO"),
-                           QStringLiteral("OPERACAO = 'S'"), s.field("CFOP").Value())
+    if (s.lookUp(QStringLiteral("KORVA_MAT.NATUREZA_OPERACAO"), QStringLiteral("NOME"),
+                 QStringLiteral("CODIGO_NATUREZA_OPERACAO"), QStringLiteral("OPERACAO = 'S'"), s.field("CFOP").Value())
             .isNull())
         s.failUnlessFocused(QStringLiteral("Natureza de Operação inválida ou não cadastrada."),
                             "edtCfop");
@@ -53,11 +51,11 @@ void check(const BeforePostSteps &s)
         if (s.isZero("ENTRADA_ALIQUOTA_ICMS"))
             s.failUnlessReadOnly(QStringLiteral("A Alíquota do ICMS de Entrada precisa ser "
                                                 "informada."),
-                                 "edtAlqIcms");
+                                 "edtAlqIcms", "ENTRADA_ALIQUOTA_ICMS");
         if (s.isZero("ENTRADA_REDUCAO_ICMS"))
             s.failUnlessReadOnly(QStringLiteral("A Redução do ICMS de Entrada precisa ser "
                                                 "informado."),
-                                 "edtReducaoIcms");
+                                 "edtReducaoIcms", "ENTRADA_REDUCAO_ICMS");
     }
     if (!s.isBlank("ENT_SIT_TRIBUTARIA_IPI")) {
         if (s.unregistered("KORVA_FIS.SITUACAO_TRIBUTARIA_IPI", "CODIGO_SITUACAO_IPI",
@@ -68,7 +66,7 @@ void check(const BeforePostSteps &s)
         if (s.isZero("ENTRADA_ALIQUOTA_IPI"))
             s.failUnlessReadOnly(QStringLiteral("A Alíquota do IPI de Entrada precisa ser "
                                                 "informada."),
-                                 "edtAlqIpi");
+                                 "edtAlqIpi", "ENTRADA_ALIQUOTA_IPI");
     }
     if (!s.isBlank("ENT_SIT_TRIBUTARIA_PIS_COFINS")) {
         if (s.unregistered("KORVA_FIS.SITUACAO_TRIBUTARIA_PIS_COFINS",
@@ -80,7 +78,7 @@ void check(const BeforePostSteps &s)
         if (s.isZero("ENTRADA_ALIQUOTA_PIS") || s.isZero("ENTRADA_ALIQUOTA_COFINS"))
             s.failUnlessReadOnly(QStringLiteral("As Alíquotas de PIS/COFINS de Entrada precisam "
                                                 "ser informadas."),
-                                 "edtAlqPis");
+                                 "edtAlqPis", "ENTRADA_ALIQUOTA_PIS");
     }
     if (s.field("DEDUZIR_VALOR_ICMS_RECEBER").AsInteger() == 1
         && s.field("CODIGO_INSTRUCAO_COBRANCA").IsNull())
@@ -116,10 +114,14 @@ void complete(db::DataSet &row)
 
 void RegraCTeBeforePost::run(db::DataSet &row, QWidget &detail)
 {
-    const BeforePostSteps steps(row, detail);
+    run(ScreenBeforePostSteps(row, detail));
+}
+
+void RegraCTeBeforePost::run(const BeforePostSteps &steps)
+{
     check(steps);
     checkIbsCbs(steps);
-    complete(row);
+    complete(steps.row());
 }
 
 } // namespace korva::cte_rules

@@ -1,7 +1,8 @@
 #include "cte_rules/taxcodechecks.h"
 
 #include "cte_rules/ratefield.h"
-#include "cte_rules/taxtypequery.h"
+#include "cte_rules/rulecodes.h"
+#include "cte_rules/taxrates.h"
 #include "cte_rules/userfeedback.h"
 #include "db/dataset.h"
 #include "db/dberror.h"
@@ -16,26 +17,6 @@ namespace korva::cte_rules {
 
 namespace {
 
-enum class Rule { None, BaseZero, PisCofins, IcmsEntrada, IpiEntrada, PisCofinsEntrada };
-
-const QString kSitTributaria = QStringLiteral("KORVA_FIS.SITUACAO_TRIBUTARIA");
-const QString kSitPisCofins = QStringLiteral("KORVA_FIS.SITUACAO_TRIBUTARIA_PIS_COFINS");
-const QString kSitIpi = QStringLiteral("KORVA_FIS.SITUACAO_TRIBUTARIA_IPI");
-const QString kNatureza = QStringLiteral("KORVA_MAT.NATUREZA_OPERACAO");
-const QString kInstrucao = QStringLiteral("KORVA_FIN.INSTRUCAO_COBRANCA");
-
-const QString kKeySitTributaria = QStringLiteral("CODIGO_SITUACAO_TRIBUTARIA");
-const QString kKeyPisCofins = QStringLiteral("CODIGO_SITUACAO_PIS_COFINS");
-const QString kKeyIpi = QStringLiteral("CODIGO_SITUACAO_IPI");
-
-const QString kSituacaoInvalida = QStringLiteral("Situação Tributária inválida ou não cadastrada.");
-const QString kIpiInvalida = QStringLiteral("Situação Tributária IPI inválida ou não cadastrada.");
-const QString kPisCofinsInvalida =
-    QStringLiteral("Situação Tributária Pis/Cofins inválida ou não cadastrada.");
-
-const QString kSaida = QStringLiteral("OPERACAO = 'S'");
-const QString kEntrada = QStringLiteral("OPERACAO = 'E'");
-
 bool inState(const QString &side)
 {
     return side == QLatin1String("D");
@@ -43,48 +24,35 @@ bool inState(const QString &side)
 
 } // namespace
 
+// A code edit, the code it holds and where its description goes. The issuing
+// ICMS code runs the base-zero rule; a code that governs rates, its rate rule.
 struct TaxCodeChecks::CodeCheck
 {
     QString edit;
-    QString codeField;
-    QString table;
-    QString descriptionColumn;
-    QString keyColumn;
-    QString filter;
+    const RuleCode &code;
     QString descriptionField;
-    QString message;
-    Rule rule;
-    QString side;
+    bool baseZero;
 };
 
 const std::vector<TaxCodeChecks::CodeCheck> &TaxCodeChecks::checks()
 {
-    static const std::vector<CodeCheck> table = {
-        {"edtSitTritutaria", "SITUACAO_TRIBUTARIA_ICMS", kSitTributaria, "DESCRICAO",
-         kKeySitTributaria, {}, "DESC_SIT_TRIB_ICMS", kSituacaoInvalida, Rule::BaseZero, {}},
-        {"edtCfop", "CFOP", kNatureza, "NOME", "CODIGO_NATUREZA_OPERACAO", kSaida, "DESC_CFOP",
-         QStringLiteral("Natureza de Operação inválida ou não cadastrada."), Rule::None, {}},
-        {"edtSitTribPis", "SITUACAO_TRIBUTARIA_PIS_COFINS", kSitPisCofins, "DESCRICAO",
-         kKeyPisCofins, kSaida, "DESC_SIT_TRIB_PIS", kSituacaoInvalida, Rule::PisCofins, "D"},
-        {"edtCstIcms", "ENT_SIT_TRIBUTARIA_ICMS", kSitTributaria, "DESCRICAO", kKeySitTributaria,
-         {}, "DESC_SIT_TRIB_ICMS_ENT", kSituacaoInvalida, Rule::IcmsEntrada, "D"},
-        {"edtCstIpi", "ENT_SIT_TRIBUTARIA_IPI", kSitIpi, "DESCRICAO", kKeyIpi, kEntrada,
-         "DESC_SIT_TRIB_IPI_ENT", kIpiInvalida, Rule::IpiEntrada, "D"},
-        {"edtCstPisCofins", "ENT_SIT_TRIBUTARIA_PIS_COFINS", kSitPisCofins, "DESCRICAO",
-         kKeyPisCofins, kEntrada, "DESC_SIT_TRIB_PISCOF_ENT", kPisCofinsInvalida,
-         Rule::PisCofinsEntrada, "D"},
-        {"DBEditCSTICMSFora", "ENT_SIT_TRIB_ICMS_FORA", kSitTributaria, "DESCRICAO",
-         kKeySitTributaria, {}, "DESC_SIT_ICMS_FORA", kSituacaoInvalida, Rule::IcmsEntrada, "F"},
-        {"DBEditCSTIPIFora", "ENT_SIT_TRIB_IPI_FORA", kSitIpi, "DESCRICAO", kKeyIpi, kEntrada,
-         "DESC_SIT_TRIB_IPI_FORA", kIpiInvalida, Rule::IpiEntrada, "F"},
-        {"DBEditCSTPISCOFINSFora", "ENT_SIT_TRIB_PIS_COFINS_FORA", kSitPisCofins, "DESCRICAO",
-         kKeyPisCofins, kEntrada, "DESC_SIT_TRIB_PISCOFINS_FORA", kPisCofinsInvalida,
-         Rule::PisCofins, "F"},
-        {"edtInstCobranca", "CODIGO_INSTRUCAO_COBRANCA", kInstrucao, "DESCRICAO",
-         "CODIGO_INSTRUCAO_COBRANCA", QStringLiteral("CAMPO_MODIFICACAO = 'A'"),
-         "DESC_INSTRUCAO_COBRANCA",
-         QStringLiteral("Instrução de Cobrança inválida ou não cadastrada."), Rule::None, {}},
-    };
+    static const std::vector<CodeCheck> table = [] {
+        const struct
+        {
+            const char *edit;
+            const char *descriptionField;
+        } screen[] = {{"edtSitTritutaria", "DESC_SIT_TRIB_ICMS"},    {"edtCfop", "DESC_CFOP"},
+                      {"edtSitTribPis", "DESC_SIT_TRIB_PIS"},        {"edtCstIcms", "DESC_SIT_TRIB_ICMS_ENT"},
+                      {"edtCstIpi", "DESC_SIT_TRIB_IPI_ENT"},        {"edtCstPisCofins", "DESC_SIT_TRIB_PISCOF_ENT"},
+                      {"DBEditCSTICMSFora", "DESC_SIT_ICMS_FORA"},   {"DBEditCSTIPIFora", "DESC_SIT_TRIB_IPI_FORA"},
+                      {"DBEditCSTPISCOFINSFora", "DESC_SIT_TRIB_PISCOFINS_FORA"},
+                      {"edtInstCobranca", "DESC_INSTRUCAO_COBRANCA"}};
+        std::vector<CodeCheck> checks;
+        for (std::size_t i = 0; i < ruleCodes().size(); ++i)
+            checks.push_back({QLatin1String(screen[i].edit), ruleCodes()[i], QLatin1String(screen[i].descriptionField),
+                              i == 0});
+        return checks;
+    }();
     return table;
 }
 
@@ -104,15 +72,7 @@ const QStringList &TaxCodeChecks::codeEdits()
 QString TaxCodeChecks::codeFieldOf(const QString &editName)
 {
     const CodeCheck *check = findCheck(editName);
-    return check ? check->codeField : QString();
-}
-
-std::vector<TaxCodeChecks::CodeTable> TaxCodeChecks::codeTables()
-{
-    std::vector<CodeTable> tables;
-    for (const CodeCheck &check : checks())
-        tables.push_back({check.codeField, check.table, check.keyColumn, check.filter});
-    return tables;
+    return check ? check->code.field : QString();
 }
 
 const TaxCodeChecks::CodeCheck *TaxCodeChecks::findCheck(const QString &editName)
@@ -129,6 +89,7 @@ void TaxCodeChecks::ExitCheck(const QString &editName)
     if (!check)
         throw db::DbError(QStringLiteral("No code check for %1").arg(editName));
     db::DataSet &row = currentRow();
+    const RuleCode &code = check->code;
     const QString text = edit(check->edit).text().trimmed();
     const bool isInstruction = check->edit == QLatin1String("edtInstCobranca");
     bool registered = false;
@@ -139,61 +100,39 @@ void TaxCodeChecks::ExitCheck(const QString &editName)
             return;
         clearDescription(*check);
     } else {
-        const QVariant description =
-            routines::BuscaCampo(check->table, check->descriptionColumn, check->keyColumn,
-                               check->filter, row.FieldByName(check->codeField).Value());
+        const QVariant description = routines::BuscaCampo(code.table, code.descriptionColumn, code.keyColumn,
+                                                          code.filter, row.FieldByName(code.field).Value());
         registered = !description.isNull();
         if (registered) {
             row.FieldByName(check->descriptionField).setValue(description);
         } else {
-            UserFeedback::warning(&m_form, check->message);
+            UserFeedback::warning(&m_form, code.unregistered);
             clearDescription(*check);
             UserFeedback::focusIfPossible(&edit(check->edit));
         }
     }
-    const QString code = row.FieldByName(check->codeField).AsString();
-    if (check->rule == Rule::BaseZero)
-        baseZeroRule(code, registered);
-    else
-        runRule(*check, code);
+    const QString value = row.FieldByName(code.field).AsString();
+    if (check->baseZero)
+        baseZeroRule(value, registered);
+    else if (const TaxRateRule *rule = findTaxRateRule(code.field))
+        applyRateRule(*rule, value);
 }
 
 void TaxCodeChecks::clearDescription(const CodeCheck &check)
 {
     db::DataSet &row = currentRow();
     row.FieldByName(check.descriptionField).Clear();
-    if (check.rule == Rule::BaseZero)
+    if (check.baseZero)
         row.FieldByName(QStringLiteral("ICMS_BASE_ZERO")).setAsInteger(0);
-}
-
-void TaxCodeChecks::runRule(const CodeCheck &check, const QString &code)
-{
-    switch (check.rule) {
-    case Rule::PisCofins:
-        verifica_situacao_pis_cofins(code, check.side);
-        break;
-    case Rule::IcmsEntrada:
-        verifica_situacao_icms_entrada(code, check.side);
-        break;
-    case Rule::IpiEntrada:
-        verifica_situacao_ipi_entrada(code, check.side);
-        break;
-    case Rule::PisCofinsEntrada:
-        verifica_situacao_pis_cofins_entrada(code, check.side);
-        break;
-    case Rule::None:
-    case Rule::BaseZero:
-        break;
-    }
 }
 
 void TaxCodeChecks::baseZeroRule(const QString &code, bool registered)
 {
     bool allowed = false;
     if (!code.trimmed().isEmpty() && registered) {
-        const QVariant type = routines::BuscaCampo(kSitTributaria,
-                                                 QStringLiteral("CODIGO_TIPO_TRIBUTACAO"),
-                                                 kKeySitTributaria, {}, code);
+        const RuleCode &icms = ruleCodes().front();
+        const QVariant type = routines::BuscaCampo(icms.table, QStringLiteral("CODIGO_TIPO_TRIBUTACAO"),
+                                                   icms.keyColumn, {}, code);
         bool isInteger = false;
         const int value = type.isNull() ? 0 : type.toString().trimmed().toInt(&isInteger);
         allowed = isInteger && value != 1;
@@ -203,113 +142,52 @@ void TaxCodeChecks::baseZeroRule(const QString &code, bool registered)
         currentRow().FieldByName(QStringLiteral("ICMS_BASE_ZERO")).setAsInteger(0);
 }
 
+void TaxCodeChecks::applyRateRule(const TaxRateRule &rule, const QString &code)
+{
+    const TaxType tax = rule.readType(code);
+    db::DataSet &row = currentRow();
+    for (const GovernedRate &rate : rule.rates) {
+        QLineEdit &rateEdit = edit(QLatin1String(rate.edit));
+        if (TaxRateRule::opens(rate.opensWhen, tax))
+            RateField::open(rateEdit);
+        else
+            RateField::close(rateEdit, row.FieldByName(QLatin1String(rate.field)));
+    }
+    // An open tax whose leading rate is empty starts at 0, with its companions.
+    const GovernedRate &leading = rule.rates.front();
+    if (TaxRateRule::opens(leading.opensWhen, tax) && row.FieldByName(QLatin1String(leading.field)).IsNull())
+        for (const GovernedRate &rate : rule.rates)
+            row.FieldByName(QLatin1String(rate.field)).setAsFloat(0);
+}
+
 void TaxCodeChecks::verifica_situacao_pis_cofins(const QString &situacao_pis_cofins,
                                                  const QString &tipoCST)
 {
-    const TaxType tax = readTaxType(
-        {QStringLiteral(" select /*PRG#9106*/ cf.codigo_tipo_tributacao tipo_tributacao_pis_cofins"),
-         QStringLiteral("   from korva_fis.situacao_tributaria_pis_cofins cf "),
-         QStringLiteral("  where cf.codigo_situacao_pis_cofins = :situacao_pis_cofins ")},
-        QStringLiteral("situacao_pis_cofins"), situacao_pis_cofins);
-    const bool issuing = inState(tipoCST);
-    const QString pisEdit = issuing ? QStringLiteral("edtAliquotaPis")
-                                    : QStringLiteral("DBEditAliqPISFora");
-    const QString cofinsEdit = issuing ? QStringLiteral("edtAliquotaCofins")
-                                       : QStringLiteral("DBEditAliqCofinsFora");
-    db::Field &pis = currentRow().FieldByName(issuing ? QStringLiteral("ALIQUOTA_PIS")
-                                                      : QStringLiteral("ENT_ALIQ_PIS_FORA"));
-    db::Field &cofins = currentRow().FieldByName(issuing ? QStringLiteral("ALIQUOTA_COFINS")
-                                                         : QStringLiteral("ENT_ALIQ_COFINS_FORA"));
-    if (tax.type == 1) {
-        RateField::open(edit(pisEdit));
-        RateField::open(edit(cofinsEdit));
-        if (pis.IsNull()) {
-            pis.setAsFloat(0);
-            cofins.setAsFloat(0);
-        }
-    } else {
-        RateField::close(edit(pisEdit), pis);
-        RateField::close(edit(cofinsEdit), cofins);
-    }
+    applyRateRule(taxRateRule(inState(tipoCST) ? QStringLiteral("SITUACAO_TRIBUTARIA_PIS_COFINS")
+                                               : QStringLiteral("ENT_SIT_TRIB_PIS_COFINS_FORA")),
+                  situacao_pis_cofins);
 }
 
 void TaxCodeChecks::verifica_situacao_icms_entrada(const QString &situacao_icms,
                                                    const QString &tipoCST)
 {
-    const TaxType tax = readTaxType(
-        {QStringLiteral(" select /*PRG#9106*/ codigo_tipo_tributacao, CODIGO_TIPO_REDUCAO"),
-         QStringLiteral("   from korva_fis.situacao_tributaria "),
-         QStringLiteral("  where codigo_situacao_tributaria = :situacao_tributaria ")},
-        QStringLiteral("situacao_tributaria"), situacao_icms);
-    const bool within = inState(tipoCST);
-    QLineEdit &rateEdit = edit(within ? QStringLiteral("edtAlqIcms")
-                                      : QStringLiteral("DBEditAliqICMSFORA"));
-    QLineEdit &reductionEdit = edit(within ? QStringLiteral("edtReducaoIcms")
-                                           : QStringLiteral("DBEditReducaoICMSFORA"));
-    db::Field &rate = currentRow().FieldByName(within ? QStringLiteral("ENTRADA_ALIQUOTA_ICMS")
-                                                      : QStringLiteral("ENT_ALIQ_ICMS_FORA"));
-    db::Field &reduction = currentRow().FieldByName(
-        within ? QStringLiteral("ENTRADA_REDUCAO_ICMS") : QStringLiteral("ENT_REDUCAO_FORA"));
-    if (tax.type == 1) {
-        RateField::open(rateEdit);
-        RateField::open(reductionEdit);
-        if (tax.second != 3)
-            RateField::close(reductionEdit, reduction);
-        if (rate.IsNull()) {
-            rate.setAsFloat(0);
-            reduction.setAsFloat(0);
-        }
-    } else {
-        RateField::close(rateEdit, rate);
-        RateField::close(reductionEdit, reduction);
-    }
+    applyRateRule(taxRateRule(inState(tipoCST) ? QStringLiteral("ENT_SIT_TRIBUTARIA_ICMS")
+                                               : QStringLiteral("ENT_SIT_TRIB_ICMS_FORA")),
+                  situacao_icms);
 }
 
 void TaxCodeChecks::verifica_situacao_ipi_entrada(const QString &situacao_ipi,
                                                   const QString &TipoCST)
 {
-    const TaxType tax = readTaxType(
-        {QStringLiteral(" select /*PRG#9106*/ codigo_tipo_tributacao, tributado_aliquota_zero"),
-         QStringLiteral("   from korva_fis.situacao_tributaria_ipi "),
-         QStringLiteral("  where codigo_situacao_ipi = :situacao_ipi ")},
-        QStringLiteral("situacao_ipi"), situacao_ipi);
-    const bool within = inState(TipoCST);
-    QLineEdit &rateEdit = edit(within ? QStringLiteral("edtAlqIpi")
-                                      : QStringLiteral("DBEditAliqIPIFORA"));
-    db::Field &rate = currentRow().FieldByName(within ? QStringLiteral("ENTRADA_ALIQUOTA_IPI")
-                                                      : QStringLiteral("ENT_ALIQ_IPI_FORA"));
-    if (tax.type == 1 && tax.second == 0) {
-        RateField::open(rateEdit);
-        if (rate.IsNull())
-            rate.setAsFloat(0);
-    } else {
-        RateField::close(rateEdit, rate);
-    }
+    applyRateRule(taxRateRule(inState(TipoCST) ? QStringLiteral("ENT_SIT_TRIBUTARIA_IPI")
+                                               : QStringLiteral("ENT_SIT_TRIB_IPI_FORA")),
+                  situacao_ipi);
 }
 
 void TaxCodeChecks::verifica_situacao_pis_cofins_entrada(const QString &situacao_pis_cofins,
                                                          const QString &)
 {
-    const TaxType tax = readTaxType(
-        {QStringLiteral(" select /*PRG#9106*/ codigo_tipo_tributacao, tributado_aliquota_zero"),
-         QStringLiteral("   from korva_fis.situacao_tributaria_pis_cofins "),
-         QStringLiteral("  where codigo_situacao_pis_cofins = :situacao_tributaria ")},
-        QStringLiteral("situacao_tributaria"), situacao_pis_cofins);
-    QLineEdit &pisEdit = edit(QStringLiteral("edtAlqPis"));
-    QLineEdit &cofinsEdit = edit(QStringLiteral("edtAlqCofins"));
-    db::Field &pis = currentRow().FieldByName(QStringLiteral("ENTRADA_ALIQUOTA_PIS"));
-    db::Field &cofins = currentRow().FieldByName(QStringLiteral("ENTRADA_ALIQUOTA_COFINS"));
-    if (tax.type == 1 && tax.second == 0) {
-        RateField::open(pisEdit);
-        RateField::open(cofinsEdit);
-        if (pis.IsNull()) {
-            pis.setAsFloat(0);
-            cofins.setAsFloat(0);
-        }
-    } else {
-        RateField::close(pisEdit, pis);
-        RateField::close(cofinsEdit, cofins);
-    }
+    applyRateRule(taxRateRule(QStringLiteral("ENT_SIT_TRIBUTARIA_PIS_COFINS")), situacao_pis_cofins);
 }
 
 QLineEdit &TaxCodeChecks::edit(const QString &name) const

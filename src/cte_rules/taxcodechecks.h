@@ -14,6 +14,9 @@ class DataSet;
 
 namespace korva::cte_rules {
 
+struct RuleCode;
+struct TaxRateRule;
+
 // The checks that run when a code edit of the rule detail screen is left:
 // look the code up, show its description or report it, and open or close
 // the rate fields of its tax. The controls are found by objectName under
@@ -31,17 +34,6 @@ public:
     // The record field a code edit holds.
     static QString codeFieldOf(const QString &editName);
 
-    // Where the code of each code edit is registered: its table, the key
-    // column and the filter its exit check applies.
-    struct CodeTable
-    {
-        QString codeField;
-        QString table;
-        QString keyColumn;
-        QString filter;
-    };
-    static std::vector<CodeTable> codeTables();
-
     // The exit check of one code edit.
     void ExitCheck(const QString &editName);
 
@@ -58,7 +50,8 @@ private:
     static const std::vector<CodeCheck> &checks();
     static const CodeCheck *findCheck(const QString &editName);
 
-    void runRule(const CodeCheck &check, const QString &code);
+    // Opens or closes the rates of one code by its tax type.
+    void applyRateRule(const TaxRateRule &rule, const QString &code);
     void baseZeroRule(const QString &code, bool registered);
     void clearDescription(const CodeCheck &check);
 

@@ -1,6 +1,7 @@
 #include "cte_rules/tf_regrascte.h"
 
 #include "cte_rules/ibscbsschema.h"
+#include "cte_rules/regrascte_tools.h"
 #include "cte_rules/regracte_sql.h"
 #include "cte_rules/regractebeforepost.h"
 #include "cte_rules/tf_regrasctedetalhe.h"
@@ -16,6 +17,7 @@
 #include "routines/rotinas.h"
 
 #include <QHeaderView>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 namespace korva::cte_rules {
@@ -70,6 +72,7 @@ TF_RegrasCTe::TF_RegrasCTe(QWidget *parent) : TF_EntryGrid5(parent), m_ibsCbs(ib
     B_Print->setVisible(false);
     Imprime1->setVisible(false);
     buildGrid();
+    Tools = new RegrasCTeTools(*this);
     buildHealthCheck();
     FormCreate();
 }
@@ -128,6 +131,25 @@ void TF_RegrasCTe::B_NovoClick()
     B_Localiza->click();
 }
 
+void TF_RegrasCTe::CopiaRegistro()
+{
+    m_copyOf.clear();
+    for (int i = 0; i < MainTable->FieldCount(); ++i) {
+        const db::Field &field = MainTable->Fields(i);
+        if (field.FieldName().compare(QLatin1String("ID_CTE_REGRA"), Qt::CaseInsensitive) != 0)
+            m_copyOf.insert(field.FieldName(), field.Value());
+    }
+    // Taken by the new row; left over only when none could be inserted.
+    const auto forget = qScopeGuard([this] { m_copyOf.clear(); });
+    B_NovoClick();
+}
+
+void TF_RegrasCTe::Ativa_Desativa_Botoes()
+{
+    TF_EntryGrid5::Ativa_Desativa_Botoes();
+    Tools->Ativa_Desativa_Botoes();
+}
+
 void TF_RegrasCTe::B_AlteraClick()
 {
     TF_EntryGrid5::B_AlteraClick();
@@ -167,6 +189,9 @@ void TF_RegrasCTe::arrangeColumns()
 
 void TF_RegrasCTe::MainTableAfterInsert()
 {
+    // A copy takes everything but its key; a later "save and insert
+    // another" starts a plain new rule.
+    const QVariantMap copy = std::exchange(m_copyOf, {});
     const auto set = [this](const char *name, const QVariant &value) {
         MainTable->FieldByName(QLatin1String(name)).setValue(value);
     };
@@ -184,6 +209,13 @@ void TF_RegrasCTe::MainTableAfterInsert()
             set(name, 0);
     set("ATIVA", 1);
     set("FORMA_CALCULO_DIFAL", QStringLiteral("U"));
+    for (auto value = copy.begin(); value != copy.end(); ++value)
+        MainTable->FieldByName(value.key()).setValue(value.value());
+    if (!copy.isEmpty()) {
+        db::Field &description = MainTable->FieldByName(QStringLiteral("DESCRICAO"));
+        const QString copied = QStringLiteral("CÓPIA DE ") + copy.value(QStringLiteral("DESCRICAO")).toString();
+        description.setAsString(description.Size() > 0 ? copied.left(description.Size()) : copied);
+    }
 }
 
 void TF_RegrasCTe::MainTableBeforePost()

@@ -4,11 +4,13 @@
 #include "framework/tf_entrygrid5.h"
 
 #include <QPointer>
+#include <QVariantMap>
 
 class QHeaderView;
 
 namespace korva::cte_rules {
 
+class RegrasCTeTools;
 class TF_RegrasCTeDetalhe;
 
 // The CT-e rules list: owner of the rule query and its statements, of the
@@ -27,6 +29,16 @@ public:
     framework::DbTableView *grdRegrasCTeDBTableView1;
     QObject *Main_StyleRepository;
     QPointer<TF_RegrasCTeDetalhe> F_RegrasCTeDetalhe;
+    // Copy, history, export and import.
+    RegrasCTeTools *Tools;
+
+    // Opens the detail screen on a new rule filled from the current one:
+    // a key of its own, "CÓPIA DE " before the description, all else equal.
+    // Nothing is written until it is saved.
+    void CopiaRegistro();
+    IbsCbs ibsCbs() const { return m_ibsCbs; }
+    void Ativa_Desativa_Botoes() override;
+
     // The health check of all rules (tf_regrascte_diagnostico.cpp).
     framework::ToolBarButton *B_Diagnostico;
     framework::MenuAction *Diagnostico1;
@@ -49,6 +61,8 @@ private:
 
     // Read once from the host's schema when the list is made.
     IbsCbs m_ibsCbs;
+    // The rule CopiaRegistro copies, by field, until the new row takes it.
+    QVariantMap m_copyOf;
 };
 
 } // namespace korva::cte_rules

@@ -18,8 +18,8 @@ namespace korva::cte_rules {
 
 void TF_RegrasCTe::buildHealthCheck()
 {
-    B_Diagnostico = toolBarFrame->insertButton(Template_Separator3, QStringLiteral("B_Diagnostico"),
-                                               QStringLiteral("icon_diagnostico"));
+    B_Diagnostico = toolBarFrame->addButton(QStringLiteral("B_Diagnostico"),
+                                               QStringLiteral("icon_diagnostico"), Template_Separator3);
     // "Diagnóstico" is wider than a standard button: this one takes the room
     // its caption needs in every language.
     int width = framework::ToolBarButton::Width;

@@ -129,6 +129,11 @@ Field &DataSet::Fields(int index) const
 
 Field *DataSet::FindField(const QString &name) const
 {
+    // Names are mostly asked as they were defined; comparing exactly first
+    // spares the case folding on the rows of a long loop.
+    for (const auto &field : m_fields)
+        if (field->FieldName() == name)
+            return field.get();
     for (const auto &field : m_fields)
         if (field->FieldName().compare(name, Qt::CaseInsensitive) == 0)
             return field.get();

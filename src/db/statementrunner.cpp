@@ -312,4 +312,70 @@ QSqlQuery StatementRunner::runQt(const QString &sql, const ParamLookup &params)
     return query;
 }
 
+PreparedStatement::PreparedStatement(const QSqlDatabase &db, const QString &sql)
+    : m_names(ParamList::namesIn(sql))
+    , m_sqlite(StatementRunner::sqliteHandle(db))
+{
+    if (m_sqlite) {
+        const QByteArray utf8 = sql.toUtf8();
+        const char *rest = nullptr;
+        if (sqlite3_prepare_v2(handleOf(m_sqlite), utf8.constData(), int(utf8.size()), &m_statement, &rest) != SQLITE_OK)
+            throw sqliteError(handleOf(m_sqlite));
+        if (!m_statement || QByteArray(rest).trimmed().size() > 0) {
+            sqlite3_finalize(m_statement);
+            throw DbError(QStringLiteral("A prepared statement holds exactly one statement"));
+        }
+        // SQLite numbers a name again where it repeats; the values follow its order.
+        m_names.clear();
+        for (int i = 1; i <= sqlite3_bind_parameter_count(m_statement); ++i) {
+            const char *name = sqlite3_bind_parameter_name(m_statement, i);
+            if (!name) {
+                sqlite3_finalize(m_statement);
+                throw DbError(QStringLiteral("Statement has an unnamed parameter"));
+            }
+            m_names << QString::fromUtf8(name + 1);
+        }
+        return;
+    }
+    m_query.emplace(db);
+    if (!m_query->prepare(sql))
+        throw qtError(m_query->lastError());
+}
+
+PreparedStatement::~PreparedStatement()
+{
+    sqlite3_finalize(m_statement);
+}
+
+int PreparedStatement::exec(const std::vector<QVariant> &values)
+{
+    const auto valueAt = [&](qsizetype i) { return std::size_t(i) < values.size() ? values[std::size_t(i)] : QVariant(); };
+    if (!m_sqlite) {
+        for (qsizetype i = 0; i < m_names.size(); ++i)
+            m_query->bindValue(QLatin1Char(':') + m_names.at(i), valueAt(i));
+        if (!m_query->exec())
+            throw qtError(m_query->lastError());
+        return m_query->numRowsAffected();
+    }
+    sqlite3 *db = handleOf(m_sqlite);
+    // Ready for the next run however this one ends.
+    struct Reset
+    {
+        sqlite3_stmt *statement;
+        ~Reset()
+        {
+            sqlite3_reset(statement);
+            sqlite3_clear_bindings(statement);
+        }
+    } reset{m_statement};
+    for (qsizetype i = 0; i < m_names.size(); ++i)
+        bindValue(db, m_statement, int(i) + 1, valueAt(i));
+    int rc;
+    while ((rc = sqlite3_step(m_statement)) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE)
+        throw sqliteError(db);
+    return sqlite3_changes(db);
+}
+
 } // namespace korva::db

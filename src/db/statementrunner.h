@@ -8,9 +8,10 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
+#include <vector>
 
 struct sqlite3_stmt;
-#include <vector>
 
 namespace korva::db {
 
@@ -53,6 +54,30 @@ private:
 
     QSqlDatabase m_db;
     void *m_sqlite = nullptr; // sqlite3 handle when the driver is QSQLITE
+};
+
+// One statement (already in the driver's dialect) prepared once and run many
+// times with new values, for writes of many rows: preparing it for each row
+// would cost more than the row. Values bind to parameterNames() by position.
+// Each run finishes before it returns; errors raise DbError.
+class PreparedStatement
+{
+public:
+    PreparedStatement(const QSqlDatabase &db, const QString &sql);
+    ~PreparedStatement();
+    PreparedStatement(const PreparedStatement &) = delete;
+    PreparedStatement &operator=(const PreparedStatement &) = delete;
+
+    // Named parameters without the colon, in the order of the statement.
+    const QStringList &parameterNames() const { return m_names; }
+    // Returns the number of rows changed.
+    int exec(const std::vector<QVariant> &values);
+
+private:
+    QStringList m_names;
+    void *m_sqlite = nullptr;
+    sqlite3_stmt *m_statement = nullptr;
+    std::optional<QSqlQuery> m_query;
 };
 
 } // namespace korva::db

@@ -19,11 +19,11 @@ MenuAction::MenuAction(const QString &objectName, const QKeySequence &shortcut, 
 }
 
 MenuAction *addMenuItem(QMenu *menu, const QString &objectName, const QKeySequence &shortcut,
-                        const QAbstractButton *button, QWidget *form)
+                        const QAbstractButton *button, QWidget *form, QAction *before)
 {
     auto *action = new MenuAction(objectName, shortcut, form);
     action->setIcon(button->icon());
-    menu->addAction(action);
+    menu->insertAction(before, action);
     return action;
 }
 

@@ -20,9 +20,10 @@ public:
                bool onForm = true);
 };
 
-// Adds to `menu` the item that stands for a tool-bar button, with its picture.
+// Adds to `menu` the item that stands for a tool-bar button, with its
+// picture: at the end, or just before the item `before`.
 MenuAction *addMenuItem(QMenu *menu, const QString &objectName, const QKeySequence &shortcut,
-                        const QAbstractButton *button, QWidget *form);
+                        const QAbstractButton *button, QWidget *form, QAction *before = nullptr);
 
 // Pops `menu` up where the form is right-clicked.
 void showMenuOnRightClick(QWidget *form, QMenu *menu);

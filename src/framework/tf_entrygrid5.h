@@ -85,7 +85,7 @@ public:
     DbTableView *cxGridBandTV = nullptr;
 
     // Enables the buttons and menu items by rights and rows.
-    void Ativa_Desativa_Botoes();
+    virtual void Ativa_Desativa_Botoes();
 
     // Replaces the rows of `target` by copies of the rows of `source`,
     // field by field in position order.

@@ -64,21 +64,14 @@ QWidget *ToolBarFrame::layOutScreen(QWidget *form, const std::function<void(QVBo
     return client;
 }
 
-ToolBarButton *ToolBarFrame::addButton(const QString &objectName, const QString &picture)
+ToolBarButton *ToolBarFrame::addButton(const QString &objectName, const QString &picture, QWidget *before)
 {
     auto *button = new ToolBarButton(objectName, picture, m_toolBar);
-    m_buttons->insertWidget(m_buttons->count() - 1, button);
+    m_buttons->insertWidget(positionBefore(before), button);
     return button;
 }
 
-ToolBarButton *ToolBarFrame::insertButton(QWidget *before, const QString &objectName, const QString &picture)
-{
-    auto *button = new ToolBarButton(objectName, picture, m_toolBar);
-    m_buttons->insertWidget(m_buttons->indexOf(before), button);
-    return button;
-}
-
-QWidget *ToolBarFrame::addSeparator(const QString &objectName, int width, bool divider)
+QWidget *ToolBarFrame::addSeparator(const QString &objectName, int width, bool divider, QWidget *before)
 {
     auto *separator = new QFrame(m_toolBar);
     separator->setObjectName(objectName);
@@ -87,8 +80,15 @@ QWidget *ToolBarFrame::addSeparator(const QString &objectName, int width, bool d
         separator->setFrameShape(QFrame::VLine);
         separator->setFrameShadow(QFrame::Sunken);
     }
-    m_buttons->insertWidget(m_buttons->count() - 1, separator);
+    m_buttons->insertWidget(positionBefore(before), separator);
     return separator;
+}
+
+int ToolBarFrame::positionBefore(QWidget *before) const
+{
+    const int at = before ? m_buttons->indexOf(before) : -1;
+    // The last item is the stretch that keeps the buttons to the left.
+    return at >= 0 ? at : m_buttons->count() - 1;
 }
 
 } // namespace korva::framework

@@ -32,16 +32,17 @@ public:
     // is returned.
     static QWidget *layOutScreen(QWidget *form, const std::function<void(QVBoxLayout *)> &addToolBar);
 
-    ToolBarButton *addButton(const QString &objectName, const QString &picture);
-    // A button a descendant screen adds in front of one already on the bar.
-    ToolBarButton *insertButton(QWidget *before, const QString &objectName, const QString &picture);
+    // At the end of the bar, or just before `before`.
+    ToolBarButton *addButton(const QString &objectName, const QString &picture, QWidget *before = nullptr);
     // A blank gap (the 5-pixel start) or a divider line (width 8).
-    QWidget *addSeparator(const QString &objectName, int width, bool divider);
+    QWidget *addSeparator(const QString &objectName, int width, bool divider, QWidget *before = nullptr);
 
     QWidget *panel() const { return m_panel; }
     QWidget *toolBar() const { return m_toolBar; }
 
 private:
+    int positionBefore(QWidget *before) const;
+
     QWidget *m_panel;
     QWidget *m_toolBar;
     QHBoxLayout *m_buttons;

@@ -1,5 +1,8 @@
 // Pictures of both screens in Portuguese and English, for looking at:
 // <build>/screenshots/cte_rules_*.png.
+#include "cte_rules/ruleimport.h"
+#include "cte_rules/tf_historicoregra.h"
+#include "cte_rules/tf_importacaoregras.h"
 #include "cte_rules/tf_regrascte.h"
 #include "cte_rules/tf_regrasctedetalhe.h"
 #include "db/query.h"
@@ -9,6 +12,7 @@
 #include "screenfixture.h"
 
 #include <QDir>
+#include <QFile>
 #include <QMessageBox>
 #include <QTabWidget>
 #include <QTest>
@@ -74,6 +78,49 @@ TEST_P(Screenshots, ListAndEveryDetailPage)
                 });
     ModalAnswerer::clickQueued(list.B_Altera);
     EXPECT_TRUE(QTest::qWaitFor([&] { return pictured && !detail->isVisible(); }, 20000));
+    LanguageDispatcher::setMain(nullptr);
+}
+
+TEST_P(Screenshots, HistoryAndImportPreview)
+{
+    LanguageDispatcher dispatcher;
+    LanguageDispatcher::setMain(&dispatcher);
+    dispatcher.setActiveLanguage(GetParam());
+    const QString language = GetParam() == LanguageDispatcher::English ? "en" : "pt";
+
+    m_host->writeSessionUser(QStringLiteral("ANA.FISCAL"));
+    m_host->execute(QStringLiteral("update korva_fis.cte_regra set entrada_reducao_icms = 41.67, "
+                                   "observacao = 'Carga tributária de 7%.' where id_cte_regra = 4"));
+    m_host->writeSessionUser(QStringLiteral("JOSE.CONTABIL"));
+    m_host->execute(QStringLiteral("update korva_fis.cte_regra set ent_sit_trib_icms_fora = '20', "
+                                   "ent_reducao_fora = 41.67, regime_simples_icms = 1 where id_cte_regra = 4"));
+    TF_HistoricoRegra history;
+    ModalAnswerer pictures;
+    pictures.whenModal(QStringLiteral("F_HistoricoRegra"), [&](QWidget *) {
+        save(&history, "history_" + language);
+        ModalAnswerer::clickQueued(history.B_Sair);
+    });
+    history.Mostra(4, QStringLiteral("CARGA FRACIONADA COM REDUCAO DE BASE"));
+
+    // Rules of another database: one new, one that repeats it, one refused.
+    const QString file = m_host.filePath(QStringLiteral("import.csv"));
+    QFile csv(file);
+    ASSERT_TRUE(csv.open(QIODevice::WriteOnly));
+    csv.write("DESCRICAO;SITUACAO_TRIBUTARIA_ICMS;CFOP;SITUACAO_TRIBUTARIA_PIS_COFINS;ALIQUOTA_PIS;"
+              "ALIQUOTA_COFINS;SITUACAO_TRIBUTARIA_IBS_CBS;CLASSIFICACAO_TRIB_IBS_CBS;ALIQUOTA_IBS_UF;ALIQUOTA_CBS\n"
+              "FRETE CLIENTE NOVO;00;5353;01;1,65;7,6;000;000001;0,1;0,9\n"
+              "TRANSPORTE ESTADUAL;00;5353;01;1,65;7,6;000;000001;0,1;0,9\n"
+              "FRETE SEM CFOP;00;;01;1,65;7,6;000;000001;0,1;0,9\n");
+    csv.close();
+    RuleImport import(IbsCbs::Present);
+    import.read(file);
+    TF_ImportacaoRegras preview(import);
+    ModalAnswerer previewPicture;
+    previewPicture.whenModal(QStringLiteral("F_ImportacaoRegras"), [&](QWidget *) {
+        save(&preview, "import_" + language);
+        ModalAnswerer::clickQueued(preview.B_Sair);
+    });
+    preview.Mostra(file);
     LanguageDispatcher::setMain(nullptr);
 }
 

@@ -109,7 +109,8 @@ TEST(ToolBarButton, EveryCaptionFitsUnderItsPicture)
     const QStringList captions{"Novo", "Nuevo", "New", "Altera", "Edita", "Edit", "Exclui",
                                "Borra", "Delete", "Localiza", "Encontra", "Find", "Pesquisa",
                                "Filtro", "Filter", "Imprime", "Print", "Sair", "Salir", "Exit",
-                               "Grava", "Graba", "Save"};
+                               "Grava", "Graba", "Save", "Copiar", "Copy", "Histórico", "Historial",
+                               "History", "Exportar", "Export", "Importar", "Import", "Importa"};
     for (const QString &caption : captions) {
         button->setText(caption);
         EXPECT_LE(button->sizeHint().width(), ToolBarButton::Width) << caption.toStdString();
@@ -121,7 +122,8 @@ TEST(ToolBarButton, EveryPictureComesAtOneAndTwiceTheDensity)
 {
     for (const char *picture : {"icon_novo", "icon_altera", "icon_exclui", "icon_localiza",
                                 "icon_pesquisa", "icon_filtro", "icon_imprime", "icon_sair",
-                                "icon_grava"}) {
+                                "icon_grava", "icon_copiar", "icon_historico", "icon_exportar",
+                                "icon_importar", "icon_confirma"}) {
         SCOPED_TRACE(picture);
         const QIcon icon = ToolBarButton::picture(picture);
         EXPECT_EQ(icon.pixmap(QSize(16, 16), 1.0).size(), QSize(16, 16));

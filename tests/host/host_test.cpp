@@ -116,7 +116,7 @@ TEST_F(HostProgramTest, AFileOfAnEarlierBuildIsBroughtUpToDateOnOpen)
     const HostRun upgraded = runHost(builtHost(), countRules);
     ASSERT_EQ(upgraded.exitCode, 0) << upgraded.err.toStdString();
     EXPECT_EQ(upgraded.out, QStringLiteral("N\tC\n19\t0\n"));
-    EXPECT_THAT(upgraded.err.toStdString(), ::testing::HasSubstr("up to date (ibs_cbs)"));
+    EXPECT_THAT(upgraded.err.toStdString(), ::testing::HasSubstr("up to date (ibs_cbs, cte_regra_historico)"));
 
     const HostRun again = runHost(builtHost(), countRules);
     EXPECT_EQ(again.out, upgraded.out);
@@ -140,6 +140,24 @@ TEST_F(HostProgramTest, ExecWritesAndReportsDatabaseErrors)
                                            QStringLiteral("SET ROLE KORVA_USER IDENTIFIED BY TOPSECRET42")});
     EXPECT_EQ(role.exitCode, 0);
     EXPECT_FALSE((role.out + role.err).contains(QStringLiteral("TOPSECRET42")));
+}
+
+TEST_F(HostProgramTest, TheNamedUserIsWhomTheRuleHistoryRecords)
+{
+    const QString db = path(QStringLiteral("host.db"));
+    const HostRun changed = runHost(builtHost(), {QStringLiteral("--db"), db, QStringLiteral("--user"), QStringLiteral("ANA.FISCAL"),
+                                              QStringLiteral("--exec"),
+                                              QStringLiteral("update korva_fis.cte_regra set ativa = 0 where id_cte_regra = 5")});
+    ASSERT_EQ(changed.exitCode, 0) << changed.err.toStdString();
+    const HostRun history = runHost(builtHost(), {QStringLiteral("--db"), db, QStringLiteral("--exec"),
+                                              QStringLiteral("select usuario, tipo, coluna, valor_anterior, valor_novo "
+                                                             "from korva_fis.cte_regra_historico where id_cte_regra = 5 "
+                                                             "and usuario <> 'KORVA'")});
+    EXPECT_EQ(history.out, QStringLiteral("USUARIO\tTIPO\tCOLUNA\tVALOR_ANTERIOR\tVALOR_NOVO\nANA.FISCAL\tU\tATIVA\t1\t0\n"));
+
+    const HostRun nameless = runHost(builtHost(), {QStringLiteral("--db"), db, QStringLiteral("--user"), QStringLiteral(" ")});
+    EXPECT_EQ(nameless.exitCode, 1);
+    EXPECT_THAT(nameless.err.toStdString(), ::testing::HasSubstr("--user needs a name"));
 }
 
 TEST_F(HostProgramTest, BadArgumentsAndForeignFilesAreRefusedClearly)

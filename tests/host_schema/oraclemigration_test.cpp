@@ -1,5 +1,6 @@
 // The Oracle scripts a DBA runs make what the embedded database's schema
-// step makes: the same rule columns, every row of the two tables.
+// steps make: the same rule columns, every row of the two tables, the same
+// rule history.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -49,6 +50,27 @@ TEST(OracleMigration, LoadsEveryCodeOfTheDataFiles)
     EXPECT_EQ(situations, csvCodes(QStringLiteral("situacao_tributaria_ibs_cbs.csv")));
     EXPECT_EQ(classifications.size(), 138);
     EXPECT_EQ(classifications, csvCodes(QStringLiteral("classificacao_tributaria_ibs_cbs.csv")));
+}
+
+// Column names of the CREATE TABLE of `table` in a script.
+QStringList tableColumns(const QString &script, const QString &table)
+{
+    const QRegularExpression create(QStringLiteral("CREATE TABLE %1 \\((.*?)\\n\\s*\\)").arg(QRegularExpression::escape(table)),
+                                    QRegularExpression::DotMatchesEverythingOption);
+    const QString body = create.match(script).captured(1);
+    QStringList columns;
+    for (const auto &match : QRegularExpression(QStringLiteral("(?m)^\\s*([A-Z_]+)\\s+(?:NUMBER|VARCHAR2|DATE)")).globalMatch(body))
+        columns << match.captured(1);
+    return columns;
+}
+
+TEST(OracleMigration, KeepsTheRuleHistoryAsTheEmbeddedStepDoes)
+{
+    const QStringList embedded = tableColumns(sourceFile(QStringLiteral("host/upgrade/002_cte_regra_historico.sql")),
+                                              QStringLiteral("KORVA_FIS__CTE_REGRA_HISTORICO"));
+    const QString oracle = sourceFile(QStringLiteral("host/migrations/002_cte_regra_historico.sql"));
+    EXPECT_EQ(embedded.size(), 8);
+    EXPECT_EQ(tableColumns(oracle, QStringLiteral("KORVA_FIS.CTE_REGRA_HISTORICO")), embedded);
 }
 
 } // namespace

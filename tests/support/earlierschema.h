@@ -8,10 +8,17 @@
 #include <stdexcept>
 
 // Turns a freshly made host database into one as a build before the IBS/CBS
-// columns made it: no schema steps, no IBS/CBS tables or rule columns.
+// columns made it: no schema steps, no IBS/CBS tables or rule columns, no
+// rule history.
 inline void makeEarlierSchema(QSqlDatabase &connection)
 {
-    QStringList statements = {QStringLiteral("DROP TABLE HOST_SCHEMA_STEP"),
+    QStringList statements = {QStringLiteral("DROP TRIGGER KORVA_FIS__CTE_REGRA_HISTORICO_I"),
+                              QStringLiteral("DROP TRIGGER KORVA_FIS__CTE_REGRA_HISTORICO_U"),
+                              QStringLiteral("DROP TRIGGER KORVA_FIS__CTE_REGRA_HISTORICO_D"),
+                              QStringLiteral("DROP TABLE KORVA_FIS__CTE_REGRA_HISTORICO"),
+                              QStringLiteral("DROP TABLE KORVA__KORVA_SESSION_USER"),
+                              QStringLiteral("DELETE FROM DIALECT_SEQUENCE WHERE NAME = 'KORVA_FIS.SQ_CTE_REGRA_HISTORICO'"),
+                              QStringLiteral("DROP TABLE HOST_SCHEMA_STEP"),
                               QStringLiteral("DROP TABLE KORVA_FIS__CLASSIFICACAO_TRIB_IBS_CBS"),
                               QStringLiteral("DROP TABLE KORVA_FIS__SITUACAO_TRIBUTARIA_IBS_CBS")};
     for (const char *column : {"SITUACAO_TRIBUTARIA_IBS_CBS", "CLASSIFICACAO_TRIB_IBS_CBS", "ALIQUOTA_IBS_UF",

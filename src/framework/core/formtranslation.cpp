@@ -39,6 +39,12 @@ QString FormTranslation::text(const QString &id) const
     return it == m_texts.constEnd() ? id : pick(*it, m_language);
 }
 
+QString FormTranslation::inActiveLanguage(const Texts &texts)
+{
+    const int language = LanguageDispatcher::currentLanguage();
+    return pick(texts, (language >= 1 && language <= 3) ? language : 1);
+}
+
 void FormTranslation::apply(int language)
 {
     m_language = (language >= 1 && language <= 3) ? language : 1;

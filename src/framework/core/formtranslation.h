@@ -29,6 +29,8 @@ public:
 
     // A message text in the active language; the id itself when unknown.
     QString text(const QString &id) const;
+    // Texts of no form in the module's active language.
+    static QString inActiveLanguage(const Texts &texts);
     int language() const { return m_language; }
 
     void apply(int language);
