@@ -30,6 +30,12 @@ namespace {
 class RuleFiles : public ScreenFixture
 {
 public:
+    void SetUp() override
+    {
+        ScreenFixture::SetUp();
+        keepOnlySoundDemoRules(*m_host);
+    }
+
     // The rules of the module's database, as the list reads them.
     QString exportRules(const QString &name)
     {
@@ -66,6 +72,7 @@ public:
     HostDatabase &emptyTarget()
     {
         m_target = HostDatabase::create(m_host.filePath("target.db"));
+        keepOnlySoundDemoRules(*m_target);
         m_target->execute("delete korva_fis.cte_regra");
         m_target->execute("delete korva_fis.cte_regra_historico");
         m_database.Close();

@@ -40,6 +40,10 @@ public:
     void SetUp() override
     {
         ScreenFixture::SetUp();
+        openScreens();
+    }
+    void openScreens()
+    {
         m_list = std::make_unique<korva::cte_rules::TF_RegrasCTe>();
         m_list->ShowModeless();
         m_detail = m_list->F_RegrasCTeDetalhe;

@@ -25,6 +25,13 @@ namespace {
 class RuleTools : public RegrasCTeScreens
 {
 public:
+    void SetUp() override
+    {
+        ScreenFixture::SetUp();
+        keepOnlySoundDemoRules(*m_host);
+        openScreens();
+    }
+
     korva::cte_rules::RegrasCTeTools &tools() { return *m_list->Tools; }
 
     // Runs `button` from the event loop until the script has run.

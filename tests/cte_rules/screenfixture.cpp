@@ -3,9 +3,19 @@
 #include "cte_rules/lookupdialogaccess.h"
 #include "framework/dbedit.h"
 #include "framework/lookup/tf_pesquisaglobal5.h"
+#include "hostdb/hostdatabase.h"
 #include "typing.h"
 
 #include <QApplication>
+
+void keepOnlySoundDemoRules(korva::host::HostDatabase &host)
+{
+    host.execute("DELETE KORVA_FIS.CTE_REGRA WHERE DESCRICAO LIKE 'FALHA:%'");
+    host.execute("DELETE KORVA_FIS.CTE_REGRA_HISTORICO WHERE ID_CTE_REGRA NOT IN "
+                 "(SELECT ID_CTE_REGRA FROM KORVA_FIS.CTE_REGRA)");
+    host.execute("UPDATE DIALECT_SEQUENCE SET LAST_VALUE = (SELECT MAX(ID_CTE_REGRA) FROM KORVA_FIS.CTE_REGRA) "
+                 "WHERE NAME = 'KORVA_FIS.SQ_CTE_REGRA'");
+}
 
 void ScreenFixture::SetUp()
 {

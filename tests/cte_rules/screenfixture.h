@@ -7,6 +7,15 @@
 
 class QWidget;
 
+namespace korva::host {
+class HostDatabase;
+}
+
+// Takes away the demo's planted faulty rules ("FALHA: ...", there for the
+// health check) with their history, and draws keys after the sound rules
+// again: tests that move all the demo rules move the sound ones.
+void keepOnlySoundDemoRules(korva::host::HostDatabase &host);
+
 namespace korva::framework {
 class DbEdit;
 class TF_PesquisaGlobal5;
