@@ -2,7 +2,6 @@
 
 #include "cte_rules/ratefield.h"
 #include "cte_rules/regracte_sql.h"
-#include "cte_rules/taxtypequery.h"
 #include "cte_rules/tf_regrasctedetalhe.h"
 #include "cte_rules/userfeedback.h"
 #include "db/dataset.h"
@@ -64,6 +63,15 @@ std::optional<IbsCbsText> IbsCbsClassification::faultUnder(const QString &code, 
     return std::nullopt;
 }
 
+TaxType ibsCbsIndicators(const QString &situation)
+{
+    return readTaxType(
+        {QStringLiteral(" select /*PRG#9106*/ decode(tributacao, 'S', 1, 0), decode(diferimento, 'S', 1, 0)"),
+         QStringLiteral("   from korva_fis.situacao_tributaria_ibs_cbs "),
+         QStringLiteral("  where codigo_situacao_ibs_cbs = :situacao_ibs_cbs ")},
+        QStringLiteral("situacao_ibs_cbs"), situation);
+}
+
 IbsCbsChecks::IbsCbsChecks(TF_RegrasCTeDetalhe &form) : m_form(form) {}
 
 bool IbsCbsChecks::appliesTo(const db::DataSet *row)
@@ -94,12 +102,7 @@ void IbsCbsChecks::situationExit()
 
 void IbsCbsChecks::situationRule(const QString &situation)
 {
-    // The situation's indicators as 1 for "S", 0 otherwise (none: both 0).
-    const TaxType indicators = readTaxType(
-        {QStringLiteral(" select /*PRG#9106*/ decode(tributacao, 'S', 1, 0), decode(diferimento, 'S', 1, 0)"),
-         QStringLiteral("   from korva_fis.situacao_tributaria_ibs_cbs "),
-         QStringLiteral("  where codigo_situacao_ibs_cbs = :situacao_ibs_cbs ")},
-        QStringLiteral("situacao_ibs_cbs"), situation);
+    const TaxType indicators = ibsCbsIndicators(situation);
     const bool taxed = indicators.type == 1;
     const bool deferred = indicators.second == 1;
     const struct
