@@ -64,6 +64,11 @@ std::optional<IbsCbsText> IbsCbsClassification::faultUnder(const QString &code, 
     return std::nullopt;
 }
 
+TaxType ibsCbsIndicators(const QString &situation)
+{
+    return taxRateRule(kSituationField).readType(situation);
+}
+
 IbsCbsChecks::IbsCbsChecks(TF_RegrasCTeDetalhe &form) : m_form(form) {}
 
 bool IbsCbsChecks::appliesTo(const db::DataSet *row)

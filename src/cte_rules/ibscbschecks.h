@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cte_rules/ibscbstexts.h"
+#include "cte_rules/taxtypequery.h"
 
 #include <QString>
 
@@ -29,6 +30,10 @@ struct IbsCbsClassification
     // or not for the CT-e; nothing when it fits.
     std::optional<IbsCbsText> faultUnder(const QString &code, const QString &situation) const;
 };
+
+// A situation's indicators "tributacao" (`type`) and "diferimento"
+// (`second`), 1 for S and 0 otherwise; both 0 for an unknown situation.
+TaxType ibsCbsIndicators(const QString &situation);
 
 // The checks that run when the IBS/CBS codes of the rule detail screen are
 // left or chosen, as for the other taxes: the description shown or the code

@@ -51,6 +51,7 @@ TF_RegrasCTeDetalhe::TF_RegrasCTeDetalhe(db::DataSource &listSource, QWidget *pa
     bind(listSource);
     connectHandlers();
     connectIbsCbsHandlers(listSource);
+    buildSimulation();
     setFixedSize(627, 571);
     FirstTabField = edtDescricao;
 }

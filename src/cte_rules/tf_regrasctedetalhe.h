@@ -16,6 +16,7 @@ class DataSource;
 }
 
 namespace korva::framework {
+class ToolBarButton;
 class DbCheckBox;
 class DbEdit;
 class DbMemo;
@@ -44,6 +45,9 @@ public:
     void verifica_situacao_ipi_entrada(const QString &situacao_ipi, const QString &TipoCST);
     void verifica_situacao_pis_cofins_entrada(const QString &situacao_pis_cofins,
                                               const QString &TipoCST);
+
+    // The preview of the CT-e tax group this rule yields.
+    framework::ToolBarButton *btnSimularCTe;
 
     // Header.
     framework::DbText *txtCodigo;
@@ -176,6 +180,10 @@ private:
     void b_VariaveisOBSClick();
 
     void showField(const QString &field);
+
+    // tf_regrasctedetalhe_simulacao.cpp
+    void buildSimulation();
+    void btnSimularCTeClick();
 
     TaxCodeChecks m_checks;
     IbsCbsChecks m_ibsCbsChecks;

@@ -5,12 +5,14 @@
 #include "cte_rules/tf_importacaoregras.h"
 #include "cte_rules/tf_regrascte.h"
 #include "cte_rules/tf_regrasctedetalhe.h"
+#include "cte_rules/tf_simulacaocte.h"
 #include "db/query.h"
 #include "framework/core/languagedispatcher.h"
 #include "framework/toolbarbutton.h"
 #include "modalanswerer.h"
 #include "screenfixture.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
@@ -67,8 +69,16 @@ TEST_P(Screenshots, ListAndEveryDetailPage)
         save(detail, "detail_difal_" + language);
         detail->pgcImpostos->setCurrentWidget(detail->tabIBSCBS);
         save(detail, "detail_ibscbs_" + language);
-        ModalAnswerer::clickQueued(detail->B_Sair);
+        ModalAnswerer::clickQueued(detail->btnSimularCTe);
     });
+    script.whenModal("F_SimulacaoCTe", [&](QWidget *modal) {
+        auto *preview = static_cast<TF_SimulacaoCTe *>(modal);
+        preview->cbxUfFim->setCurrentText("BA");
+        save(preview, "simulacao_" + language);
+        ModalAnswerer::clickQueued(preview->B_Sair);
+    });
+    script.then([detail](QWidget *modal) { return modal == detail; },
+                [detail](QWidget *) { ModalAnswerer::clickQueued(detail->B_Sair); });
     // The show sequence may have zeroed closed rates: leave without saving.
     script.then([detail](QWidget *modal) { return modal && modal != detail; },
                 [](QWidget *modal) {

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+#include <optional>
+
+namespace korva::cte_rules {
+
+// Amounts as the CT-e writes them, held exactly: money in cents and rates in
+// ten-thousandths of a percent (12% is 120000), so that a value rounds half
+// up once, from its exact quotient, and never from a binary fraction.
+using Cents = qint64;
+using Rate = qint64;
+constexpr Rate kHundredPercent = 1'000'000;
+
+// numerator / denominator to the nearest whole number, halves away from zero.
+qint64 roundedQuotient(__int128 numerator, __int128 denominator);
+// amount × rate / 100.
+Cents percentOf(Cents amount, Rate rate);
+// A rate the database holds (at most four decimals).
+Rate rateOf(double percent);
+// Digits with at most `decimals` digits after one decimal comma ("1.234,56"
+// with its dots is read too), scaled by 10^decimals; nothing otherwise.
+std::optional<qint64> parseScaled(const QString &text, int decimals);
+
+// As the CT-e layout writes them: "1234.56"; a rate with two to four
+// decimals ("12.00", "17.125").
+QString xmlMoney(Cents amount);
+QString xmlRate(Rate rate);
+// As the screens show them: "1.234,56" and "12,00%".
+QString shownMoney(Cents amount);
+QString shownRate(Rate rate);
+
+} // namespace korva::cte_rules

@@ -1,0 +1,116 @@
+// The CT-e preview through the real widgets: opened from a rule not yet
+// saved, it follows every input the user changes and saves nothing.
+#include "cte_rules/tf_simulacaocte.h"
+#include "framework/core/languagedispatcher.h"
+#include "rulescreens.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QPlainTextEdit>
+#include <QTableWidget>
+
+using korva::cte_rules::TF_SimulacaoCTe;
+using korva::framework::LanguageDispatcher;
+using korva::framework::ToolBarButton;
+
+namespace {
+
+QStringList gridValues(QTableWidget *grid)
+{
+    QStringList values;
+    for (int row = 0; row < grid->rowCount(); ++row)
+        values << grid->item(row, 0)->text() + " | " + grid->item(row, 1)->text();
+    return values;
+}
+
+void choose(QComboBox *box, const char *state)
+{
+    box->setFocus();
+    QTest::keyClicks(box, QLatin1String(state));
+}
+
+TEST_F(RegrasCTeScreens, PreviewOfAnUnsavedRuleFollowsItsInputs)
+{
+    const int before = ruleCount();
+    bool previewed = false;
+    ModalAnswerer script;
+    script.whenModal("F_RegrasCTeDetalhe", [this](QWidget *) {
+        enterText(control("edtDescricao"), "PREVIA");
+        enterText(control("edtSitTritutaria"), "00");
+        enterTaxedIbsCbs();
+        m_detail->pgcImpostos->setCurrentWidget(m_detail->tsDIFAL);
+        enterText(control("edtAliquotaInternaDestino"), "20,5");
+        m_detail->pgcImpostos->setCurrentWidget(m_detail->tabImpostoSaida);
+        ModalAnswerer::clickQueued(m_detail->btnSimularCTe);
+    });
+    script.whenModal("F_SimulacaoCTe", [&previewed](QWidget *modal) {
+        auto *preview = static_cast<TF_SimulacaoCTe *>(modal);
+        const auto xml = [preview] { return preview->mmXmlImp->toPlainText(); };
+        // Within the company's state: no Senate rate, no DIFAL.
+        EXPECT_EQ(preview->cbxUfInicio->currentText(), "SP");
+        EXPECT_EQ(preview->edtAliquotaIcms->text(), "");
+        EXPECT_TRUE(xml().contains("<ICMS00>")) << xml().toStdString();
+        EXPECT_FALSE(xml().contains("<ICMSUFFim>"));
+
+        // To Bahia: 7%, and the rule's 20.5% there. 1000.00 × 7% = 70.00;
+        // (20.5% − 7%) × 1000.00 = 135.00; IBS/CBS base 1000 − 70 − 135 = 795.00,
+        // CBS 795.00 × 0.9% = 7.155 → 7.16.
+        choose(preview->cbxUfFim, "BA");
+        EXPECT_EQ(preview->edtAliquotaIcms->text(), "7,00");
+        for (const char *value : {"<pICMS>7.00</pICMS>", "<vICMS>70.00</vICMS>", "<vICMSUFFim>135.00</vICMSUFFim>",
+                                  "<vBC>795.00</vBC>", "<vCBS>7.16</vCBS>"})
+            EXPECT_TRUE(xml().contains(QLatin1String(value))) << value << "\n" << xml().toStdString();
+
+        // Twice the value: 140.00 ICMS, 270.00 DIFAL, base 1590.00, CBS 14.31.
+        ::enterText(preview->edtValorPrestacao, "2000");
+        for (const char *value : {"<vICMS>140.00</vICMS>", "<vICMSUFFim>270.00</vICMSUFFim>", "<vBC>1590.00</vBC>",
+                                  "<vCBS>14.31</vCBS>"})
+            EXPECT_TRUE(xml().contains(QLatin1String(value))) << value << "\n" << xml().toStdString();
+        const QStringList rows = gridValues(preview->grdSimulacao);
+        for (const char *row : {"(−) ICMS | 140,00", "(−) ICMS UF Fim | 270,00", "gIBSCBS vBC – Base de cálculo | 1.590,00"})
+            EXPECT_TRUE(rows.contains(QString::fromUtf8(row))) << row << "\n" << rows.join('\n').toStdString();
+
+        // A taker that pays its own DIFAL.
+        QTest::mouseClick(preview->chkTomadorContribuinte, Qt::LeftButton, {},
+                          QPoint(8, preview->chkTomadorContribuinte->height() / 2));
+        EXPECT_FALSE(xml().contains("<ICMSUFFim>"));
+
+        // No value: said so, nothing to copy.
+        ::enterText(preview->edtValorPrestacao, "");
+        EXPECT_TRUE(xml().startsWith("Valor da Prestação inválido")) << xml().toStdString();
+        EXPECT_FALSE(preview->B_Copiar->isEnabled());
+        ::enterText(preview->edtValorPrestacao, "1000");
+        QTest::mouseClick(preview->B_Copiar, Qt::LeftButton);
+        EXPECT_EQ(QApplication::clipboard()->text(), xml());
+        previewed = true;
+        ModalAnswerer::clickQueued(preview->B_Sair);
+    });
+    script.then([this](QWidget *modal) { return detailUp(modal); },
+                [this](QWidget *) { ModalAnswerer::clickQueued(m_detail->B_Sair); });
+    script.then(isQuestion, [](QWidget *modal) {
+        static_cast<QMessageBox *>(modal)->button(QMessageBox::No)->click();
+    });
+    run(script, m_list->B_Novo);
+    EXPECT_TRUE(previewed);
+    EXPECT_EQ(ruleCount(), before);
+}
+
+TEST_F(RegrasCTeScreens, PreviewButtonsFitTheirCaptionsInEveryLanguage)
+{
+    LanguageDispatcher dispatcher;
+    LanguageDispatcher::setMain(&dispatcher);
+    TF_SimulacaoCTe preview(korva::cte_rules::SimulacaoRegra{}, 2026, "SP", nullptr);
+    for (int language : {LanguageDispatcher::Portuguese, LanguageDispatcher::Spanish, LanguageDispatcher::English}) {
+        dispatcher.setActiveLanguage(language);
+        for (ToolBarButton *button : {m_detail->btnSimularCTe, preview.B_Copiar}) {
+            SCOPED_TRACE(button->text().toStdString());
+            EXPECT_FALSE(button->icon().isNull());
+            EXPECT_LE(button->sizeHint().width(), ToolBarButton::Width);
+            EXPECT_LE(button->sizeHint().height(), ToolBarButton::Height);
+        }
+    }
+    LanguageDispatcher::setMain(nullptr);
+}
+
+} // namespace
