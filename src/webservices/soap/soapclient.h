@@ -86,7 +86,8 @@ public:
     // outputs: one slot per in-out and out parameter, in parameter order, or none.
     void readResponse(const QByteArray &xml, const QString &operation, ResultSlot out,
                       std::span<const ResultSlot> outputs = {}) const;
-    // Posts the request and reads the answer.
+    // Reads an answer whose result is a record of type T; throws SoapError when
+    // it holds another type.
     template<typename T>
     std::unique_ptr<T> readRecordResponse(const QByteArray &xml, const QString &operation) const
     {
@@ -97,6 +98,7 @@ public:
             throw SoapError(QStringLiteral("The result of %1 has another type").arg(operation));
         return std::unique_ptr<T>(static_cast<T *>(owned.release()));
     }
+    // Posts the request and reads the answer.
     void call(HttpTransport &transport, const QString &url, const QString &operation,
               std::span<const Argument> args, ResultSlot out) const;
 
