@@ -261,7 +261,7 @@ void DataSet::startInsert(int row)
     m_rowBeforeInsert = m_current;
     m_buffer.assign(m_fields.size(), QVariant());
     notify(&DataSource::rowAboutToBeInserted, row);
-    m_rows.insertRow(row, m_buffer, m_cachedUpdates);
+    m_rows.insertRow(row, m_buffer);
     notify(&DataSource::rowInserted, row);
     m_insertedRow = row;
     m_modified = false;

@@ -123,12 +123,12 @@ protected:
                           const RowStore::Values &oldValues);
     // Lets ApplyUpdates hold a transaction of its own when the caller has none.
     virtual bool beginOwnTransaction() { return false; }
-    virtual void endOwnTransaction(bool commit) {}
+    virtual void endOwnTransaction(bool /*commit*/) {}
     // Whether a row may be changed without cached updates.
     virtual void checkCanModify() const {}
     // Writes a posted or deleted row at once when not caching updates.
-    virtual void writeThrough(UpdateKind kind, const RowStore::Values &values,
-                              const RowStore::Values &oldValues) {}
+    virtual void writeThrough(UpdateKind /*kind*/, const RowStore::Values & /*values*/,
+                              const RowStore::Values & /*oldValues*/) {}
     void checkActive() const;
 
 private:
