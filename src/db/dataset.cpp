@@ -1,7 +1,11 @@
 #include "db/dataset.h"
 
 #include "db/datasource.h"
+#include "db/database.h"
 #include "db/dberror.h"
+#include "db/transactionguard.h"
+
+#include <optional>
 
 namespace korva::db {
 
@@ -417,25 +421,21 @@ void DataSet::ApplyUpdates()
     const std::vector<int> pending = m_rows.pendingRows();
     if (pending.empty())
         return;
-    const bool own = beginOwnTransaction();
-    try {
-        for (const int row : pending) {
-            if (row < 0) {
-                const RowStore::Values old = m_rows.deletedValues(-1 - row);
-                applyRow(UpdateKind::Delete, old, old);
-            } else if (m_rows.status(row) == UpdateStatus::Inserted) {
-                applyRow(UpdateKind::Insert, m_rows.values(row), {});
-            } else {
-                applyRow(UpdateKind::Modify, m_rows.values(row), m_rows.oldValues(row));
-            }
+    std::optional<TransactionGuard> own;
+    if (Database *database = transactionDatabase(); database && !database->InTransaction())
+        own.emplace(*database);
+    for (const int row : pending) {
+        if (row < 0) {
+            const RowStore::Values old = m_rows.deletedValues(-1 - row);
+            applyRow(UpdateKind::Delete, old, old);
+        } else if (m_rows.status(row) == UpdateStatus::Inserted) {
+            applyRow(UpdateKind::Insert, m_rows.values(row), {});
+        } else {
+            applyRow(UpdateKind::Modify, m_rows.values(row), m_rows.oldValues(row));
         }
-    } catch (...) {
-        if (own)
-            endOwnTransaction(false);
-        throw;
     }
     if (own) {
-        endOwnTransaction(true);
+        own->commit();
         CommitUpdates();
     }
 }

@@ -15,6 +15,7 @@
 
 namespace korva::db {
 
+class Database;
 class DataSource;
 
 // The row store, cursor, states and events shared by Query and MemTable.
@@ -121,9 +122,9 @@ protected:
     // Writes one pending row; the default refuses (nothing to write to).
     virtual void applyRow(UpdateKind kind, const RowStore::Values &values,
                           const RowStore::Values &oldValues);
-    // Lets ApplyUpdates hold a transaction of its own when the caller has none.
-    virtual bool beginOwnTransaction() { return false; }
-    virtual void endOwnTransaction(bool /*commit*/) {}
+    // Where ApplyUpdates holds a transaction of its own when the caller has
+    // none; nullptr: nowhere (nothing to write to).
+    virtual Database *transactionDatabase() { return nullptr; }
     // Whether a row may be changed without cached updates.
     virtual void checkCanModify() const {}
     // Writes a posted or deleted row at once when not caching updates.

@@ -93,16 +93,6 @@ StatementRunner::ParamLookup lookupIn(const ParamList &params)
     };
 }
 
-// Undoes after a failure; the failure is what the caller must see.
-void rollbackQuietly(Database &db)
-{
-    try {
-        if (db.InTransaction())
-            db.Rollback();
-    } catch (const DbError &) {
-    }
-}
-
 } // namespace
 
 void Query::readRows(std::vector<FieldDef> &defs, RowStore &rows)
@@ -148,28 +138,9 @@ void Query::applyRow(UpdateKind kind, const RowStore::Values &values,
     m_updateObject->apply(database(), kind, fields, values, oldValues);
 }
 
-bool Query::beginOwnTransaction()
+Database *Query::transactionDatabase()
 {
-    Database &db = database();
-    if (db.InTransaction())
-        return false;
-    db.StartTransaction();
-    return true;
-}
-
-void Query::endOwnTransaction(bool commit)
-{
-    Database &db = database();
-    if (commit) {
-        try {
-            db.Commit();
-        } catch (...) {
-            rollbackQuietly(db);
-            throw;
-        }
-    } else {
-        rollbackQuietly(db);
-    }
+    return &database();
 }
 
 void Query::checkCanModify() const
