@@ -2,7 +2,6 @@
 
 #include "cte_rules/userfeedback.h"
 #include "db/dataset.h"
-#include "db/dberror.h"
 #include "db/field.h"
 #include "framework/core/actionguard.h"
 #include "routines/rotinas.h"
@@ -10,11 +9,15 @@
 #include <QLineEdit>
 #include <QWidget>
 
+#include <stdexcept>
+#include <string>
+
 namespace korva::cte_rules {
 
 // The steps of the list's check of a rule before it is written: the row's
 // values, and what a failed step does with its message and with the focus
-// on the detail screen before it ends the save with SilentAbort.
+// on the detail screen before it ends the save with SilentAbort. A field the
+// rule's query lacks or a control the screen lacks is a bug: std::logic_error.
 class BeforePostSteps
 {
 public:
@@ -22,7 +25,13 @@ public:
 
     db::DataSet &row() const { return m_row; }
 
-    db::Field &field(const char *name) const { return m_row.FieldByName(QLatin1String(name)); }
+    db::Field &field(const char *name) const
+    {
+        db::Field *found = m_row.FindField(QLatin1String(name));
+        if (!found)
+            throw std::logic_error(std::string("The rule has no field ") + name);
+        return *found;
+    }
     QString code(const char *name) const { return field(name).AsString().trimmed(); }
     bool isBlank(const char *name) const { return code(name).isEmpty(); }
     bool isZero(const char *name) const { return field(name).AsFloat() == 0; }
@@ -44,8 +53,7 @@ public:
     {
         auto *found = m_detail.findChild<QWidget *>(QLatin1String(name));
         if (!found)
-            throw db::DbError(QStringLiteral("Control %1 is missing from the rule screen")
-                                  .arg(QLatin1String(name)));
+            throw std::logic_error(std::string("The rule screen has no control ") + name);
         return found;
     }
 

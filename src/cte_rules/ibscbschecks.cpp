@@ -6,7 +6,6 @@
 #include "cte_rules/tf_regrasctedetalhe.h"
 #include "cte_rules/userfeedback.h"
 #include "db/dataset.h"
-#include "db/dberror.h"
 #include "db/displayformat.h"
 #include "db/field.h"
 #include "db/query.h"
@@ -14,6 +13,8 @@
 #include "routines/rotinas.h"
 
 #include <QLabel>
+
+#include <stdexcept>
 
 namespace korva::cte_rules {
 
@@ -167,7 +168,7 @@ void IbsCbsChecks::showRates()
 db::DataSet &IbsCbsChecks::currentRow() const
 {
     if (!m_row)
-        throw db::DbError(QStringLiteral("The rule screen has no row to check"));
+        throw std::logic_error("The rule screen has no row to check");
     return *m_row;
 }
 
