@@ -5,6 +5,7 @@
 #include "cte_rules/taxtypequery.h"
 #include "cte_rules/tf_regrasctedetalhe.h"
 #include "cte_rules/userfeedback.h"
+#include "db/databasealias.h"
 #include "db/dataset.h"
 #include "db/displayformat.h"
 #include "db/field.h"
@@ -36,7 +37,7 @@ IbsCbsClassification IbsCbsClassification::read(const QString &code)
     if (code.trimmed().isEmpty())
         return classification;
     db::Query query;
-    query.setDatabaseName(QStringLiteral("data_base"));
+    query.setDatabaseName(db::kDatabaseAlias);
     query.SQL() = QStringList{
         QStringLiteral(" select /*PRG#9106*/ descricao, perc_reducao_ibs, perc_reducao_cbs,"),
         QStringLiteral("        case when %1 then 1 else 0 end usavel_cte").arg(QLatin1String(IbsCbsChecks::kUsableInCte)),
