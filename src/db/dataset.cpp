@@ -6,6 +6,7 @@
 #include "db/transactionguard.h"
 
 #include <optional>
+#include <utility>
 
 namespace korva::db {
 
@@ -124,14 +125,19 @@ void DataSet::setActive(bool active)
         Close();
 }
 
-Field &DataSet::Fields(int index) const
+const Field &DataSet::Fields(int index) const
 {
     if (index < 0 || index >= FieldCount())
         throw DbError(QStringLiteral("Field index %1 out of range (%2)").arg(index).arg(objectName()));
     return *m_fields[std::size_t(index)];
 }
 
-Field *DataSet::FindField(const QString &name) const
+Field &DataSet::Fields(int index)
+{
+    return const_cast<Field &>(std::as_const(*this).Fields(index));
+}
+
+const Field *DataSet::FindField(const QString &name) const
 {
     for (const auto &field : m_fields)
         if (field->FieldName().compare(name, Qt::CaseInsensitive) == 0)
@@ -139,11 +145,21 @@ Field *DataSet::FindField(const QString &name) const
     return nullptr;
 }
 
-Field &DataSet::FieldByName(const QString &name) const
+Field *DataSet::FindField(const QString &name)
 {
-    if (Field *field = FindField(name))
+    return const_cast<Field *>(std::as_const(*this).FindField(name));
+}
+
+const Field &DataSet::FieldByName(const QString &name) const
+{
+    if (const Field *field = FindField(name))
         return *field;
     throw DbError(QStringLiteral("Field '%1' not found (%2)").arg(name, objectName()));
+}
+
+Field &DataSet::FieldByName(const QString &name)
+{
+    return const_cast<Field &>(std::as_const(*this).FieldByName(name));
 }
 
 QStringList DataSet::FieldNames() const

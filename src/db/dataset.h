@@ -63,9 +63,12 @@ public:
 
     // Fields (valid while open; kept across reopen by name).
     int FieldCount() const { return int(m_fields.size()); }
-    Field &Fields(int index) const;
-    Field &FieldByName(const QString &name) const; // raises DbError when absent
-    Field *FindField(const QString &name) const;   // case-insensitive
+    Field &Fields(int index);
+    const Field &Fields(int index) const;
+    Field &FieldByName(const QString &name); // raises DbError when absent
+    const Field &FieldByName(const QString &name) const;
+    Field *FindField(const QString &name); // case-insensitive; nullptr when absent
+    const Field *FindField(const QString &name) const;
     QStringList FieldNames() const;
 
     // Navigation.
