@@ -55,7 +55,7 @@ Argument arg(const E &value)
 }
 
 // Where an operation's result goes. A record result is created by the reader and
-// handed over to the caller through the pointer.
+// handed to the caller's owner.
 struct ResultSlot {
     ValueKind kind;
     void *value;
@@ -67,7 +67,7 @@ ResultSlot result(qint64 &value);
 ResultSlot result(bool &value);
 ResultSlot result(quint8 &value);
 ResultSlot result(QVariant &value);
-ResultSlot result(TRemotable *&value);
+ResultSlot result(std::unique_ptr<TRemotable> &value);
 ResultSlot result(RecordListBase &value);
 // For operations that return nothing.
 ResultSlot noResult();
@@ -91,9 +91,8 @@ public:
     template<typename T>
     std::unique_ptr<T> readRecordResponse(const QByteArray &xml, const QString &operation) const
     {
-        TRemotable *raw = nullptr;
-        readResponse(xml, operation, result(raw));
-        std::unique_ptr<TRemotable> owned(raw);
+        std::unique_ptr<TRemotable> owned;
+        readResponse(xml, operation, result(owned));
         if (owned && !dynamic_cast<T *>(owned.get()))
             throw SoapError(QStringLiteral("The result of %1 has another type").arg(operation));
         return std::unique_ptr<T>(static_cast<T *>(owned.release()));
