@@ -3,6 +3,7 @@
 #include "db/dialect/routinecatalog.h"
 #include "db/dialect/sqlemitter.h"
 #include "db/dialect/sqlnames.h"
+#include "db/dialect/sqlquote.h"
 #include "db/dialect/tokenindex.h"
 
 #include <optional>
@@ -11,12 +12,6 @@
 namespace korva::db {
 
 namespace {
-
-QString quotedText(const QString &text)
-{
-    QString quoted = text;
-    return QLatin1Char('\'') + quoted.replace(QLatin1Char('\''), QLatin1StringView("''")) + QLatin1Char('\'');
-}
 
 // A closing semicolon is the statement's end, not part of it.
 TokenRange withoutClosingSemicolons(const TokenIndex &index, TokenRange range)
