@@ -437,9 +437,9 @@ void DataSet::ApplyUpdates()
     const std::vector<int> pending = m_rows.pendingRows();
     if (pending.empty())
         return;
-    std::optional<TransactionGuard> own;
-    if (Database *database = transactionDatabase(); database && !database->InTransaction())
-        own.emplace(*database);
+    std::optional<TransactionGuard> transaction;
+    if (Database *database = transactionDatabase())
+        transaction.emplace(*database, TransactionGuard::Joined::LeaveToOwner);
     for (const int row : pending) {
         if (row < 0) {
             const RowStore::Values old = m_rows.deletedValues(-1 - row);
@@ -450,8 +450,8 @@ void DataSet::ApplyUpdates()
             applyRow(UpdateKind::Modify, m_rows.values(row), m_rows.oldValues(row));
         }
     }
-    if (own) {
-        own->commit();
+    if (transaction && transaction->began()) {
+        transaction->commit();
         CommitUpdates();
     }
 }

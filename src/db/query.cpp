@@ -4,6 +4,7 @@
 #include "db/dberror.h"
 #include "db/dialect/sqldialect.h"
 #include "db/statementrunner.h"
+#include "db/transactionguard.h"
 #include "db/updatesql.h"
 
 namespace korva::db {
@@ -153,16 +154,9 @@ void Query::checkCanModify() const
 void Query::writeThrough(UpdateKind kind, const RowStore::Values &values,
                          const RowStore::Values &oldValues)
 {
-    const bool own = beginOwnTransaction();
-    try {
-        applyRow(kind, values, oldValues);
-    } catch (...) {
-        if (own)
-            endOwnTransaction(false);
-        throw;
-    }
-    if (own)
-        endOwnTransaction(true);
+    TransactionGuard transaction(database(), TransactionGuard::Joined::LeaveToOwner);
+    applyRow(kind, values, oldValues);
+    transaction.commit();
 }
 
 } // namespace korva::db

@@ -5,11 +5,15 @@
 
 namespace korva::db {
 
-TransactionGuard::TransactionGuard(Database &database)
+TransactionGuard::TransactionGuard(Database &database, Joined joined)
     : m_database(database)
 {
-    if (!m_database.InTransaction())
+    if (!m_database.InTransaction()) {
         m_database.StartTransaction();
+        m_began = true;
+    } else {
+        m_finished = joined == Joined::LeaveToOwner;
+    }
 }
 
 TransactionGuard::~TransactionGuard()
@@ -19,6 +23,8 @@ TransactionGuard::~TransactionGuard()
 
 void TransactionGuard::commit()
 {
+    if (m_finished)
+        return;
     m_finished = true;
     try {
         if (m_database.InTransaction())

@@ -85,3 +85,21 @@ TEST_F(TransactionGuardTest, JoinsTheActiveTransactionAndFinishesIt)
     transaction.commit();
     EXPECT_EQ(rows(), 1);
 }
+
+TEST_F(TransactionGuardTest, AJoinedTransactionCanBeLeftToTheOneWhoBeganIt)
+{
+    m_db->StartTransaction();
+    insert(1);
+    {
+        TransactionGuard transaction(*m_db, TransactionGuard::Joined::LeaveToOwner);
+        EXPECT_FALSE(transaction.began());
+        insert(2);
+    }
+    {
+        TransactionGuard transaction(*m_db, TransactionGuard::Joined::LeaveToOwner);
+        transaction.commit();
+    }
+    EXPECT_TRUE(m_db->InTransaction());
+    m_db->Commit();
+    EXPECT_EQ(rows(), 2);
+}
