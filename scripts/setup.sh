@@ -9,7 +9,7 @@ packages=(
   qt6-base-dev libqt6sql6-sqlite libsqlite3-dev sqlite3
   libcurl4-openssl-dev zlib1g-dev libssl-dev openssl libxlsxwriter-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
-  python3 xvfb xauth poppler-utils tzdata
+  python3 xvfb xauth poppler-utils tzdata clang-format
   fontconfig fonts-dejavu-core fonts-liberation2 fonts-wine
 )
 

@@ -59,6 +59,19 @@ sqlite3 *sqliteHandle(const QSqlDatabase &db)
                                                        : nullptr;
 }
 
+// Runs `work` as one transaction on the file: a failure undoes all of it.
+template <typename Work>
+void inTransaction(const QSqlDatabase &db, Work &&work)
+{
+    try {
+        korva::db::AtomicBlock transaction(sqliteHandle(db));
+        work();
+        transaction.commit();
+    } catch (const korva::db::DbError &error) {
+        throw HostError(error.message());
+    }
+}
+
 // How long the host, and the plug-in on the host's connection, wait for
 // another connection's lock before a statement fails.
 const QString busyTimeout = QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000");
@@ -149,9 +162,7 @@ std::unique_ptr<HostDatabase> HostDatabase::openOrCreate(const QString &path, bo
 
 void HostDatabase::seed()
 {
-    if (!m_db.transaction())
-        throw HostError(m_db.lastError().text());
-    try {
+    inTransaction(m_db, [this] {
         QStringList scripts = QDir(resourceRoot + QStringLiteral("/schema")).entryList({QStringLiteral("*.sql")});
         scripts.sort();
         for (const QString &script : scripts)
@@ -167,12 +178,7 @@ void HostDatabase::seed()
         logo.addBindValue(CompanyLogo::png());
         if (!logo.exec())
             throw HostError(logo.lastError().text());
-        if (!m_db.commit())
-            throw HostError(m_db.lastError().text());
-    } catch (...) {
-        m_db.rollback();
-        throw;
-    }
+    });
 }
 
 QStringList HostDatabase::upgrade()
@@ -183,14 +189,9 @@ QStringList HostDatabase::upgrade()
         if (step.version <= version)
             continue;
         // One step at a time: a failed step leaves the file as the one before left it.
-        if (!m_db.transaction())
-            throw HostError(m_db.lastError().text());
         try {
-            applyStep(step);
-            if (!m_db.commit())
-                throw HostError(m_db.lastError().text());
+            inTransaction(m_db, [&] { applyStep(step); });
         } catch (const HostError &failure) {
-            m_db.rollback();
             throw HostError(QStringLiteral("cannot bring %1 up to schema step %2 (%3): %4")
                                 .arg(m_path).arg(step.version).arg(step.name, failure.message()));
         }
@@ -330,9 +331,7 @@ void HostDatabase::writeSessionUser(const QString &user)
 void HostDatabase::writeSessionParameters(const QList<std::pair<QString, QString>> &parameters)
 {
     // All of them or none: the plug-in reads them as one set.
-    if (!m_db.transaction())
-        throw HostError(m_db.lastError().text());
-    try {
+    inTransaction(m_db, [&] {
         execute(QStringLiteral("delete korva.korva_session where name like '*BDE*%'"));
         int position = 0;
         for (const auto &[name, value] : parameters) {
@@ -342,12 +341,7 @@ void HostDatabase::writeSessionParameters(const QList<std::pair<QString, QString
                      {QStringLiteral("value"), value},
                      {QStringLiteral("position"), ++position}});
         }
-        if (!m_db.commit())
-            throw HostError(m_db.lastError().text());
-    } catch (...) {
-        m_db.rollback();
-        throw;
-    }
+    });
 }
 
 } // namespace korva::host

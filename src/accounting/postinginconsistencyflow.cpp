@@ -1,8 +1,8 @@
 #include "accounting/postinginconsistencyflow.h"
 
 #include "accounting/tf_processarcontabilizacaoinconsistencia.h"
+#include "db/databasealias.h"
 #include "db/query.h"
-#include "routines/rotinas.h"
 
 #include <QStringList>
 
@@ -16,7 +16,7 @@ namespace {
 void runBlock(const QString &block)
 {
     db::Query query;
-    query.setDatabaseName(QString::fromLatin1(routines::kDatabaseAlias));
+    query.setDatabaseName(db::kDatabaseAlias);
     query.SQL() << block;
     query.ExecSQL();
 }

@@ -2,6 +2,7 @@
 
 #include "accounting/gridfooter.h"
 #include "accounting/inconsistencyreport.h"
+#include "db/databasealias.h"
 #include "db/datasource.h"
 #include "db/displayformat.h"
 #include "db/query.h"
@@ -47,7 +48,7 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
 
     Q_Inconsistencia = new db::Query(this);
     Q_Inconsistencia->setObjectName(QStringLiteral("Q_Inconsistencia"));
-    Q_Inconsistencia->setDatabaseName(QStringLiteral("Data_Base"));
+    Q_Inconsistencia->setDatabaseName(db::kDatabaseAlias);
     Q_Inconsistencia->SQL() << QStringLiteral("select i.*, substr(i.descricao_erro, 1, 250) descricao")
                             << QStringLiteral("  from KORVA_FIS.INCONSISTENCIA_CONTABILIZACAO i")
                             << QStringLiteral(" order by i.data, i.especie");

@@ -1,7 +1,6 @@
 #include "cte_rules/beforepoststeps.h"
 
 #include "cte_rules/userfeedback.h"
-#include "db/dberror.h"
 #include "framework/core/actionguard.h"
 #include "routines/rotinas.h"
 
@@ -25,7 +24,7 @@ QWidget *ScreenBeforePostSteps::control(const char *name) const
 {
     auto *found = m_detail.findChild<QWidget *>(QLatin1String(name));
     if (!found)
-        throw db::DbError(QStringLiteral("Control %1 is missing from the rule screen").arg(QLatin1String(name)));
+        throw std::logic_error(std::string("The rule screen has no control ") + name);
     return found;
 }
 

@@ -7,6 +7,9 @@
 #include <QString>
 #include <QVariant>
 
+#include <stdexcept>
+#include <string>
+
 class QWidget;
 
 namespace korva::cte_rules {
@@ -15,7 +18,8 @@ namespace korva::cte_rules {
 // the look-ups in the code tables, and what a failed step does with its
 // message. On the detail screen a failure tells the user, may move the focus
 // and ends the save with SilentAbort; a file's rows are checked the same way
-// without a screen (see ImportRowSteps).
+// without a screen (see ImportRowSteps). A field the rule's query lacks or
+// a control the screen lacks is a bug: std::logic_error.
 class BeforePostSteps
 {
 public:
@@ -24,7 +28,13 @@ public:
 
     db::DataSet &row() const { return m_row; }
 
-    db::Field &field(const char *name) const { return m_row.FieldByName(QLatin1String(name)); }
+    db::Field &field(const char *name) const
+    {
+        db::Field *found = m_row.FindField(QLatin1String(name));
+        if (!found)
+            throw std::logic_error(std::string("The rule has no field ") + name);
+        return *found;
+    }
     QString code(const char *name) const { return field(name).AsString().trimmed(); }
     bool isBlank(const char *name) const { return code(name).isEmpty(); }
     bool isZero(const char *name) const { return field(name).AsFloat() == 0; }

@@ -5,8 +5,8 @@
 #include "cte_rules/taxrates.h"
 #include "cte_rules/tf_regrasctedetalhe.h"
 #include "cte_rules/userfeedback.h"
+#include "db/databasealias.h"
 #include "db/dataset.h"
-#include "db/dberror.h"
 #include "db/displayformat.h"
 #include "db/field.h"
 #include "db/query.h"
@@ -14,6 +14,8 @@
 #include "routines/rotinas.h"
 
 #include <QLabel>
+
+#include <stdexcept>
 
 namespace korva::cte_rules {
 
@@ -35,7 +37,7 @@ IbsCbsClassification IbsCbsClassification::read(const QString &code)
     if (code.trimmed().isEmpty())
         return classification;
     db::Query query;
-    query.setDatabaseName(QStringLiteral("data_base"));
+    query.setDatabaseName(db::kDatabaseAlias);
     query.SQL() = QStringList{
         QStringLiteral(" select /*PRG#9106*/ descricao, perc_reducao_ibs, perc_reducao_cbs,"),
         QStringLiteral("        case when %1 then 1 else 0 end usavel_cte").arg(QLatin1String(IbsCbsChecks::kUsableInCte)),
@@ -161,7 +163,7 @@ void IbsCbsChecks::showRates()
 db::DataSet &IbsCbsChecks::currentRow() const
 {
     if (!m_row)
-        throw db::DbError(QStringLiteral("The rule screen has no row to check"));
+        throw std::logic_error("The rule screen has no row to check");
     return *m_row;
 }
 

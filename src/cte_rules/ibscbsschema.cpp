@@ -1,5 +1,6 @@
 #include "cte_rules/ibscbsschema.h"
 
+#include "db/databasealias.h"
 #include "db/dberror.h"
 #include "db/query.h"
 
@@ -8,7 +9,7 @@ namespace korva::cte_rules {
 IbsCbs ibsCbsInHostSchema()
 {
     db::Query probe;
-    probe.setDatabaseName(QStringLiteral("Data_Base"));
+    probe.setDatabaseName(db::kDatabaseAlias);
     probe.SQL() = QStringList{
         "select /*PRG# 9105*/ C.SITUACAO_TRIBUTARIA_IBS_CBS, C.CLASSIFICACAO_TRIB_IBS_CBS,",
         "       C.ALIQUOTA_IBS_UF, C.ALIQUOTA_IBS_MUN, C.ALIQUOTA_CBS, C.PERC_DIFERIMENTO_IBS_UF,",

@@ -97,14 +97,13 @@ void check(const BeforePostSteps &s)
                       "edtAliquotaFundoPobreza");
 }
 
-void complete(db::DataSet &row)
+void complete(const BeforePostSteps &s)
 {
-    row.FieldByName(QStringLiteral("DESC_REGIME_SIMPLES_ICMS"))
-        .setAsString(row.FieldByName(QStringLiteral("REGIME_SIMPLES_ICMS")).AsInteger() == 1
-                         ? QStringLiteral("Sim")
-                         : QStringLiteral("Não"));
+    s.field("DESC_REGIME_SIMPLES_ICMS")
+        .setAsString(s.field("REGIME_SIMPLES_ICMS").AsInteger() == 1 ? QStringLiteral("Sim")
+                                                                    : QStringLiteral("Não"));
     for (const char *name : {"ALIQUOTA_PIS", "ALIQUOTA_COFINS"}) {
-        db::Field &rate = row.FieldByName(QLatin1String(name));
+        db::Field &rate = s.field(name);
         if (rate.IsNull())
             rate.setAsFloat(0);
     }
@@ -121,7 +120,7 @@ void RegraCTeBeforePost::run(const BeforePostSteps &steps)
 {
     check(steps);
     checkIbsCbs(steps);
-    complete(steps.row());
+    complete(steps);
 }
 
 } // namespace korva::cte_rules

@@ -5,13 +5,14 @@
 #include "cte_rules/taxrates.h"
 #include "cte_rules/userfeedback.h"
 #include "db/dataset.h"
-#include "db/dberror.h"
 #include "db/field.h"
 #include "routines/rotinas.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>
 #include <QWidget>
+
+#include <stdexcept>
 
 namespace korva::cte_rules {
 
@@ -87,7 +88,7 @@ void TaxCodeChecks::ExitCheck(const QString &editName)
 {
     const CodeCheck *check = findCheck(editName);
     if (!check)
-        throw db::DbError(QStringLiteral("No code check for %1").arg(editName));
+        throw std::logic_error("No code check for " + editName.toStdString());
     db::DataSet &row = currentRow();
     const RuleCode &code = check->code;
     const QString text = edit(check->edit).text().trimmed();
@@ -194,7 +195,7 @@ QLineEdit &TaxCodeChecks::edit(const QString &name) const
 {
     auto *found = m_form.findChild<QLineEdit *>(name);
     if (!found)
-        throw db::DbError(QStringLiteral("Edit %1 is missing from the rule screen").arg(name));
+        throw std::logic_error("The rule screen has no edit " + name.toStdString());
     return *found;
 }
 
@@ -202,14 +203,14 @@ QWidget &TaxCodeChecks::control(const QString &name) const
 {
     auto *found = m_form.findChild<QWidget *>(name);
     if (!found)
-        throw db::DbError(QStringLiteral("Control %1 is missing from the rule screen").arg(name));
+        throw std::logic_error("The rule screen has no control " + name.toStdString());
     return *found;
 }
 
 db::DataSet &TaxCodeChecks::currentRow() const
 {
     if (!m_row)
-        throw db::DbError(QStringLiteral("The rule screen has no row to check"));
+        throw std::logic_error("The rule screen has no row to check");
     return *m_row;
 }
 

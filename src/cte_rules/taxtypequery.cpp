@@ -1,5 +1,6 @@
 #include "cte_rules/taxtypequery.h"
 
+#include "db/databasealias.h"
 #include "db/field.h"
 #include "db/query.h"
 
@@ -17,7 +18,7 @@ int integerOf(const db::Field &field)
 TaxType readTaxType(const QStringList &statement, const QString &parameter, const QString &code)
 {
     db::Query query;
-    query.setDatabaseName(QStringLiteral("data_base"));
+    query.setDatabaseName(db::kDatabaseAlias);
     query.SQL() = statement;
     query.ParamByName(parameter).setAsString(code);
     query.Open();

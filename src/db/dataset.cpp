@@ -1,7 +1,12 @@
 #include "db/dataset.h"
 
 #include "db/datasource.h"
+#include "db/database.h"
 #include "db/dberror.h"
+#include "db/transactionguard.h"
+
+#include <optional>
+#include <utility>
 
 namespace korva::db {
 
@@ -120,14 +125,19 @@ void DataSet::setActive(bool active)
         Close();
 }
 
-Field &DataSet::Fields(int index) const
+const Field &DataSet::Fields(int index) const
 {
     if (index < 0 || index >= FieldCount())
         throw DbError(QStringLiteral("Field index %1 out of range (%2)").arg(index).arg(objectName()));
     return *m_fields[std::size_t(index)];
 }
 
-Field *DataSet::FindField(const QString &name) const
+Field &DataSet::Fields(int index)
+{
+    return const_cast<Field &>(std::as_const(*this).Fields(index));
+}
+
+const Field *DataSet::FindField(const QString &name) const
 {
     // Names are mostly asked as they were defined; comparing exactly first
     // spares the case folding on the rows of a long loop.
@@ -140,11 +150,21 @@ Field *DataSet::FindField(const QString &name) const
     return nullptr;
 }
 
-Field &DataSet::FieldByName(const QString &name) const
+Field *DataSet::FindField(const QString &name)
 {
-    if (Field *field = FindField(name))
+    return const_cast<Field *>(std::as_const(*this).FindField(name));
+}
+
+const Field &DataSet::FieldByName(const QString &name) const
+{
+    if (const Field *field = FindField(name))
         return *field;
     throw DbError(QStringLiteral("Field '%1' not found (%2)").arg(name, objectName()));
+}
+
+Field &DataSet::FieldByName(const QString &name)
+{
+    return const_cast<Field &>(std::as_const(*this).FieldByName(name));
 }
 
 QStringList DataSet::FieldNames() const
@@ -266,7 +286,7 @@ void DataSet::startInsert(int row)
     m_rowBeforeInsert = m_current;
     m_buffer.assign(m_fields.size(), QVariant());
     notify(&DataSource::rowAboutToBeInserted, row);
-    m_rows.insertRow(row, m_buffer, m_cachedUpdates);
+    m_rows.insertRow(row, m_buffer);
     notify(&DataSource::rowInserted, row);
     m_insertedRow = row;
     m_modified = false;
@@ -422,25 +442,21 @@ void DataSet::ApplyUpdates()
     const std::vector<int> pending = m_rows.pendingRows();
     if (pending.empty())
         return;
-    const bool own = beginOwnTransaction();
-    try {
-        for (const int row : pending) {
-            if (row < 0) {
-                const RowStore::Values old = m_rows.deletedValues(-1 - row);
-                applyRow(UpdateKind::Delete, old, old);
-            } else if (m_rows.status(row) == UpdateStatus::Inserted) {
-                applyRow(UpdateKind::Insert, m_rows.values(row), {});
-            } else {
-                applyRow(UpdateKind::Modify, m_rows.values(row), m_rows.oldValues(row));
-            }
+    std::optional<TransactionGuard> transaction;
+    if (Database *database = transactionDatabase())
+        transaction.emplace(*database, TransactionGuard::Joined::LeaveToOwner);
+    for (const int row : pending) {
+        if (row < 0) {
+            const RowStore::Values old = m_rows.deletedValues(-1 - row);
+            applyRow(UpdateKind::Delete, old, old);
+        } else if (m_rows.status(row) == UpdateStatus::Inserted) {
+            applyRow(UpdateKind::Insert, m_rows.values(row), {});
+        } else {
+            applyRow(UpdateKind::Modify, m_rows.values(row), m_rows.oldValues(row));
         }
-    } catch (...) {
-        if (own)
-            endOwnTransaction(false);
-        throw;
     }
-    if (own) {
-        endOwnTransaction(true);
+    if (transaction && transaction->began()) {
+        transaction->commit();
         CommitUpdates();
     }
 }

@@ -15,6 +15,7 @@
 
 namespace korva::db {
 
+class Database;
 class DataSource;
 
 // The row store, cursor, states and events shared by Query and MemTable.
@@ -62,9 +63,12 @@ public:
 
     // Fields (valid while open; kept across reopen by name).
     int FieldCount() const { return int(m_fields.size()); }
-    Field &Fields(int index) const;
-    Field &FieldByName(const QString &name) const; // raises DbError when absent
-    Field *FindField(const QString &name) const;   // case-insensitive
+    Field &Fields(int index);
+    const Field &Fields(int index) const;
+    Field &FieldByName(const QString &name); // raises DbError when absent
+    const Field &FieldByName(const QString &name) const;
+    Field *FindField(const QString &name); // case-insensitive; nullptr when absent
+    const Field *FindField(const QString &name) const;
     QStringList FieldNames() const;
 
     // Navigation.
@@ -121,14 +125,14 @@ protected:
     // Writes one pending row; the default refuses (nothing to write to).
     virtual void applyRow(UpdateKind kind, const RowStore::Values &values,
                           const RowStore::Values &oldValues);
-    // Lets ApplyUpdates hold a transaction of its own when the caller has none.
-    virtual bool beginOwnTransaction() { return false; }
-    virtual void endOwnTransaction(bool commit) {}
+    // Where ApplyUpdates holds a transaction of its own when the caller has
+    // none; nullptr: nowhere (nothing to write to).
+    virtual Database *transactionDatabase() { return nullptr; }
     // Whether a row may be changed without cached updates.
     virtual void checkCanModify() const {}
     // Writes a posted or deleted row at once when not caching updates.
-    virtual void writeThrough(UpdateKind kind, const RowStore::Values &values,
-                              const RowStore::Values &oldValues) {}
+    virtual void writeThrough(UpdateKind /*kind*/, const RowStore::Values & /*values*/,
+                              const RowStore::Values & /*oldValues*/) {}
     void checkActive() const;
 
 private:

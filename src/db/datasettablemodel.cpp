@@ -79,7 +79,7 @@ int DatasetTableModel::columnCount(const QModelIndex &parent) const
 
 Field *DatasetTableModel::fieldAt(int column) const
 {
-    const DataSet *ds = m_source ? m_source->dataSet() : nullptr;
+    DataSet *ds = m_source ? m_source->dataSet() : nullptr;
     if (!ds || column < 0 || column >= m_columns.size() || m_columns.at(column) >= ds->FieldCount())
         return nullptr;
     return &ds->Fields(m_columns.at(column));

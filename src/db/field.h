@@ -26,7 +26,8 @@ class Field
 public:
     Field(DataSet &dataSet, const FieldDef &def, int index);
 
-    DataSet &dataSet() const { return *m_dataSet; }
+    DataSet &dataSet() { return *m_dataSet; }
+    const DataSet &dataSet() const { return *m_dataSet; }
     const QString &FieldName() const { return m_def.name; }
     FieldType DataType() const { return m_def.type; }
     int Size() const { return m_def.size; }

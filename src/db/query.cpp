@@ -4,6 +4,7 @@
 #include "db/dberror.h"
 #include "db/dialect/sqldialect.h"
 #include "db/statementrunner.h"
+#include "db/transactionguard.h"
 #include "db/updatesql.h"
 
 namespace korva::db {
@@ -93,16 +94,6 @@ StatementRunner::ParamLookup lookupIn(const ParamList &params)
     };
 }
 
-// Undoes after a failure; the failure is what the caller must see.
-void rollbackQuietly(Database &db)
-{
-    try {
-        if (db.InTransaction())
-            db.Rollback();
-    } catch (const DbError &) {
-    }
-}
-
 } // namespace
 
 void Query::readRows(std::vector<FieldDef> &defs, RowStore &rows)
@@ -148,28 +139,9 @@ void Query::applyRow(UpdateKind kind, const RowStore::Values &values,
     m_updateObject->apply(database(), kind, fields, values, oldValues);
 }
 
-bool Query::beginOwnTransaction()
+Database *Query::transactionDatabase()
 {
-    Database &db = database();
-    if (db.InTransaction())
-        return false;
-    db.StartTransaction();
-    return true;
-}
-
-void Query::endOwnTransaction(bool commit)
-{
-    Database &db = database();
-    if (commit) {
-        try {
-            db.Commit();
-        } catch (...) {
-            rollbackQuietly(db);
-            throw;
-        }
-    } else {
-        rollbackQuietly(db);
-    }
+    return &database();
 }
 
 void Query::checkCanModify() const
@@ -182,16 +154,9 @@ void Query::checkCanModify() const
 void Query::writeThrough(UpdateKind kind, const RowStore::Values &values,
                          const RowStore::Values &oldValues)
 {
-    const bool own = beginOwnTransaction();
-    try {
-        applyRow(kind, values, oldValues);
-    } catch (...) {
-        if (own)
-            endOwnTransaction(false);
-        throw;
-    }
-    if (own)
-        endOwnTransaction(true);
+    TransactionGuard transaction(database(), TransactionGuard::Joined::LeaveToOwner);
+    applyRow(kind, values, oldValues);
+    transaction.commit();
 }
 
 } // namespace korva::db

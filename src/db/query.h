@@ -55,8 +55,7 @@ protected:
     void readRows(std::vector<FieldDef> &defs, RowStore &rows) override;
     void applyRow(UpdateKind kind, const RowStore::Values &values,
                   const RowStore::Values &oldValues) override;
-    bool beginOwnTransaction() override;
-    void endOwnTransaction(bool commit) override;
+    Database *transactionDatabase() override;
     void checkCanModify() const override;
     void writeThrough(UpdateKind kind, const RowStore::Values &values,
                       const RowStore::Values &oldValues) override;

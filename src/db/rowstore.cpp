@@ -260,7 +260,7 @@ RowStore::Values RowStore::oldValues(int row) const
     return unpack(r.old ? r.old : r.data);
 }
 
-void RowStore::insertRow(int row, const Values &values, bool cached)
+void RowStore::insertRow(int row, const Values &values)
 {
     Row r;
     r.data = pack(values);

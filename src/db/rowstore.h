@@ -85,7 +85,7 @@ public:
     UpdateStatus status(int row) const { return m_rows[std::size_t(row)].status; }
 
     // Cached-updates bookkeeping.
-    void insertRow(int row, const Values &values, bool cached);
+    void insertRow(int row, const Values &values);
     void updateRow(int row, const Values &values, bool cached);
     void removeRow(int row, bool cached);
     // ignoredRow: a row still being inserted, not yet posted.

@@ -48,8 +48,6 @@ public:
     int focusedColumn() const;
     void setFocusedColumn(int column);
 
-    // Width of the row-number column: the widest number the rows need.
-
 signals:
     // A click on a column title.
     void titleClicked(int column);

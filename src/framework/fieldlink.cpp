@@ -141,8 +141,8 @@ bool FieldLink::commitLeaving(const QString &text)
     // A page change hides the control just after the focus left it; then,
     // or when the focus could not come back, the stored value shows.
     QTimer::singleShot(0, this, [this] {
-        QWidget *edit = control();
-        if (m_typed && (!edit->isVisible() || edit->window()->focusWidget() != edit))
+        QWidget *shown = control();
+        if (m_typed && (!shown->isVisible() || shown->window()->focusWidget() != shown))
             refresh();
     });
     return false;

@@ -6,8 +6,8 @@
 #include "framework/dbedit.h"
 #include "framework/dbmemo.h"
 
-#include "db/database.h"
 #include "db/query.h"
+#include "db/transactionguard.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -25,20 +25,16 @@ bool editing(const db::Query &query)
 
 void TF_DetailGrid5::Grava()
 {
-    db::Database &database = MainTable->database();
-    if (!database.InTransaction())
-        database.StartTransaction();
+    // Committed even when the transaction was someone else's.
+    db::TransactionGuard transaction(MainTable->database());
     try {
         if (editing(*MainTable))
             MainTable->Post();
         MainTable->ApplyUpdates();
         OnCommit(false);
-        // Committed even when the transaction was someone else's.
-        if (database.InTransaction())
-            database.Commit();
+        transaction.commit();
     } catch (...) {
-        if (database.InTransaction())
-            database.Rollback();
+        transaction.rollback();
         // The posted row stays in the cache, so the next save applies it again.
         Altera();
         throw;
@@ -58,18 +54,14 @@ void TF_DetailGrid5::ExcluiRegistro(db::Query &MTable, bool Pergunta, int &Retor
     if (Retorno != 6)
         return;
     MainTable = &MTable;
-    db::Database &database = MainTable->database();
-    if (!database.InTransaction())
-        database.StartTransaction();
+    db::TransactionGuard transaction(MainTable->database());
     try {
         MainTable->Delete();
         MainTable->ApplyUpdates();
         OnCommit(true);
-        if (database.InTransaction())
-            database.Commit();
+        transaction.commit();
     } catch (...) {
-        if (database.InTransaction())
-            database.Rollback();
+        transaction.rollback();
         Cancela();
         throw;
     }

@@ -11,6 +11,7 @@
 #include "framework/toolbarframe.h"
 #include "framework/userrights.h"
 
+#include "db/databasealias.h"
 #include "db/datasource.h"
 #include "db/field.h"
 #include "db/memtable.h"
@@ -34,7 +35,7 @@ TF_EntryGrid5::TF_EntryGrid5(QWidget *parent) : QDialog(parent)
 
     MainTable = new db::Query(this);
     MainTable->setObjectName(QStringLiteral("MainTable"));
-    MainTable->setDatabaseName(QStringLiteral("Data_Base"));
+    MainTable->setDatabaseName(db::kDatabaseAlias);
     MainTable->setCachedUpdates(true);
     UPD_MainTable = new db::UpdateSql(this);
     UPD_MainTable->setObjectName(QStringLiteral("UPD_MainTable"));

@@ -4,6 +4,7 @@
 #include "framework/lookup/statementmarkers.h"
 
 #include "db/datasource.h"
+#include "db/dialect/sqlquote.h"
 #include "db/field.h"
 #include "db/query.h"
 
@@ -16,9 +17,7 @@ namespace korva::framework {
 
 QString TitleSort::orderByLine(const QString &fieldName, const QString &direction)
 {
-    QString quoted = fieldName;
-    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    QString line = QStringLiteral("ORDER BY \"%1\"").arg(quoted);
+    QString line = QStringLiteral("ORDER BY ") + db::quotedIdentifier(fieldName);
     if (!direction.isEmpty())
         line += QLatin1Char(' ') + direction;
     return line;

@@ -1,5 +1,6 @@
 #include "framework/userrights.h"
 
+#include "db/databasealias.h"
 #include "db/field.h"
 #include "db/query.h"
 
@@ -18,7 +19,7 @@ bool withheld(const db::Query &query, const char *column)
 UserRights UserRights::read(QObject *owner)
 {
     auto query = std::make_unique<db::Query>(owner);
-    query->setDatabaseName(QStringLiteral("Data_Base"));
+    query->setDatabaseName(db::kDatabaseAlias);
     query->SQL() << QStringLiteral(
         "SELECT NVL(korva.pkg_korva.get_NO_INSERT,0) NO_INSERT, "
         "NVL(korva.pkg_korva.get_NO_UPDATE,0) NO_UPDATE, "

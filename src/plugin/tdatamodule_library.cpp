@@ -1,9 +1,9 @@
 #include "plugin/tdatamodule_library.h"
 
 #include "plugin/gridlibrarytranslation.h"
-#include "routines/rotinas.h"
 
 #include "db/database.h"
+#include "db/databasealias.h"
 #include "db/dberror.h"
 #include "db/query.h"
 #include "db/updatesql.h" // query.h needs it complete
@@ -43,7 +43,7 @@ TDataModule_Library::TDataModule_Library(QObject *parent)
 
     Database1 = new db::Database(this);
     Database1->setObjectName(QStringLiteral("Database1"));
-    Database1->setAliasName(QString::fromLatin1(routines::kDatabaseAlias));
+    Database1->setAliasName(db::kDatabaseAlias);
     Database1->setParams(designTimeParams(m_settings));
     Database1->AfterConnect = [this](db::Database &database) { Database1AfterConnect(database); };
 

@@ -1,8 +1,8 @@
 #include "plugin/tf_erro.h"
 
 #include "plugin/errorartwork.h"
-#include "routines/rotinas.h"
 
+#include "db/databasealias.h"
 #include "db/query.h"
 #include "db/updatesql.h" // query.h needs it complete
 
@@ -120,7 +120,7 @@ void TF_Erro::Translate(QObject *, const std::exception &E)
 QString TF_Erro::translatedText(const QString &message)
 {
     db::Query query;
-    query.setDatabaseName(QString::fromLatin1(routines::kDatabaseAlias));
+    query.setDatabaseName(db::kDatabaseAlias);
     query.SQL() << QStringLiteral("select korva.pkg_erro.mensagem_erro(:1) mensagem from dual");
     query.ParamByName(QStringLiteral("1")).setAsString(message);
     query.Open();

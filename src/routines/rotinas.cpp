@@ -2,6 +2,7 @@
 
 #include "routines/shortdateformat.h"
 
+#include "db/databasealias.h"
 #include "db/dataset.h"
 #include "db/query.h"
 #include "db/updatesql.h" // query.h needs it complete
@@ -17,7 +18,7 @@ class RoutineQuery : public db::Query
 public:
     explicit RoutineQuery(const QStringList &lines)
     {
-        setDatabaseName(QString::fromLatin1(kDatabaseAlias));
+        setDatabaseName(db::kDatabaseAlias);
         SQL() = lines;
     }
 };

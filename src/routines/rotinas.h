@@ -16,8 +16,6 @@ class DataSet;
 // caller; values are always bound as parameters.
 namespace korva::routines {
 
-inline constexpr char kDatabaseAlias[] = "Data_Base";
-
 // Upper-case company name; "<Todas>" for a code of 0 or less (without a
 // query), empty when there is no such company.
 QString NomeEmpresa(double codigoEmpresa);

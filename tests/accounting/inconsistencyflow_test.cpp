@@ -69,8 +69,9 @@ TEST_F(PostingInconsistencyFlow, ListsPrintsAndClearsThreeInconsistencies)
         const auto *word = pdf.find(QString::fromUtf8(title));
         ASSERT_NE(word, nullptr) << title;
         EXPECT_GE(word->xMin, 6.35 * 72 / 25.4 - 0.5) << title;
-        if (previous)
+        if (previous) {
             EXPECT_GT(word->xMin, previous->xMax) << title;
+        }
         previous = word;
     }
     for (const char *key : {"350001", "350002", "350003"})

@@ -73,8 +73,9 @@ TEST_F(InconsistencyScreen, ColumnsFollowTheirNamesWhateverTheTablesOrder)
         const int logical = header->logicalIndex(visual);
         EXPECT_EQ(model->headerData(logical, Qt::Horizontal).toString(),
                   QString::fromUtf8(expected[visual].title));
-        if (expected[visual].width)
+        if (expected[visual].width) {
             EXPECT_EQ(header->sectionSize(logical), expected[visual].width);
+        }
     }
     const int date = header->logicalIndex(1);
     EXPECT_EQ(model->index(0, date).data().toString(), QStringLiteral("04/03/2024"));

@@ -233,7 +233,7 @@ INSTANTIATE_TEST_SUITE_P(
                      f.field("ALIQUOTA_FUNDO_POBREZA_DIFAL").Clear();
                  },
                  nullptr, {}, nullptr}),
-    [](const ::testing::TestParamInfo<StepCase> &info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<StepCase> &testInfo) { return std::string(testInfo.param.name); });
 
 class BeforePostCompletion : public RuleRowFixture
 {

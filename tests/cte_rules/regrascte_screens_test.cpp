@@ -225,8 +225,9 @@ TEST_F(RegrasCTeScreens, ListShowsItsColumnsInTheWindowsStandardSheetWithoutPrin
         SCOPED_TRACE(expected[i].title);
         EXPECT_EQ(grid->model()->headerData(shown[i], Qt::Horizontal).toString(),
                   QString::fromUtf8(expected[i].title));
-        if (expected[i].width)
+        if (expected[i].width) {
             EXPECT_EQ(header->sectionSize(shown[i]), expected[i].width);
+        }
     }
     // The screen's own sheet: the grid colours in Tahoma of 13 pixels.
     EXPECT_EQ(grid->font().family(), QStringLiteral("Tahoma"));

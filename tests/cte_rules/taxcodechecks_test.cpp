@@ -78,9 +78,9 @@ INSTANTIATE_TEST_SUITE_P(Sides, IcmsRateRule,
                                            IcmsCase{"F", "20", true, true},
                                            IcmsCase{"F", "00", true, false},
                                            IcmsCase{"X", "40", false, false}),
-                         [](const ::testing::TestParamInfo<IcmsCase> &info) {
-                             return std::string(info.param.side) + "_"
-                                    + (*info.param.code ? info.param.code : "empty");
+                         [](const ::testing::TestParamInfo<IcmsCase> &testInfo) {
+                             return std::string(testInfo.param.side) + "_"
+                                    + (*testInfo.param.code ? testInfo.param.code : "empty");
                          });
 
 TEST_F(TaxCodeChecksTest, TaxedIcmsOnAnEmptyRateZeroesRateAndReductionAndKeepsRateOpen)

@@ -226,7 +226,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(CloseCase{"NoDiscards", QMessageBox::No, 3, false},
                       CloseCase{"CancelKeepsTheFormOpen", QMessageBox::Cancel, 3, true},
                       CloseCase{"YesSaves", QMessageBox::Yes, 4, false}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(DetailScreen, ViewOnlyDisablesSavingAndNewRestoresEveryControl)
 {

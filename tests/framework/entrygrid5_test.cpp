@@ -95,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
         RightsCase{"NoDelete", 0, 1, false, false, true, true, false, true},
         // A hidden Print keeps its enabled state; its menu item follows it.
         RightsCase{"HiddenPrintUntouched", 0, 0, true, true, true, false, false, true}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &testInfo) { return std::string(testInfo.param.name); });
 
 TEST(ListScreen, DeleteStaysDisabledWithoutTheRightAfterTheRowsComeBack)
 {

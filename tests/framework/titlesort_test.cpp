@@ -61,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {"SELECT A FROM T WHERE A = '" + W + "'", W, O, "ORDER BY \"NOME\""}},
         RewriteCase{"DetailKeepsWhereWithOrderBy", {"SELECT A FROM T", O, "ORDER BY A"},
                     Rule::WhenNoOrderBy, {"SELECT A FROM T", O, "ORDER BY \"NOME\""}}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &testInfo) { return std::string(testInfo.param.name); });
 
 TEST(TitleSort, QuotesTheFieldNameAndAddsTheDirection)
 {

@@ -116,8 +116,9 @@ TEST(FilterStatement, HostileValuesAreQuotedOrRefused)
         const FilterStatement statement(plain,
                                         {{"E", c.campo, c.operador, c.valor1, ""}}, typeOf);
         EXPECT_EQ(statement.failure(), c.failure) << c.valor1;
-        if (c.failure == F::None)
+        if (c.failure == F::None) {
             EXPECT_EQ(statement.filtered().value(3), QString::fromUtf8(c.line)) << c.valor1;
+        }
     }
 }
 

@@ -225,7 +225,7 @@ INSTANTIATE_TEST_SUITE_P(GridKinds, HiddenColumns,
                          ::testing::Values(HiddenCase{GridKind::PlainGrid, true},
                                            HiddenCase{GridKind::TableView, true},
                                            HiddenCase{GridKind::BandedTableView, false}),
-                         [](const auto &info) { return kindName(info.param.kind).toStdString(); });
+                         [](const auto &testInfo) { return kindName(testInfo.param.kind).toStdString(); });
 
 struct AlignmentCase
 {
@@ -269,9 +269,9 @@ INSTANTIATE_TEST_SUITE_P(
                       AlignmentCase{GridKind::PlainGrid, FieldType::Integer, 42, "42", true},
                       AlignmentCase{GridKind::PlainGrid, FieldType::DateTime, sampleDate, "05/03/2024", false},
                       AlignmentCase{GridKind::TableView, FieldType::DateTime, sampleDate, "05/03/2024", true}),
-    [](const auto &info) {
-        return (kindName(info.param.kind) + korva::db::fieldTypeName(info.param.type).remove(QLatin1Char('-'))
-                + QString::number(info.index))
+    [](const auto &testInfo) {
+        return (kindName(testInfo.param.kind) + korva::db::fieldTypeName(testInfo.param.type).remove(QLatin1Char('-'))
+                + QString::number(testInfo.index))
             .toStdString();
     });
 

@@ -66,8 +66,9 @@ protected:
         const QString host = path(QStringLiteral("korva-host"));
         EXPECT_TRUE(QFile::copy(builtHost(), host));
         QFile::setPermissions(host, QFile::permissions(builtHost()));
-        if (!plugin.isEmpty())
+        if (!plugin.isEmpty()) {
             EXPECT_TRUE(QFile::copy(plugin, path(QStringLiteral("N51830_QX73914.so"))));
+        }
         return host;
     }
 

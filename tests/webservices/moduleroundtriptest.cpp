@@ -309,11 +309,9 @@ TEST(ModuleRoundTrip, EveryModuleCallsThroughTheRuntime)
         soap::HttpTransport transport;
 
         Answer read;
-        soap::TRemotable *raw = nullptr;
         switch (iface.operation(operation)->resultKind) {
         case soap::ValueKind::Record:
-            client.call(transport, server.url(), operation, arguments.args(), soap::result(raw));
-            read.record.reset(raw);
+            client.call(transport, server.url(), operation, arguments.args(), soap::result(read.record));
             break;
         case soap::ValueKind::Array:
             client.call(transport, server.url(), operation, arguments.args(), soap::result(read.list));

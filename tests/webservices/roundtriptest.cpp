@@ -41,10 +41,10 @@ TEST(RoundTrip, DocumentLiteralCallOverHttp)
     const soap::Argument args[] = {soap::arg(&carga)};
 
     soap::HttpTransport transport;
-    soap::TRemotable *raw = nullptr;
-    cargas.call(transport, server.url(), QStringLiteral("AdicionarCarga"), args, soap::result(raw));
+    std::unique_ptr<soap::TRemotable> result;
+    cargas.call(transport, server.url(), QStringLiteral("AdicionarCarga"), args, soap::result(result));
     std::unique_ptr<WSCargas::RetornoOfProtocolosVQbIXuKl2> answer(
-        dynamic_cast<WSCargas::RetornoOfProtocolosVQbIXuKl2 *>(raw));
+        dynamic_cast<WSCargas::RetornoOfProtocolosVQbIXuKl2 *>(result.release()));
 
     EXPECT_EQ(server.action(), "\"http://tempuri.org/ICargas/AdicionarCarga\"");
     EXPECT_EQ(server.contentType(), "text/xml; charset=utf-8");

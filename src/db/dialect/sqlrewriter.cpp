@@ -3,20 +3,16 @@
 #include "db/dialect/routinecatalog.h"
 #include "db/dialect/sqlemitter.h"
 #include "db/dialect/sqlnames.h"
+#include "db/dialect/sqlquote.h"
 #include "db/dialect/tokenindex.h"
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace korva::db {
 
 namespace {
-
-QString quotedText(const QString &text)
-{
-    QString quoted = text;
-    return QLatin1Char('\'') + quoted.replace(QLatin1Char('\''), QLatin1StringView("''")) + QLatin1Char('\'');
-}
 
 // A closing semicolon is the statement's end, not part of it.
 TokenRange withoutClosingSemicolons(const TokenIndex &index, TokenRange range)
@@ -65,6 +61,42 @@ std::optional<QStringList> procedureCall(const TokenIndex &index, TokenRange ran
     return statements;
 }
 
+// SET ROLE: roles do not exist here; the password goes nowhere.
+bool isSetRole(const TokenIndex &index, TokenRange range, qsizetype first)
+{
+    if (!index.at(first).isWord(QLatin1StringView("SET")))
+        return false;
+    const qsizetype second = index.nextSignificant(first + 1, range.end);
+    return second >= 0 && index.at(second).isWord(QLatin1StringView("ROLE"));
+}
+
+// NULL alone: the empty step of a block.
+bool isEmptyStep(const TokenIndex &index, TokenRange range, qsizetype first)
+{
+    return first == index.lastSignificant(range) && index.at(first).isWord(QLatin1StringView("NULL"));
+}
+
+// The steps of a BEGIN ... END block, when the statement is one.
+std::optional<QList<TokenRange>> blockSteps(const TokenIndex &index, TokenRange range,
+                                            qsizetype first)
+{
+    const qsizetype last = index.lastSignificant(range);
+    if (!index.at(first).isWord(QLatin1StringView("BEGIN")) || last == first
+        || index.closing(first) != last)
+        return std::nullopt;
+    return index.split({first + 1, last}, QLatin1StringView(";"));
+}
+
+// A step that is neither a block nor skipped: a procedure's bodies, or the
+// statement itself in SQLite's words.
+QStringList rewrittenStep(const TokenIndex &index, TokenRange range, qsizetype first,
+                          const RoutineCatalog &routines)
+{
+    if (auto call = procedureCall(index, range, first, routines))
+        return *std::move(call);
+    return {SqlEmitter(index, range, routines).expression(range).trimmed()};
+}
+
 } // namespace
 
 SqlRewriter::SqlRewriter(const RoutineCatalog &routines) : m_routines(routines) {}
@@ -80,30 +112,13 @@ QStringList SqlRewriter::statements(const QString &oracleSql)
         const TokenRange range = withoutClosingSemicolons(index, work.back());
         work.pop_back();
         const qsizetype first = index.nextSignificant(range.begin, range.end);
-        if (first < 0)
+        if (first < 0 || isSetRole(index, range, first) || isEmptyStep(index, range, first))
             continue;
-        const qsizetype last = index.lastSignificant(range);
-        const SqlToken &word = index.at(first);
-
-        if (word.isWord(QLatin1StringView("SET"))) {
-            const qsizetype second = index.nextSignificant(first + 1, range.end);
-            if (second >= 0 && index.at(second).isWord(QLatin1StringView("ROLE")))
-                continue; // roles do not exist here; the password goes nowhere
-        }
-        if (word.isWord(QLatin1StringView("BEGIN")) && last != first && index.closing(first) == last) {
-            const QList<TokenRange> steps = index.split({first + 1, last}, QLatin1StringView(";"));
-            for (auto step = steps.crbegin(); step != steps.crend(); ++step)
-                work.push_back(*step);
+        if (const auto steps = blockSteps(index, range, first)) {
+            work.insert(work.end(), steps->crbegin(), steps->crend());
             continue;
         }
-        if (first == last && word.isWord(QLatin1StringView("NULL")))
-            continue; // the empty step of a block
-
-        if (const auto call = procedureCall(index, range, first, m_routines)) {
-            result += *call;
-            continue;
-        }
-        result.append(SqlEmitter(index, range, m_routines).expression(range).trimmed());
+        result += rewrittenStep(index, range, first, m_routines);
     }
     return result;
 }

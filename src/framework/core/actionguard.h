@@ -17,8 +17,8 @@ public:
 };
 
 // Exceptions never cross Qt's event loop: every handler a user can start
-// (click, key, menu, timer) runs through guarded(), which hands an escaping
-// exception to the module's exception handler.
+// (click, key, menu, timer) runs through run() (connectGuarded() for a
+// signal), which hands an escaping exception to the module's exception handler.
 class ActionGuard
 {
 public:

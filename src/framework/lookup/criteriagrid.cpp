@@ -102,8 +102,8 @@ void CriteriaGrid::rebuild()
         panel.frame->deleteLater();
     }
     m_panels.clear();
-    const db::DataSet *data = dataSet();
-    const int rows = data && data->Active() ? data->RecordCount() : 0;
+    const db::DataSet *criteria = dataSet();
+    const int rows = criteria && criteria->Active() ? criteria->RecordCount() : 0;
     for (int row = 0; row < rows; ++row) {
         addPanel(row);
         refresh(row);
@@ -169,14 +169,14 @@ void CriteriaGrid::refresh(int row)
 {
     if (row < 0 || row >= int(m_panels.size()))
         return;
-    const db::DataSet *data = dataSet();
+    const db::DataSet *criteria = dataSet();
     const Panel &panel = m_panels[row];
     m_refreshing = true;
-    showText(panel.conector, data->valueAt(row, Conector).toString());
-    showText(panel.campo, data->valueAt(row, Campo).toString());
-    showText(panel.operador, data->valueAt(row, Operador).toString());
-    showText(panel.valor1, data->valueAt(row, Valor1).toString());
-    showText(panel.valor2, data->valueAt(row, Valor2).toString());
+    showText(panel.conector, criteria->valueAt(row, Conector).toString());
+    showText(panel.campo, criteria->valueAt(row, Campo).toString());
+    showText(panel.operador, criteria->valueAt(row, Operador).toString());
+    showText(panel.valor1, criteria->valueAt(row, Valor1).toString());
+    showText(panel.valor2, criteria->valueAt(row, Valor2).toString());
     m_refreshing = false;
     applyEditRules(panel);
 }
@@ -192,40 +192,40 @@ void CriteriaGrid::writeField(int row, int field, const QString &value)
 {
     if (m_refreshing)
         return;
-    db::DataSet *data = dataSet();
+    db::DataSet *criteria = dataSet();
     makeCurrent(row);
-    data->Edit();
-    data->Fields(field).setAsString(value);
-    data->Post();
+    criteria->Edit();
+    criteria->Fields(field).setAsString(value);
+    criteria->Post();
 }
 
 void CriteriaGrid::changeOperator(int row, const QString &word)
 {
     if (m_refreshing)
         return;
-    db::DataSet *data = dataSet();
+    db::DataSet *criteria = dataSet();
     makeCurrent(row);
-    data->Edit();
-    data->Fields(Operador).setAsString(word);
+    criteria->Edit();
+    criteria->Fields(Operador).setAsString(word);
     if (word == nulo)
-        data->Fields(Valor1).Clear();
+        criteria->Fields(Valor1).Clear();
     if (word != entre)
-        data->Fields(Valor2).Clear();
-    data->Post();
+        criteria->Fields(Valor2).Clear();
+    criteria->Post();
     refresh(row);
 }
 
 void CriteriaGrid::makeCurrent(int row)
 {
-    db::DataSet *data = dataSet();
-    if (data->RecNo() != row + 1)
-        data->setRecNo(row + 1);
+    db::DataSet *criteria = dataSet();
+    if (criteria->RecNo() != row + 1)
+        criteria->setRecNo(row + 1);
 }
 
 void CriteriaGrid::highlightCurrent()
 {
-    const db::DataSet *data = dataSet();
-    const int current = data && data->Active() ? data->RecNo() - 1 : -1;
+    const db::DataSet *criteria = dataSet();
+    const int current = criteria && criteria->Active() ? criteria->RecNo() - 1 : -1;
     for (int row = 0; row < int(m_panels.size()); ++row) {
         QFrame *frame = m_panels[row].frame;
         if (frame->property("current").toBool() != (row == current)) {

@@ -1,5 +1,6 @@
 #include "framework/lookup/lookupdialog.h"
 
+#include "db/databasealias.h"
 #include "db/datasettablemodel.h"
 #include "db/datasource.h"
 #include "db/query.h"
@@ -50,7 +51,7 @@ LookupDialog::LookupDialog(const QString &objectName, const QSize &clientSize,
     resize(clientSize);
 
     Query->setObjectName(QStringLiteral("Query"));
-    Query->setDatabaseName(QStringLiteral("Data_Base"));
+    Query->setDatabaseName(db::kDatabaseAlias);
     DataSource1->setObjectName(QStringLiteral("DataSource1"));
 
     B_OK = Panel_ToolBar->addButton(QStringLiteral("B_OK"), QStringLiteral("&OK"));

@@ -1,5 +1,7 @@
 #include "framework/lookup/sqlliteral.h"
 
+#include "db/dialect/sqlquote.h"
+
 #include <QDate>
 #include <QRegularExpression>
 
@@ -7,16 +9,12 @@ namespace korva::framework {
 
 QString SqlLiteral::text(const QString &value)
 {
-    QString doubled = value;
-    doubled.replace(QLatin1Char('\''), QLatin1String("''"));
-    return QLatin1Char('\'') + doubled + QLatin1Char('\'');
+    return db::quotedText(value);
 }
 
 QString SqlLiteral::identifier(const QString &name)
 {
-    QString doubled = name;
-    doubled.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + doubled + QLatin1Char('"');
+    return db::quotedIdentifier(name);
 }
 
 std::optional<QString> SqlLiteral::number(const QString &value)

@@ -1,5 +1,6 @@
 #include "framework/lookup/tf_filtroglobal2.h"
 
+#include "db/databasealias.h"
 #include "db/datasource.h"
 #include "db/memtable.h"
 #include "db/param.h"
@@ -67,7 +68,7 @@ TF_FiltroGlobal2::TF_FiltroGlobal2(QWidget *parent)
                               {QStringLiteral("VALOR2"), db::FieldType::String, 40}});
     Q_Criterio->Open();
     QryTeste->setObjectName(QStringLiteral("QryTeste"));
-    QryTeste->setDatabaseName(QStringLiteral("Data_Base"));
+    QryTeste->setDatabaseName(db::kDatabaseAlias);
 
     B_OK = Panel_ToolBar->addButton(QStringLiteral("B_OK"), QStringLiteral("&OK"));
     B_Cancela = Panel_ToolBar->addButton(QStringLiteral("B_Cancela"), QStringLiteral("&Cancela"));

@@ -56,7 +56,7 @@ public:
 protected:
     // Run once before each rendering, and before each band is printed.
     virtual void beforePrint() {}
-    virtual void beforeBandPrint(ReportBand &band) {}
+    virtual void beforeBandPrint(ReportBand & /*band*/) {}
 
 private:
     class PageFlow;

@@ -2,10 +2,10 @@
 
 namespace korva::webservices::soap {
 
-const OperationInfo *InterfaceInfo::operation(const QString &name) const
+const OperationInfo *InterfaceInfo::operation(const QString &operationName) const
 {
     for (const OperationInfo &op : operations) {
-        if (name == QLatin1String(op.name))
+        if (operationName == QLatin1String(op.name))
             return &op;
     }
     return nullptr;

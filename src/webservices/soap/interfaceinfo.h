@@ -31,7 +31,7 @@ struct InterfaceInfo {
     const char *guid;
     std::span<const OperationInfo> operations;
 
-    const OperationInfo *operation(const QString &name) const;
+    const OperationInfo *operation(const QString &operationName) const;
 };
 
 } // namespace korva::webservices::soap

@@ -40,9 +40,31 @@ ResultSlot result(qint64 &value) { return {ValueKind::Int64, &value}; }
 ResultSlot result(bool &value) { return {ValueKind::Bool, &value}; }
 ResultSlot result(quint8 &value) { return {ValueKind::UInt8, &value}; }
 ResultSlot result(QVariant &value) { return {ValueKind::Variant, &value}; }
-ResultSlot result(TRemotable *&value) { return {ValueKind::Record, &value}; }
+ResultSlot result(std::unique_ptr<TRemotable> &value) { return {ValueKind::Record, &value}; }
 ResultSlot result(RecordListBase &value) { return {ValueKind::Array, &value}; }
 ResultSlot noResult() { return {ValueKind::None, nullptr}; }
+
+namespace {
+
+// A record slot is the caller's owner, while the reader fills a raw pointer;
+// a record read only in part is dropped with the error.
+void readSlot(XmlValueReader &values, ValueKind kind, const TypeRef &type, void *slot)
+{
+    if (kind != ValueKind::Record) {
+        values.readValue(kind, type, slot, 0);
+        return;
+    }
+    TRemotable *raw = nullptr;
+    try {
+        values.readValue(kind, type, &raw, 0);
+    } catch (...) {
+        delete raw;
+        throw;
+    }
+    static_cast<std::unique_ptr<TRemotable> *>(slot)->reset(raw);
+}
+
+} // namespace
 
 SoapClient::SoapClient(const InterfaceInfo &iface, const InvokableRegistry &interfaces,
                        const RemotableTypeRegistry &types)
@@ -185,7 +207,7 @@ void SoapClient::readResponse(const QByteArray &xml, const QString &operation, R
     while (in.readNextStartElement()) {
         const QStringView name = in.stream().name();
         if (!resultFound && !resultName.isEmpty() && name == resultName) {
-            values.readValue(op.resultKind, op.resultType, out.value, 0);
+            readSlot(values, op.resultKind, op.resultType, out.value);
             resultFound = true;
             continue;
         }
@@ -193,7 +215,7 @@ void SoapClient::readResponse(const QByteArray &xml, const QString &operation, R
             return name == QLatin1String(entry.first->name);
         });
         if (output != outParams.end())
-            values.readValue(output->first->kind, output->first->type, output->second.value, 0);
+            readSlot(values, output->first->kind, output->first->type, output->second.value);
         else
             in.skipCurrentElement();
     }

@@ -55,7 +55,7 @@ Argument arg(const E &value)
 }
 
 // Where an operation's result goes. A record result is created by the reader and
-// handed over to the caller through the pointer.
+// handed to the caller's owner.
 struct ResultSlot {
     ValueKind kind;
     void *value;
@@ -67,7 +67,7 @@ ResultSlot result(qint64 &value);
 ResultSlot result(bool &value);
 ResultSlot result(quint8 &value);
 ResultSlot result(QVariant &value);
-ResultSlot result(TRemotable *&value);
+ResultSlot result(std::unique_ptr<TRemotable> &value);
 ResultSlot result(RecordListBase &value);
 // For operations that return nothing.
 ResultSlot noResult();
@@ -86,17 +86,18 @@ public:
     // outputs: one slot per in-out and out parameter, in parameter order, or none.
     void readResponse(const QByteArray &xml, const QString &operation, ResultSlot out,
                       std::span<const ResultSlot> outputs = {}) const;
-    // Posts the request and reads the answer.
+    // Reads an answer whose result is a record of type T; throws SoapError when
+    // it holds another type.
     template<typename T>
     std::unique_ptr<T> readRecordResponse(const QByteArray &xml, const QString &operation) const
     {
-        TRemotable *raw = nullptr;
-        readResponse(xml, operation, result(raw));
-        std::unique_ptr<TRemotable> owned(raw);
+        std::unique_ptr<TRemotable> owned;
+        readResponse(xml, operation, result(owned));
         if (owned && !dynamic_cast<T *>(owned.get()))
             throw SoapError(QStringLiteral("The result of %1 has another type").arg(operation));
         return std::unique_ptr<T>(static_cast<T *>(owned.release()));
     }
+    // Posts the request and reads the answer.
     void call(HttpTransport &transport, const QString &url, const QString &operation,
               std::span<const Argument> args, ResultSlot out) const;
 
