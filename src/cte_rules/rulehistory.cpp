@@ -1,6 +1,7 @@
 #include "cte_rules/rulehistory.h"
 
 #include "cte_rules/regracte_sql.h"
+#include "db/databasealias.h"
 #include "db/dberror.h"
 #include "db/field.h"
 #include "db/query.h"
@@ -16,7 +17,7 @@ class HistoryQuery : public db::Query
 public:
     explicit HistoryQuery(const QStringList &lines)
     {
-        setDatabaseName(QStringLiteral("Data_Base"));
+        setDatabaseName(db::kDatabaseAlias);
         SQL() = lines;
     }
 };

@@ -2,6 +2,7 @@
 
 #include "cte_rules/rulefile.h"
 #include "cte_rules/ruletooltexts.h"
+#include "db/databasealias.h"
 #include "db/csvtext.h"
 #include "db/database.h"
 #include "db/dberror.h"
@@ -43,7 +44,7 @@ QString shown(const QString &path)
 std::vector<db::FieldDef> ruleFieldsOf(IbsCbs ibsCbs)
 {
     db::Query probe;
-    probe.setDatabaseName(QString::fromLatin1(routines::kDatabaseAlias));
+    probe.setDatabaseName(db::kDatabaseAlias);
     probe.SQL() = QStringList{QStringLiteral("select /*PRG# 9105*/ %1").arg(RuleFile::columns(ibsCbs).join(", ")),
                               QStringLiteral("  from KORVA_FIS.CTE_REGRA where 1 = 0")};
     probe.Open();
@@ -227,7 +228,7 @@ void RuleImport::markRepeated()
     QHash<QString, QString> known; // key -> what it repeats
     {
         db::Query existing;
-        existing.setDatabaseName(QString::fromLatin1(routines::kDatabaseAlias));
+        existing.setDatabaseName(db::kDatabaseAlias);
         existing.SQL() = QStringList{QStringLiteral("select /*PRG# 9105*/ %1").arg(RuleFile::columns(m_ibsCbs).join(", ")),
                                      QStringLiteral("  from KORVA_FIS.CTE_REGRA order by ID_CTE_REGRA")};
         existing.Open();
@@ -305,7 +306,7 @@ int RuleImport::write(bool repeatedToo)
 {
     if (const Line *error = firstError())
         throw WriteFailure(error->line, error->finding);
-    db::Database &database = db::Database::byAlias(QString::fromLatin1(routines::kDatabaseAlias));
+    db::Database &database = db::Database::byAlias(db::kDatabaseAlias);
     const QSqlDatabase connection = database.connection();
     const QStringList translated =
         db::SqlDialect::statements(RegraCTeSql::insertWithNewKeyStatement(m_ibsCbs), connection);

@@ -39,8 +39,8 @@ public:
     class WriteFailure : public std::runtime_error
     {
     public:
-        WriteFailure(int line, const QString &message)
-            : std::runtime_error(message.toStdString()), line(line), message(message)
+        WriteFailure(int failedLine, const QString &text)
+            : std::runtime_error(text.toStdString()), line(failedLine), message(text)
         {
         }
         int line;
