@@ -2,7 +2,8 @@
 
 namespace korva::host {
 
-std::optional<HostOptions> HostOptions::parse(const QStringList &arguments, const QString &defaultDatabase,
+std::optional<HostOptions> HostOptions::parse(const QStringList &arguments,
+                                              const QString &defaultDatabase,
                                               QString *error)
 {
     HostOptions options;
@@ -30,8 +31,9 @@ std::optional<HostOptions> HostOptions::parse(const QStringList &arguments, cons
             bool ok = false;
             options.language = text->toInt(&ok);
             if (!ok || options.language < 1 || options.language > 3) {
-                *error = QStringLiteral("--language takes 1 (Portuguese), 2 (Spanish) or 3 (English), not %1")
-                             .arg(*text);
+                *error = QStringLiteral("--language takes 1 (Portuguese), 2 (Spanish) or 3 "
+                                        "(English), not %1")
+                                 .arg(*text);
                 return std::nullopt;
             }
         } else if (argument == QLatin1StringView("--exec")) {
@@ -68,13 +70,14 @@ std::optional<HostOptions> HostOptions::parse(const QStringList &arguments, cons
 QString HostOptions::usage()
 {
     return QStringLiteral(
-        "usage: korva-host [--db FILE] [--user NAME] [--language 1|2|3] [--modeless] [--screenshot FILE.png]\n"
-        "       korva-host [--db FILE] [--user NAME] --exec \"STATEMENT\"\n"
-        "Opens (or creates with demonstration data) the embedded host database, loads the\n"
-        "plug-in N51830_QX73914 from beside this program and opens its CT-e rules screen.\n"
-        "--exec runs one statement of the host's dialect on the database and prints its rows.\n"
-        "--user names the session's user, whom the rule history records; the screen's session\n"
-        "takes the login name without it.\n");
+            "usage: korva-host [--db FILE] [--user NAME] [--language 1|2|3] [--modeless] "
+            "[--screenshot FILE.png]\n"
+            "       korva-host [--db FILE] [--user NAME] --exec \"STATEMENT\"\n"
+            "Opens (or creates with demonstration data) the embedded host database, loads the\n"
+            "plug-in N51830_QX73914 from beside this program and opens its CT-e rules screen.\n"
+            "--exec runs one statement of the host's dialect on the database and prints its rows.\n"
+            "--user names the session's user, whom the rule history records; the screen's session\n"
+            "takes the login name without it.\n");
 }
 
 } // namespace korva::host

@@ -13,13 +13,14 @@ struct HostOptions
     QString databasePath;
     int language = 1;
     bool modal = true;
-    QString execStatement;   // --exec: run this and print its rows
-    QString screenshotPath;  // --screenshot: grab the screen to this PNG
-    QString user;            // --user: the session's user
+    QString execStatement;  // --exec: run this and print its rows
+    QString screenshotPath; // --screenshot: grab the screen to this PNG
+    QString user;           // --user: the session's user
 
     // Parses the arguments (program name first); on a mistake returns none
     // and sets `error`.
-    static std::optional<HostOptions> parse(const QStringList &arguments, const QString &defaultDatabase,
+    static std::optional<HostOptions> parse(const QStringList &arguments,
+                                            const QString &defaultDatabase,
                                             QString *error);
     static QString usage();
 };

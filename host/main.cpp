@@ -62,7 +62,9 @@ int runStatement(HostDatabase &database, const QString &statement)
     for (const QVariantList &row : result.rows) {
         QStringList texts;
         for (const QVariant &value : row)
-            texts.append(displayText(value).replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+            texts.append(displayText(value)
+                                 .replace(QLatin1Char('\t'), QLatin1Char(' '))
+                                 .replace(QLatin1Char('\n'), QLatin1Char(' ')));
         out() << texts.join(QLatin1Char('\t')) << '\n';
     }
     return Success;
@@ -106,31 +108,39 @@ int grabScreen(const QString &path)
     settle(300);
     QWidget *screen = findScreen();
     if (!screen) {
-        err() << "korva-host: the plug-in opened no window named " << screenName << "; no picture written\n";
+        err() << "korva-host: the plug-in opened no window named " << screenName
+              << "; no picture written\n";
         return NoScreen;
     }
     if (!screen->grab().save(path, "PNG")) {
         err() << "korva-host: cannot write the picture " << path << '\n';
         return Failure;
     }
-    out() << "Picture of the " << screenName << " screen written to " << QFileInfo(path).absoluteFilePath() << '\n';
+    out() << "Picture of the " << screenName << " screen written to "
+          << QFileInfo(path).absoluteFilePath() << '\n';
     return Success;
 }
 
 // Calls the exports as the suite's application does. An exception a module
 // lets out of an export ends the screens, never the host: the module is
 // still released and unloaded.
-int openScreens(PluginLibrary &plugin, HostDatabase &database, const HostOptions &options, bool headless)
+int openScreens(PluginLibrary &plugin,
+                HostDatabase &database,
+                const HostOptions &options,
+                bool headless)
 {
     plugin.dbSync(nullptr, &database.connection(), nullptr);
     QString picture = options.screenshotPath;
     if (picture.isEmpty() && headless)
-        picture = QFileInfo(database.path()).absoluteDir().filePath(screenName + QStringLiteral(".png"));
+        picture = QFileInfo(database.path())
+                          .absoluteDir()
+                          .filePath(screenName + QStringLiteral(".png"));
     if (!picture.isEmpty()) {
         // Without a display nobody could close a modal screen: show it
         // modelessly, keep its picture and leave.
         if (headless && options.screenshotPath.isEmpty())
-            out() << "No display: the screen cannot be used here, so korva-host keeps a picture of it.\n";
+            out() << "No display: the screen cannot be used here, so korva-host keeps a picture of "
+                     "it.\n";
         plugin.openRegrasCTe(nullptr, 0);
         const int result = grabScreen(picture);
         return result == NoScreen && options.screenshotPath.isEmpty() ? Success : result;
@@ -145,14 +155,15 @@ int openScreens(PluginLibrary &plugin, HostDatabase &database, const HostOptions
     return Success;
 }
 
-template <typename Call>
+template<typename Call>
 bool guarded(const char *step, Call &&call)
 {
     try {
         call();
         return true;
     } catch (const std::exception &failure) {
-        err() << "korva-host: the plug-in failed in " << step << ": " << QString::fromUtf8(failure.what()) << '\n';
+        err() << "korva-host: the plug-in failed in " << step << ": "
+              << QString::fromUtf8(failure.what()) << '\n';
     } catch (...) {
         err() << "korva-host: the plug-in failed in " << step << '\n';
     }
@@ -184,7 +195,8 @@ int runPlugin(HostDatabase &database, const HostOptions &options, bool headless)
     if (headless)
         unattended.emplace(QFileInfo(database.path()).absoluteDir());
     int result = Failure;
-    const bool opened = guarded("its screens", [&] { result = openScreens(plugin, database, options, headless); });
+    const bool opened = guarded("its screens",
+                                [&] { result = openScreens(plugin, database, options, headless); });
     const bool released = guarded("LibExit", [&] { plugin.libExit(); });
     if (!opened || !released)
         result = Failure;
@@ -195,7 +207,8 @@ int runPlugin(HostDatabase &database, const HostOptions &options, bool headless)
     QCoreApplication::processEvents();
     plugin.unload();
     if (!connectionKeptItsFunctions(database)) {
-        err() << "korva-host: unloading the plug-in took the host's SQL functions off its connection\n";
+        err() << "korva-host: unloading the plug-in took the host's SQL functions off its "
+                 "connection\n";
         return Failure;
     }
     return result;
@@ -205,16 +218,19 @@ int runPlugin(HostDatabase &database, const HostOptions &options, bool headless)
 
 int main(int argc, char *argv[])
 {
-    const bool noDisplay = qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    const bool noDisplay = qEnvironmentVariableIsEmpty("DISPLAY")
+                           && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
     if (noDisplay && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     const QString platform = QGuiApplication::platformName();
-    const bool headless = platform == QLatin1StringView("offscreen") || platform == QLatin1StringView("minimal");
+    const bool headless = platform == QLatin1StringView("offscreen")
+                          || platform == QLatin1StringView("minimal");
 
     QString error;
     const auto options = HostOptions::parse(QCoreApplication::arguments(),
-                                            QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("demo.db")),
+                                            QDir(QCoreApplication::applicationDirPath())
+                                                    .filePath(QStringLiteral("demo.db")),
                                             &error);
     if (!options) {
         err() << "korva-host: " << error << "\n\n" << HostOptions::usage();
@@ -224,11 +240,13 @@ int main(int argc, char *argv[])
         bool created = false;
         const auto database = HostDatabase::openOrCreate(options->databasePath, &created);
         if (created)
-            err() << "korva-host: created the database " << QFileInfo(options->databasePath).absoluteFilePath()
+            err() << "korva-host: created the database "
+                  << QFileInfo(options->databasePath).absoluteFilePath()
                   << " with demonstration data\n";
         if (!database->appliedSteps().isEmpty())
-            err() << "korva-host: brought the database " << QFileInfo(options->databasePath).absoluteFilePath()
-                  << " up to date (" << database->appliedSteps().join(QStringLiteral(", ")) << ")\n";
+            err() << "korva-host: brought the database "
+                  << QFileInfo(options->databasePath).absoluteFilePath() << " up to date ("
+                  << database->appliedSteps().join(QStringLiteral(", ")) << ")\n";
         if (!options->execStatement.isEmpty()) {
             if (!options->user.isEmpty())
                 database->writeSessionUser(options->user);

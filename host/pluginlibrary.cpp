@@ -19,13 +19,15 @@ bool PluginLibrary::load(const QString &path, QString *error)
     }
     m_handle = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
     if (!m_handle) {
-        *error = QStringLiteral("cannot load the plug-in %1: %2").arg(path, QString::fromLocal8Bit(dlerror()));
+        *error = QStringLiteral("cannot load the plug-in %1: %2")
+                         .arg(path, QString::fromLocal8Bit(dlerror()));
         return false;
     }
     const auto resolve = [&](const char *name) {
         void *symbol = dlsym(m_handle, name);
         if (!symbol)
-            *error += QStringLiteral("the plug-in %1 does not export %2\n").arg(path, QLatin1StringView(name));
+            *error += QStringLiteral("the plug-in %1 does not export %2\n")
+                              .arg(path, QLatin1StringView(name));
         return symbol;
     };
     dbSync = reinterpret_cast<DBSyncFn>(resolve("DBSync"));

@@ -25,7 +25,8 @@ QString textOf(QWidget *window)
 
 } // namespace
 
-UnattendedWindows::UnattendedWindows(const QDir &folder) : m_folder(folder)
+UnattendedWindows::UnattendedWindows(const QDir &folder)
+    : m_folder(folder)
 {
     m_timer.setInterval(200);
     connect(&m_timer, &QTimer::timeout, this, &UnattendedWindows::closeModal);
@@ -38,7 +39,8 @@ void UnattendedWindows::closeModal()
     if (!window || !window->isVisible())
         return;
     ++m_closed;
-    const QString name = window->objectName().isEmpty() ? QStringLiteral("window") : window->objectName();
+    const QString name = window->objectName().isEmpty() ? QStringLiteral("window")
+                                                        : window->objectName();
     const QString picture = m_folder.filePath(QStringLiteral("%1-%2.png").arg(name).arg(m_closed));
     QTextStream err(stderr);
     err << "korva-host: no display, so nobody can answer the plug-in's window " << name << " \""

@@ -39,7 +39,8 @@ int g_dialectLookups = 0;
 // with statements of its own; they are counted apart from the screen's.
 bool isDialectLookup(const char *sql)
 {
-    for (const char *prefix : {"SELECT name FROM sqlite_master", "SELECT KIND, BODY FROM DIALECT_ROUTINE",
+    for (const char *prefix : {"SELECT name FROM sqlite_master",
+                               "SELECT KIND, BODY FROM DIALECT_ROUTINE",
                                "SELECT NAME, KIND, BODY FROM DIALECT_ROUTINE",
                                "SELECT schema_version, data_version FROM pragma_schema_version",
                                "SELECT KORVA_DIALECT_OWNER()"})
@@ -78,7 +79,7 @@ struct Setup
         list->MainTable->Open();
         list->MainTable->Locate("ID_CTE_REGRA", {kEditedRule});
         handle = static_cast<sqlite3 *>(
-            korva::db::StatementRunner::sqliteHandle(host->connection()));
+                korva::db::StatementRunner::sqliteHandle(host->connection()));
         sqlite3_trace_v2(handle, SQLITE_TRACE_STMT, countStatement, nullptr);
     }
 };
@@ -101,10 +102,10 @@ void BM_OpenAndSaveRule(benchmark::State &state)
         detail.OnShow(&detail); // the show sequence
         detail.Grava();
     }
-    state.counters["statements"] =
-        benchmark::Counter(g_statements, benchmark::Counter::kAvgIterations);
-    state.counters["dialect_lookups"] =
-        benchmark::Counter(g_dialectLookups, benchmark::Counter::kAvgIterations);
+    state.counters["statements"] = benchmark::Counter(g_statements,
+                                                      benchmark::Counter::kAvgIterations);
+    state.counters["dialect_lookups"] = benchmark::Counter(g_dialectLookups,
+                                                           benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_OpenAndSaveRule)->Unit(benchmark::kMillisecond);
 
@@ -115,7 +116,9 @@ void BM_RawSqliteUpdateOfTheRow(benchmark::State &state)
     sqlite3_prepare_v2(s.handle,
                        "UPDATE KORVA_FIS__CTE_REGRA SET DESCRICAO = DESCRICAO "
                        "WHERE ID_CTE_REGRA = ?",
-                       -1, &update, nullptr);
+                       -1,
+                       &update,
+                       nullptr);
     for (auto _ : state) {
         sqlite3_bind_int(update, 1, kEditedRule);
         sqlite3_step(update);

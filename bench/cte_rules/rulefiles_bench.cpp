@@ -72,16 +72,18 @@ struct Setup
         fillWithRules(source->connection(), kRules);
         // Rules equal in every tax would be taken for repetitions of the first.
         QSqlQuery(source->connection())
-            .exec("UPDATE KORVA_FIS__CTE_REGRA SET ALIQUOTA_PIS = (ID_CTE_REGRA % 1000) / 100.0, "
-                  "ALIQUOTA_COFINS = 7 + (ID_CTE_REGRA / 1000) / 100.0");
+                .exec("UPDATE KORVA_FIS__CTE_REGRA SET ALIQUOTA_PIS = (ID_CTE_REGRA % 1000) / "
+                      "100.0, "
+                      "ALIQUOTA_COFINS = 7 + (ID_CTE_REGRA / 1000) / 100.0");
         target = korva::host::HostDatabase::create(dir.filePath("target.db"));
         emptyTarget();
         database.setAliasName("Data_Base");
         file = dir.filePath("rules.csv");
         readRows();
-        listStatement = korva::db::SqlDialect::statements(
-                            korva::cte_rules::RegraCTeSql::listQuery().join('\n'), source->connection())
-                            .value(0);
+        listStatement = korva::db::SqlDialect::statements(korva::cte_rules::RegraCTeSql::listQuery()
+                                                                  .join('\n'),
+                                                          source->connection())
+                                .value(0);
     }
 
     void useSource()
@@ -104,8 +106,11 @@ struct Setup
     void readRows()
     {
         sqlite3_stmt *select = nullptr;
-        sqlite3_prepare_v2(handleOf(*source), ("SELECT " + columns + " FROM KORVA_FIS__CTE_REGRA").toUtf8(), -1,
-                           &select, nullptr);
+        sqlite3_prepare_v2(handleOf(*source),
+                           ("SELECT " + columns + " FROM KORVA_FIS__CTE_REGRA").toUtf8(),
+                           -1,
+                           &select,
+                           nullptr);
         while (sqlite3_step(select) == SQLITE_ROW) {
             std::vector<Cell> row(std::size_t(sqlite3_column_count(select)));
             for (int c = 0; c < int(row.size()); ++c) {
@@ -210,7 +215,10 @@ void BM_ImportRulesFromCsv(benchmark::State &state)
         korva::cte_rules::RuleImport import(IbsCbs::Present);
         import.read(s.file);
         if (const auto *error = import.firstError()) {
-            const std::string message = QStringLiteral("line %1: %2").arg(error->line).arg(error->finding).toStdString();
+            const std::string message = QStringLiteral("line %1: %2")
+                                                .arg(error->line)
+                                                .arg(error->finding)
+                                                .toStdString();
             state.SkipWithError(message.c_str());
             break;
         }
@@ -238,9 +246,12 @@ void BM_RawSqliteInsertOfTheRules(benchmark::State &state)
         sqlite3_exec(target, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
         sqlite3_stmt *insert = nullptr;
         sqlite3_prepare_v2(target,
-                           ("INSERT INTO KORVA_FIS__CTE_REGRA (" + s.columns + ") VALUES (" + placeholders + ")")
-                               .toUtf8(),
-                           -1, &insert, nullptr);
+                           ("INSERT INTO KORVA_FIS__CTE_REGRA (" + s.columns + ") VALUES ("
+                            + placeholders + ")")
+                                   .toUtf8(),
+                           -1,
+                           &insert,
+                           nullptr);
         for (const std::vector<Cell> &row : s.rows) {
             for (int c = 0; c < int(row.size()); ++c) {
                 const Cell &cell = row[std::size_t(c)];
@@ -249,7 +260,11 @@ void BM_RawSqliteInsertOfTheRules(benchmark::State &state)
                 else if (cell.type == SQLITE_FLOAT)
                     sqlite3_bind_double(insert, c + 1, cell.real);
                 else if (cell.type == SQLITE_TEXT)
-                    sqlite3_bind_text(insert, c + 1, cell.text.c_str(), int(cell.text.size()), SQLITE_STATIC);
+                    sqlite3_bind_text(insert,
+                                      c + 1,
+                                      cell.text.c_str(),
+                                      int(cell.text.size()),
+                                      SQLITE_STATIC);
                 else
                     sqlite3_bind_null(insert, c + 1);
             }
@@ -273,8 +288,12 @@ BENCHMARK(BM_RawSqliteInsertOfTheRules)->Unit(benchmark::kMillisecond)->Iteratio
 void printRatio(const char *what, const std::string &module, const std::string &raw)
 {
     if (g_seconds.count(module) && g_seconds.count(raw) && g_seconds[raw] > 0)
-        std::printf("%s: %.2fx raw sqlite3 (%.0f ms against %.0f ms of processor time; goal at most 3x)\n", what,
-                    g_seconds[module] / g_seconds[raw], g_seconds[module] * 1000, g_seconds[raw] * 1000);
+        std::printf("%s: %.2fx raw sqlite3 (%.0f ms against %.0f ms of processor time; goal at "
+                    "most 3x)\n",
+                    what,
+                    g_seconds[module] / g_seconds[raw],
+                    g_seconds[module] * 1000,
+                    g_seconds[raw] * 1000);
 }
 
 } // namespace

@@ -29,21 +29,27 @@ QString g_path;
 
 void createTable(const QString &path)
 {
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench_setup"));
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"),
+                                                QStringLiteral("bench_setup"));
     db.setDatabaseName(path);
     db.open();
     {
         QSqlQuery q(db);
         q.exec(QStringLiteral(
-            "CREATE TABLE REGRA (ID NUMBER(10) PRIMARY KEY, DESCRICAO VARCHAR2(40), CODIGO VARCHAR2(10), "
-            "ALIQUOTA NUMBER(15,2), REDUCAO NUMBER(15,2), ATIVA NUMBER(1), CRIADO DATE, "
-            "OBSERVACAO VARCHAR2(100), CFOP NUMBER(5), VALOR NUMBER(15,2))"));
+                "CREATE TABLE REGRA (ID NUMBER(10) PRIMARY KEY, DESCRICAO VARCHAR2(40), CODIGO "
+                "VARCHAR2(10), "
+                "ALIQUOTA NUMBER(15,2), REDUCAO NUMBER(15,2), ATIVA NUMBER(1), CRIADO DATE, "
+                "OBSERVACAO VARCHAR2(100), CFOP NUMBER(5), VALOR NUMBER(15,2))"));
         q.exec(QStringLiteral(
-            "WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < %1) "
-            "INSERT INTO REGRA SELECT I, 'REGRA DE TRANSPORTE ' || I, 'C' || (I % 1000), "
-            "(I % 1800) / 100.0, (I % 50) / 10.0, I % 2, '2024-01-' || printf('%02d', 1 + I % 28) || ' 10:00:00', "
-            "CASE WHEN I % 3 = 0 THEN NULL ELSE 'Observação do frete número ' || I END, "
-            "5351 + I % 10, I * 1.25 FROM N").arg(kRows));
+                       "WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < "
+                       "%1) "
+                       "INSERT INTO REGRA SELECT I, 'REGRA DE TRANSPORTE ' || I, 'C' || (I % "
+                       "1000), "
+                       "(I % 1800) / 100.0, (I % 50) / 10.0, I % 2, '2024-01-' || printf('%02d', 1 "
+                       "+ I % 28) || ' 10:00:00', "
+                       "CASE WHEN I % 3 = 0 THEN NULL ELSE 'Observação do frete número ' || I END, "
+                       "5351 + I % 10, I * 1.25 FROM N")
+                       .arg(kRows));
     }
     db.close();
     db = QSqlDatabase();
@@ -95,7 +101,10 @@ RawResult readRaw(sqlite3 *db)
 // thread per connection), so that both sides pay the same per call.
 void openRaw(sqlite3 **db)
 {
-    sqlite3_open_v2(g_path.toUtf8().constData(), db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    sqlite3_open_v2(g_path.toUtf8().constData(),
+                    db,
+                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                    nullptr);
 }
 
 // One module connection on the file, adopted as the host would hand it over.
@@ -173,7 +182,8 @@ Timing best(Prepare &&prepare, F &&run, int rounds)
         const double cpu = cpuMillis();
         const auto start = std::chrono::steady_clock::now();
         run();
-        const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+        const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now()
+                                                               - start;
         timing.wall = std::min(timing.wall, took.count());
         timing.cpu = std::min(timing.cpu, cpuMillis() - cpu);
     }
@@ -228,7 +238,8 @@ void printSummary()
         const Timing rawRound = best([] {}, [&] { data = readRaw(raw); }, 1);
         const Timing queryRound = best([&] { query.Close(); }, [&] { query.Open(); }, 1);
         rawTime = {std::min(rawTime.wall, rawRound.wall), std::min(rawTime.cpu, rawRound.cpu)};
-        queryTime = {std::min(queryTime.wall, queryRound.wall), std::min(queryTime.cpu, queryRound.cpu)};
+        queryTime = {std::min(queryTime.wall, queryRound.wall),
+                     std::min(queryTime.cpu, queryRound.cpu)};
     }
     query.Close();
     sqlite3_close(raw);
@@ -238,15 +249,19 @@ void printSummary()
     std::printf("                             wall ms   CPU ms\n");
     std::printf("  raw sqlite3_prepare/step : %8.1f %8.1f\n", rawTime.wall, rawTime.cpu);
     std::printf("  Query::Open              : %8.1f %8.1f\n", queryTime.wall, queryTime.cpu);
-    std::printf("  ratio Query / raw        : %8.2f %8.2f  (goal <= 1.5)\n", queryTime.wall / rawTime.wall,
+    std::printf("  ratio Query / raw        : %8.2f %8.2f  (goal <= 1.5)\n",
+                queryTime.wall / rawTime.wall,
                 queryTime.cpu / rawTime.cpu);
     std::printf("  first Query::Open        : %8.1f %8.1f  (memory fresh from the system, once)\n",
-                g_firstOpen.time.wall, g_firstOpen.time.cpu);
+                g_firstOpen.time.wall,
+                g_firstOpen.time.cpu);
     std::printf("Memory per row (first open)\n");
     std::printf("  row data (raw)           : %8.1f bytes\n", dataPerRow);
-    std::printf("  heap held by Query       : %8.1f bytes (row store estimate %.1f)\n", g_firstOpen.heapPerRow,
+    std::printf("  heap held by Query       : %8.1f bytes (row store estimate %.1f)\n",
+                g_firstOpen.heapPerRow,
                 g_firstOpen.estimatePerRow);
-    std::printf("  ratio heap / data        : %8.2f  (goal <= 2)\n", g_firstOpen.heapPerRow / dataPerRow);
+    std::printf("  ratio heap / data        : %8.2f  (goal <= 2)\n",
+                g_firstOpen.heapPerRow / dataPerRow);
 }
 
 } // namespace

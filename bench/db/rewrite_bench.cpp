@@ -16,11 +16,13 @@ namespace {
 QSqlDatabase &connection()
 {
     static QSqlDatabase db = [] {
-        QSqlDatabase memory = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("rewrite_bench"));
+        QSqlDatabase memory = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"),
+                                                        QStringLiteral("rewrite_bench"));
         memory.setDatabaseName(QStringLiteral(":memory:"));
         memory.open();
         QSqlQuery setup(memory);
-        setup.exec(QStringLiteral("CREATE TABLE DIALECT_ROUTINE (NAME TEXT, STEP INTEGER, KIND TEXT, BODY TEXT)"));
+        setup.exec(QStringLiteral(
+                "CREATE TABLE DIALECT_ROUTINE (NAME TEXT, STEP INTEGER, KIND TEXT, BODY TEXT)"));
         setup.exec(QStringLiteral("INSERT INTO DIALECT_ROUTINE VALUES "
                                   "('KORVA.PKG_ERRO.MENSAGEM_ERRO', 1, 'FUNCTION', 'UPPER({1})')"));
         korva::db::SqlDialect::install(memory);
@@ -43,14 +45,17 @@ void rewrite(benchmark::State &state, const QString &sql)
 void BM_FlatCalls(benchmark::State &state)
 {
     const int n = int(state.range(0));
-    rewrite(state, QStringLiteral("select ") + repeated("korva.pkg_erro.mensagem_erro('x'), ", n) + QStringLiteral("1 from dual"));
+    rewrite(state,
+            QStringLiteral("select ") + repeated("korva.pkg_erro.mensagem_erro('x'), ", n)
+                    + QStringLiteral("1 from dual"));
 }
 
 void BM_NestedCalls(benchmark::State &state)
 {
     const int n = int(state.range(0));
-    rewrite(state, QStringLiteral("select ") + repeated("korva.pkg_erro.mensagem_erro(", n) + QStringLiteral("'x'")
-                       + repeated(")", n) + QStringLiteral(" from dual"));
+    rewrite(state,
+            QStringLiteral("select ") + repeated("korva.pkg_erro.mensagem_erro(", n)
+                    + QStringLiteral("'x'") + repeated(")", n) + QStringLiteral(" from dual"));
 }
 
 void BM_FlatBlockSteps(benchmark::State &state)

@@ -49,8 +49,8 @@ struct Fixture
         query.prepare("INSERT INTO KORVA_FIS__BENCH VALUES (?, ?, ?)");
         for (int i = 0; i < Rows; ++i) {
             query.addBindValue(i + 1);
-            query.addBindValue(QStringLiteral("CLIENTE %1").arg((i * 7919) % Rows, 6, 10,
-                                                                QLatin1Char('0')));
+            query.addBindValue(
+                    QStringLiteral("CLIENTE %1").arg((i * 7919) % Rows, 6, 10, QLatin1Char('0')));
             query.addBindValue((i % 1000) * 1.25);
             query.exec();
         }
@@ -83,8 +83,9 @@ public:
         Grid = new framework::DbGrid(clientArea());
         Grid->setDataSource(DS_MainTable);
         (new QVBoxLayout(clientArea()))->addWidget(Grid);
-        connect(Grid, &framework::DbGrid::titleClicked, this,
-                [this](int column) { CliqueTitulo(Grid, column); });
+        connect(Grid, &framework::DbGrid::titleClicked, this, [this](int column) {
+            CliqueTitulo(Grid, column);
+        });
     }
 };
 
@@ -183,7 +184,10 @@ int main(int argc, char **argv)
     std::printf("\n");
     reporter.printRatio("list shown", "BM_ListShow", "BM_RawSqliteShow", "(goal <= 1.3)");
     reporter.printRatio("list read without a screen", "BM_QueryOpen", "BM_RawSqliteShow", "");
-    reporter.printRatio("list sorted by a title", "BM_ListSortByTitle", "BM_RawSqliteSortByName", "");
+    reporter.printRatio("list sorted by a title",
+                        "BM_ListSortByTitle",
+                        "BM_RawSqliteSortByName",
+                        "");
     benchmark::Shutdown();
     return 0;
 }

@@ -46,14 +46,14 @@ public:
         });
         m_server.Get(kApi + "2", [](const httplib::Request &, httplib::Response &response) {
             response.set_chunked_content_provider("application/octet-stream",
-                [](size_t offset, httplib::DataSink &sink) {
-                    if (offset >= kRefusedSize) {
-                        sink.done();
-                        return true;
-                    }
-                    const std::string chunk(1 << 16, 'x');
-                    return sink.write(chunk.data(), chunk.size());
-                });
+                                                  [](size_t offset, httplib::DataSink &sink) {
+                                                      if (offset >= kRefusedSize) {
+                                                          sink.done();
+                                                          return true;
+                                                      }
+                                                      const std::string chunk(1 << 16, 'x');
+                                                      return sink.write(chunk.data(), chunk.size());
+                                                  });
         });
         m_server.Get(kApi + "3", [this](const httplib::Request &, httplib::Response &response) {
             response.set_header("Content-Encoding", "gzip");
@@ -126,9 +126,18 @@ void measure(benchmark::State &state, const char *locationId)
     state.counters["over_no_call_MiB"] = peak - baseline;
 }
 
-void BM_AcceptedAnswerNearTheCap(benchmark::State &state) { measure(state, "1"); }
-void BM_Refused200MBAnswer(benchmark::State &state) { measure(state, "2"); }
-void BM_RefusedGzipBombOf400MB(benchmark::State &state) { measure(state, "3"); }
+void BM_AcceptedAnswerNearTheCap(benchmark::State &state)
+{
+    measure(state, "1");
+}
+void BM_Refused200MBAnswer(benchmark::State &state)
+{
+    measure(state, "2");
+}
+void BM_RefusedGzipBombOf400MB(benchmark::State &state)
+{
+    measure(state, "3");
+}
 
 } // namespace
 

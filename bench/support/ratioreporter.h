@@ -20,15 +20,21 @@ public:
         }
     }
 
-    void printRatio(const char *what, const std::string &measured, const std::string &raw,
+    void printRatio(const char *what,
+                    const std::string &measured,
+                    const std::string &raw,
                     const char *goal) const
     {
         const auto a = m_times.find(measured);
         const auto b = m_times.find(raw);
         if (a == m_times.end() || b == m_times.end() || b->second <= 0)
             return;
-        std::printf("%-32s %6.2fx the raw read (%s / %s)  %s\n", what, a->second / b->second,
-                    measured.c_str(), raw.c_str(), goal);
+        std::printf("%-32s %6.2fx the raw read (%s / %s)  %s\n",
+                    what,
+                    a->second / b->second,
+                    measured.c_str(),
+                    raw.c_str(),
+                    goal);
     }
 
 private:

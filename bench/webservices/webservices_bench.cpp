@@ -40,7 +40,8 @@ int totalRegistrations()
     registerAll(interfaces, types);
     const auto i = interfaces.calls();
     const auto t = types.calls();
-    return i.interfaces + i.methodInfos + i.paramInfos + t.xsClasses + t.xsInfos + t.externalPropNames;
+    return i.interfaces + i.methodInfos + i.paramInfos + t.xsClasses + t.xsInfos
+           + t.externalPropNames;
 }
 
 void BM_RegisterAllModules(benchmark::State &state)
@@ -88,7 +89,8 @@ std::unique_ptr<WSCargas::CargaIntegracao2> largeLoad()
         auto *nota = new WSCargas::NotaFiscal5;
         nota->setNumero(i + 1);
         nota->setSerie(QStringLiteral("1"));
-        nota->setChave(QStringLiteral("3524010000000000000055001%1").arg(i, 9, 10, QLatin1Char('0')));
+        nota->setChave(
+                QStringLiteral("3524010000000000000055001%1").arg(i, 9, 10, QLatin1Char('0')));
         nota->setValor(new soap::TXSDecimal(QStringLiteral("1534.27")));
         nota->setDataEmissao(QStringLiteral("2024-01-15T10:00:00"));
         notas.append(nota);
@@ -124,8 +126,10 @@ void BM_SerialiseCargaWith1000Notas(benchmark::State &state)
 // Baseline: QXmlStreamWriter writing the same elements directly.
 void BM_BaselineRawWriteSameElements(benchmark::State &state)
 {
-    const QString cargaNs = QStringLiteral("http://schemas.datacontract.org/2004/07/Dominio.ObjetosDeValor.WebService.Carga");
-    const QString nfeNs = QStringLiteral("http://schemas.datacontract.org/2004/07/Dominio.ObjetosDeValor.Embarcador.NFe");
+    const QString cargaNs = QStringLiteral(
+            "http://schemas.datacontract.org/2004/07/Dominio.ObjetosDeValor.WebService.Carga");
+    const QString nfeNs = QStringLiteral(
+            "http://schemas.datacontract.org/2004/07/Dominio.ObjetosDeValor.Embarcador.NFe");
     for (auto _ : state) {
         QByteArray xml;
         QXmlStreamWriter out(&xml);
@@ -134,9 +138,13 @@ void BM_BaselineRawWriteSameElements(benchmark::State &state)
         out.writeStartElement(cargaNs, QStringLiteral("NotasFiscais"));
         for (int i = 0; i < NotaCount; ++i) {
             out.writeStartElement(nfeNs, QStringLiteral("NotaFiscal"));
-            out.writeTextElement(nfeNs, QStringLiteral("Chave"),
-                                 QStringLiteral("3524010000000000000055001%1").arg(i, 9, 10, QLatin1Char('0')));
-            out.writeTextElement(nfeNs, QStringLiteral("DataEmissao"), QStringLiteral("2024-01-15T10:00:00"));
+            out.writeTextElement(nfeNs,
+                                 QStringLiteral("Chave"),
+                                 QStringLiteral("3524010000000000000055001%1")
+                                         .arg(i, 9, 10, QLatin1Char('0')));
+            out.writeTextElement(nfeNs,
+                                 QStringLiteral("DataEmissao"),
+                                 QStringLiteral("2024-01-15T10:00:00"));
             out.writeTextElement(nfeNs, QStringLiteral("Numero"), QString::number(i + 1));
             out.writeTextElement(nfeNs, QStringLiteral("Serie"), QStringLiteral("1"));
             out.writeTextElement(nfeNs, QStringLiteral("Valor"), QStringLiteral("1534.27"));
@@ -167,11 +175,16 @@ QByteArray cargaAnswer()
     const QString envelope = QStringLiteral("http://schemas.xmlsoap.org/soap/envelope/");
     out.writeStartElement(envelope, QStringLiteral("Envelope"));
     out.writeStartElement(envelope, QStringLiteral("Body"));
-    out.writeStartElement(QStringLiteral("http://tempuri.org/"), QStringLiteral("BuscarCargaResponse"));
+    out.writeStartElement(QStringLiteral("http://tempuri.org/"),
+                          QStringLiteral("BuscarCargaResponse"));
     soap::XmlValueWriter values(out, soap::RemTypeRegistry(), soap::XmlValueWriter::Style::Literal);
     const soap::TRemotable *record = &answer;
-    values.writeValue(QStringLiteral("http://tempuri.org/"), QStringLiteral("BuscarCargaResult"),
-                      soap::ValueKind::Record, {}, &record, 0);
+    values.writeValue(QStringLiteral("http://tempuri.org/"),
+                      QStringLiteral("BuscarCargaResult"),
+                      soap::ValueKind::Record,
+                      {},
+                      &record,
+                      0);
     out.writeEndDocument();
     return xml;
 }
@@ -179,10 +192,13 @@ QByteArray cargaAnswer()
 void BM_ParseCargaAnswerWith1000Notas(benchmark::State &state)
 {
     const QByteArray xml = cargaAnswer();
-    const soap::SoapClient cargas(WSCargas::info::ICargas(), soap::InvRegistry(), soap::RemTypeRegistry());
+    const soap::SoapClient cargas(WSCargas::info::ICargas(),
+                                  soap::InvRegistry(),
+                                  soap::RemTypeRegistry());
     for (auto _ : state) {
-        const auto answer = cargas.readRecordResponse<WSCargas::RetornoOfArrayOfCargaIntegracaoVQbIXuKl2>(
-            xml, QStringLiteral("BuscarCarga"));
+        const auto answer = cargas.readRecordResponse<
+                WSCargas::RetornoOfArrayOfCargaIntegracaoVQbIXuKl2>(xml,
+                                                                    QStringLiteral("BuscarCarga"));
         benchmark::DoNotOptimize(answer->Objeto()[0]->NotasFiscais().size());
     }
     state.counters["bytes"] = double(xml.size());
@@ -209,7 +225,9 @@ void BM_BaselineRawReadSameAnswer(benchmark::State &state)
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
-    RatioReporter() : ConsoleReporter(OO_Tabular) {}
+    RatioReporter()
+        : ConsoleReporter(OO_Tabular)
+    {}
 
     void ReportRuns(const std::vector<Run> &runs) override
     {
@@ -221,9 +239,9 @@ public:
     {
         ConsoleReporter::Finalize();
         const char *const pairs[][2] = {
-            {"BM_RegisterAllModules", "BM_BaselineHashFillSameSize"},
-            {"BM_SerialiseCargaWith1000Notas", "BM_BaselineRawWriteSameElements"},
-            {"BM_ParseCargaAnswerWith1000Notas", "BM_BaselineRawReadSameAnswer"},
+                {"BM_RegisterAllModules", "BM_BaselineHashFillSameSize"},
+                {"BM_SerialiseCargaWith1000Notas", "BM_BaselineRawWriteSameElements"},
+                {"BM_ParseCargaAnswerWith1000Notas", "BM_BaselineRawReadSameAnswer"},
         };
         for (const auto &[measured, baseline] : pairs) {
             const auto m = m_cpuTimes.find(measured);

@@ -30,11 +30,11 @@ const QString resourceRoot = QStringLiteral(":/korva-host");
 
 // Tax tables of the suite, loaded from the CSV files of the same name.
 const std::pair<const char *, const char *> csvTables[] = {
-    {"situacao_tributaria.csv", "KORVA_FIS__SITUACAO_TRIBUTARIA"},
-    {"situacao_tributaria_pis_cofins.csv", "KORVA_FIS__SITUACAO_TRIBUTARIA_PIS_COFINS"},
-    {"situacao_tributaria_ipi.csv", "KORVA_FIS__SITUACAO_TRIBUTARIA_IPI"},
-    {"natureza_operacao.csv", "KORVA_MAT__NATUREZA_OPERACAO"},
-    {"instrucao_cobranca.csv", "KORVA_FIN__INSTRUCAO_COBRANCA"},
+        {"situacao_tributaria.csv", "KORVA_FIS__SITUACAO_TRIBUTARIA"},
+        {"situacao_tributaria_pis_cofins.csv", "KORVA_FIS__SITUACAO_TRIBUTARIA_PIS_COFINS"},
+        {"situacao_tributaria_ipi.csv", "KORVA_FIS__SITUACAO_TRIBUTARIA_IPI"},
+        {"natureza_operacao.csv", "KORVA_MAT__NATUREZA_OPERACAO"},
+        {"instrucao_cobranca.csv", "KORVA_FIN__INSTRUCAO_COBRANCA"},
 };
 
 // Which schema steps a file has had; files made before the first step
@@ -55,12 +55,13 @@ QString readResource(const QString &name)
 sqlite3 *sqliteHandle(const QSqlDatabase &db)
 {
     const QVariant handle = db.driver()->handle();
-    return qstrcmp(handle.typeName(), "sqlite3*") == 0 ? *static_cast<sqlite3 *const *>(handle.constData())
-                                                       : nullptr;
+    return qstrcmp(handle.typeName(), "sqlite3*") == 0
+                   ? *static_cast<sqlite3 *const *>(handle.constData())
+                   : nullptr;
 }
 
 // Runs `work` as one transaction on the file: a failure undoes all of it.
-template <typename Work>
+template<typename Work>
 void inTransaction(const QSqlDatabase &db, Work &&work)
 {
     try {
@@ -78,7 +79,8 @@ const QString busyTimeout = QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000");
 
 } // namespace
 
-HostDatabase::HostDatabase(const QString &path) : m_path(path)
+HostDatabase::HostDatabase(const QString &path)
+    : m_path(path)
 {
     static QAtomicInt counter;
     m_connectionName = QStringLiteral("korva-host-%1").arg(counter.fetchAndAddRelaxed(1));
@@ -86,7 +88,8 @@ HostDatabase::HostDatabase(const QString &path) : m_path(path)
     m_db.setDatabaseName(path);
     m_db.setConnectOptions(busyTimeout);
     if (!m_db.open())
-        throw HostError(QStringLiteral("cannot open the database %1: %2").arg(path, m_db.lastError().text()));
+        throw HostError(QStringLiteral("cannot open the database %1: %2")
+                                .arg(path, m_db.lastError().text()));
 }
 
 void HostDatabase::installDialect()
@@ -105,7 +108,8 @@ HostError HostDatabase::unreadable() const
     const QString reason = QString::fromUtf8(sqlite3_errmsg(handle));
     if (code == SQLITE_BUSY || code == SQLITE_LOCKED)
         return HostError(QStringLiteral("the database %1 is locked by another program (%2); "
-                                        "try again once it is free").arg(m_path, reason));
+                                        "try again once it is free")
+                                 .arg(m_path, reason));
     return HostError(QStringLiteral("cannot read the database %1: %2").arg(m_path, reason));
 }
 
@@ -142,8 +146,9 @@ std::unique_ptr<HostDatabase> HostDatabase::open(const QString &path)
     // Read with its error kept: a file that cannot be read now is not a
     // foreign file.
     QSqlQuery tables(database->m_db);
-    if (!tables.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' "
-                                    "AND UPPER(name) IN ('DIALECT_ROUTINE', 'KORVA_FIS__CTE_REGRA')"))
+    if (!tables.exec(
+                QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' "
+                               "AND UPPER(name) IN ('DIALECT_ROUTINE', 'KORVA_FIS__CTE_REGRA')"))
         || !tables.next())
         throw database->unreadable();
     if (tables.value(0).toInt() != 2)
@@ -163,18 +168,21 @@ std::unique_ptr<HostDatabase> HostDatabase::openOrCreate(const QString &path, bo
 void HostDatabase::seed()
 {
     inTransaction(m_db, [this] {
-        QStringList scripts = QDir(resourceRoot + QStringLiteral("/schema")).entryList({QStringLiteral("*.sql")});
+        QStringList scripts = QDir(resourceRoot + QStringLiteral("/schema"))
+                                      .entryList({QStringLiteral("*.sql")});
         scripts.sort();
         for (const QString &script : scripts)
             runScript(resourceRoot + QStringLiteral("/schema/") + script);
         for (const auto &[file, table] : csvTables)
-            loadCsv(resourceRoot + QStringLiteral("/data/") + QLatin1StringView(file), QLatin1StringView(table));
+            loadCsv(resourceRoot + QStringLiteral("/data/") + QLatin1StringView(file),
+                    QLatin1StringView(table));
         for (const SchemaStep &step : schemaSteps())
             applyStep(step);
         runScript(resourceRoot + QStringLiteral("/data/seed.sql"));
 
         QSqlQuery logo(m_db);
-        logo.prepare(QStringLiteral("UPDATE KORVA_FIS__EMPRESA SET LOGOTIPO = ? WHERE CODIGO_EMPRESA = 1"));
+        logo.prepare(QStringLiteral(
+                "UPDATE KORVA_FIS__EMPRESA SET LOGOTIPO = ? WHERE CODIGO_EMPRESA = 1"));
         logo.addBindValue(CompanyLogo::png());
         if (!logo.exec())
             throw HostError(logo.lastError().text());
@@ -193,7 +201,9 @@ QStringList HostDatabase::upgrade()
             inTransaction(m_db, [&] { applyStep(step); });
         } catch (const HostError &failure) {
             throw HostError(QStringLiteral("cannot bring %1 up to schema step %2 (%3): %4")
-                                .arg(m_path).arg(step.version).arg(step.name, failure.message()));
+                                    .arg(m_path)
+                                    .arg(step.version)
+                                    .arg(step.name, failure.message()));
         }
         applied.append(step.name);
     }
@@ -205,8 +215,10 @@ int HostDatabase::schemaVersion()
     if (!m_db.tables().contains(QStringLiteral("HOST_SCHEMA_STEP"), Qt::CaseInsensitive))
         return 0;
     QSqlQuery query(m_db);
-    if (!query.exec(QStringLiteral("SELECT COALESCE(MAX(VERSION), 0) FROM HOST_SCHEMA_STEP")) || !query.next())
-        throw HostError(QStringLiteral("cannot read the schema steps of %1: %2").arg(m_path, query.lastError().text()));
+    if (!query.exec(QStringLiteral("SELECT COALESCE(MAX(VERSION), 0) FROM HOST_SCHEMA_STEP"))
+        || !query.next())
+        throw HostError(QStringLiteral("cannot read the schema steps of %1: %2")
+                                .arg(m_path, query.lastError().text()));
     return query.value(0).toInt();
 }
 
@@ -254,22 +266,29 @@ void HostDatabase::loadCsv(const QString &resource, const QString &table)
     for (const QString &column : rows.first().fields)
         columns.append(column.trimmed().toUpper());
     QSqlQuery insert(m_db);
-    const QString placeholders = QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(','));
+    const QString placeholders = QStringList(columns.size(), QStringLiteral("?"))
+                                         .join(QLatin1Char(','));
     if (!insert.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                            .arg(table, columns.join(QLatin1Char(',')), placeholders)))
+                                .arg(table, columns.join(QLatin1Char(',')), placeholders)))
         throw HostError(QStringLiteral("%1: %2").arg(source, insert.lastError().text()));
     for (qsizetype row = 1; row < rows.size(); ++row) {
         const korva::db::CsvText::Record &record = rows.at(row);
         if (record.fields.size() != columns.size())
             throw HostError(QStringLiteral("%1, line %2: %3 fields where the header has %4")
-                                .arg(source).arg(record.line).arg(record.fields.size()).arg(columns.size()));
+                                    .arg(source)
+                                    .arg(record.line)
+                                    .arg(record.fields.size())
+                                    .arg(columns.size()));
         // Some official texts end in a line break or a space: not part of the value.
         for (const QString &field : record.fields) {
             const QString value = field.trimmed();
             insert.addBindValue(value.isEmpty() ? QVariant() : QVariant(value));
         }
         if (!insert.exec())
-            throw HostError(QStringLiteral("%1, line %2: %3").arg(source).arg(record.line).arg(insert.lastError().text()));
+            throw HostError(QStringLiteral("%1, line %2: %3")
+                                    .arg(source)
+                                    .arg(record.line)
+                                    .arg(insert.lastError().text()));
     }
 }
 
@@ -292,7 +311,9 @@ StatementResult HostDatabase::execute(const QString &oracleSql, const QVariantMa
     }
 }
 
-void HostDatabase::executeOne(const QString &statement, const QVariantMap &parameters, StatementResult *result)
+void HostDatabase::executeOne(const QString &statement,
+                              const QVariantMap &parameters,
+                              StatementResult *result)
 {
     QSqlQuery query(m_db);
     if (!query.prepare(statement))

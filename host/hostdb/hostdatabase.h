@@ -64,7 +64,9 @@ private:
     void installDialect();
     // The last failure of the connection, naming a lock as a lock.
     HostError unreadable() const;
-    void executeOne(const QString &statement, const QVariantMap &parameters, StatementResult *result);
+    void executeOne(const QString &statement,
+                    const QVariantMap &parameters,
+                    StatementResult *result);
     void runScript(const QString &resource);
     void loadCsv(const QString &resource, const QString &table);
     void seed();

@@ -10,7 +10,9 @@ namespace korva::host {
 class HostError : public std::runtime_error
 {
 public:
-    explicit HostError(const QString &message) : std::runtime_error(message.toStdString()) {}
+    explicit HostError(const QString &message)
+        : std::runtime_error(message.toStdString())
+    {}
     QString message() const { return QString::fromStdString(what()); }
 };
 

@@ -14,7 +14,8 @@ const QString kHistory = QStringLiteral("KORVA_FIS__CTE_REGRA_HISTORICO");
 const QString kSequence = QStringLiteral("KORVA_FIS.SQ_CTE_REGRA_HISTORICO");
 
 // What the server's SYSDATE and USER read on this file.
-const QString kUser = QStringLiteral("(SELECT USER_NAME FROM KORVA__KORVA_SESSION_USER WHERE ID = 1)");
+const QString kUser = QStringLiteral(
+        "(SELECT USER_NAME FROM KORVA__KORVA_SESSION_USER WHERE ID = 1)");
 
 QStringList queryColumn(QSqlDatabase &db, const QString &sql)
 {
@@ -31,26 +32,36 @@ QStringList queryColumn(QSqlDatabase &db, const QString &sql)
 // draws it; the insert takes the value just drawn.
 QString drawNumber()
 {
-    return QStringLiteral("    UPDATE DIALECT_SEQUENCE SET LAST_VALUE = LAST_VALUE + INCREMENT_BY WHERE NAME = '%1';\n")
-        .arg(kSequence);
+    return QStringLiteral("    UPDATE DIALECT_SEQUENCE SET LAST_VALUE = LAST_VALUE + INCREMENT_BY "
+                          "WHERE NAME = '%1';\n")
+            .arg(kSequence);
 }
 
-QString insertRows(const QString &id, const QString &kind, const QString &clock, const QString &user,
+QString insertRows(const QString &id,
+                   const QString &kind,
+                   const QString &clock,
+                   const QString &user,
                    const QString &changes)
 {
-    return QStringLiteral("    INSERT INTO %1 (ID_CTE_REGRA, NUMERO_ALTERACAO, DATA_HORA, USUARIO, TIPO, COLUNA,"
-                          " VALOR_ANTERIOR, VALOR_NOVO)\n"
-                          "    SELECT %2, S.LAST_VALUE, %3, %4, '%5', C.COLUNA, C.ANTERIOR, C.NOVO\n"
-                          "      FROM DIALECT_SEQUENCE S, (%6) C\n"
-                          "     WHERE S.NAME = '%7';\n")
-        .arg(kHistory, id, clock, user, kind, changes, kSequence);
+    return QStringLiteral(
+                   "    INSERT INTO %1 (ID_CTE_REGRA, NUMERO_ALTERACAO, DATA_HORA, USUARIO, TIPO, "
+                   "COLUNA,"
+                   " VALOR_ANTERIOR, VALOR_NOVO)\n"
+                   "    SELECT %2, S.LAST_VALUE, %3, %4, '%5', C.COLUNA, C.ANTERIOR, C.NOVO\n"
+                   "      FROM DIALECT_SEQUENCE S, (%6) C\n"
+                   "     WHERE S.NAME = '%7';\n")
+            .arg(kHistory, id, clock, user, kind, changes, kSequence);
 }
 
 // One row of the changes a trigger records: the column, its old and new
 // value as text, when `condition` holds.
-QString change(const QString &column, const QString &oldValue, const QString &newValue, const QString &condition)
+QString change(const QString &column,
+               const QString &oldValue,
+               const QString &newValue,
+               const QString &condition)
 {
-    return QStringLiteral("SELECT '%1' COLUNA, %2 ANTERIOR, %3 NOVO WHERE %4").arg(column, oldValue, newValue, condition);
+    return QStringLiteral("SELECT '%1' COLUNA, %2 ANTERIOR, %3 NOVO WHERE %4")
+            .arg(column, oldValue, newValue, condition);
 }
 
 QString asText(const QString &value)
@@ -60,7 +71,9 @@ QString asText(const QString &value)
 
 // The statements that drop and make the three triggers; `clock` and `user`
 // are the expressions of the server's time and the session's user.
-QStringList triggerStatements(const QStringList &ruleColumns, const QString &clock, const QString &user)
+QStringList triggerStatements(const QStringList &ruleColumns,
+                              const QString &clock,
+                              const QString &user)
 {
     QStringList updated;
     QStringList deleted;
@@ -71,30 +84,51 @@ QStringList triggerStatements(const QStringList &ruleColumns, const QString &clo
         const QString changed = QStringLiteral("%1 IS NOT %2").arg(oldValue, newValue);
         differs.append(changed);
         updated.append(change(column, asText(oldValue), asText(newValue), changed));
-        deleted.append(change(column, asText(oldValue), QStringLiteral("NULL"), oldValue + QStringLiteral(" IS NOT NULL")));
+        deleted.append(change(column,
+                              asText(oldValue),
+                              QStringLiteral("NULL"),
+                              oldValue + QStringLiteral(" IS NOT NULL")));
     }
     const QString union_ = QStringLiteral("\n              UNION ALL ");
     const QString clockValue = QLatin1Char('(') + clock + QLatin1Char(')');
     return {
-        QStringLiteral("DROP TRIGGER IF EXISTS %1_I").arg(kHistory),
-        QStringLiteral("DROP TRIGGER IF EXISTS %1_U").arg(kHistory),
-        QStringLiteral("DROP TRIGGER IF EXISTS %1_D").arg(kHistory),
-        // An insert is one row: the values it wrote are the rule's until a
-        // later change records what they were.
-        QStringLiteral("CREATE TRIGGER %1_I AFTER INSERT ON %2 FOR EACH ROW\nBEGIN\n%3%4END")
-            .arg(kHistory, kRules, drawNumber(),
-                 insertRows(QStringLiteral("NEW.ID_CTE_REGRA"), QStringLiteral("I"), clockValue, user,
-                            QStringLiteral("SELECT NULL COLUNA, NULL ANTERIOR, NULL NOVO"))),
-        // A save that changes nothing records nothing and draws no number.
-        QStringLiteral("CREATE TRIGGER %1_U AFTER UPDATE ON %2 FOR EACH ROW\nWHEN %3\nBEGIN\n%4%5END")
-            .arg(kHistory, kRules, differs.join(QStringLiteral("\n  OR ")), drawNumber(),
-                 insertRows(QStringLiteral("NEW.ID_CTE_REGRA"), QStringLiteral("U"), clockValue, user,
-                            updated.join(union_))),
-        // A deleted rule stays readable: every value it held.
-        QStringLiteral("CREATE TRIGGER %1_D AFTER DELETE ON %2 FOR EACH ROW\nBEGIN\n%3%4END")
-            .arg(kHistory, kRules, drawNumber(),
-                 insertRows(QStringLiteral("OLD.ID_CTE_REGRA"), QStringLiteral("D"), clockValue, user,
-                            deleted.join(union_))),
+            QStringLiteral("DROP TRIGGER IF EXISTS %1_I").arg(kHistory),
+            QStringLiteral("DROP TRIGGER IF EXISTS %1_U").arg(kHistory),
+            QStringLiteral("DROP TRIGGER IF EXISTS %1_D").arg(kHistory),
+            // An insert is one row: the values it wrote are the rule's until a
+            // later change records what they were.
+            QStringLiteral("CREATE TRIGGER %1_I AFTER INSERT ON %2 FOR EACH ROW\nBEGIN\n%3%4END")
+                    .arg(kHistory,
+                         kRules,
+                         drawNumber(),
+                         insertRows(QStringLiteral("NEW.ID_CTE_REGRA"),
+                                    QStringLiteral("I"),
+                                    clockValue,
+                                    user,
+                                    QStringLiteral(
+                                            "SELECT NULL COLUNA, NULL ANTERIOR, NULL NOVO"))),
+            // A save that changes nothing records nothing and draws no number.
+            QStringLiteral(
+                    "CREATE TRIGGER %1_U AFTER UPDATE ON %2 FOR EACH ROW\nWHEN %3\nBEGIN\n%4%5END")
+                    .arg(kHistory,
+                         kRules,
+                         differs.join(QStringLiteral("\n  OR ")),
+                         drawNumber(),
+                         insertRows(QStringLiteral("NEW.ID_CTE_REGRA"),
+                                    QStringLiteral("U"),
+                                    clockValue,
+                                    user,
+                                    updated.join(union_))),
+            // A deleted rule stays readable: every value it held.
+            QStringLiteral("CREATE TRIGGER %1_D AFTER DELETE ON %2 FOR EACH ROW\nBEGIN\n%3%4END")
+                    .arg(kHistory,
+                         kRules,
+                         drawNumber(),
+                         insertRows(QStringLiteral("OLD.ID_CTE_REGRA"),
+                                    QStringLiteral("D"),
+                                    clockValue,
+                                    user,
+                                    deleted.join(union_))),
     };
 }
 
@@ -104,14 +138,18 @@ void RuleHistoryTriggers::rebuild(QSqlDatabase &db)
 {
     if (!db.tables().contains(kHistory, Qt::CaseInsensitive))
         return;
-    const QStringList columns = queryColumn(db, QStringLiteral("SELECT name FROM pragma_table_info('%1') ORDER BY cid").arg(kRules));
-    const QStringList clock = queryColumn(db, QStringLiteral("SELECT BODY FROM DIALECT_ROUTINE WHERE NAME = 'SYSDATE' AND STEP = 1"));
+    const QStringList columns = queryColumn(
+            db, QStringLiteral("SELECT name FROM pragma_table_info('%1') ORDER BY cid").arg(kRules));
+    const QStringList clock = queryColumn(
+            db,
+            QStringLiteral("SELECT BODY FROM DIALECT_ROUTINE WHERE NAME = 'SYSDATE' AND STEP = 1"));
     if (columns.isEmpty() || clock.isEmpty())
         throw HostError(QStringLiteral("the rule table or the server clock is missing"));
     for (const QString &statement : triggerStatements(columns, clock.first(), kUser)) {
         QSqlQuery query(db);
         if (!query.exec(statement))
-            throw HostError(QStringLiteral("the rule history triggers: %1").arg(query.lastError().text()));
+            throw HostError(
+                    QStringLiteral("the rule history triggers: %1").arg(query.lastError().text()));
     }
 }
 

@@ -10,12 +10,13 @@ QString SchemaStep::script() const
 const QList<SchemaStep> &schemaSteps()
 {
     static const QList<SchemaStep> steps = {
-        {1, QStringLiteral("ibs_cbs"),
-         {{QStringLiteral("situacao_tributaria_ibs_cbs.csv"),
-           QStringLiteral("KORVA_FIS__SITUACAO_TRIBUTARIA_IBS_CBS")},
-          {QStringLiteral("classificacao_tributaria_ibs_cbs.csv"),
-           QStringLiteral("KORVA_FIS__CLASSIFICACAO_TRIB_IBS_CBS")}}},
-        {2, QStringLiteral("cte_regra_historico"), {}},
+            {1,
+             QStringLiteral("ibs_cbs"),
+             {{QStringLiteral("situacao_tributaria_ibs_cbs.csv"),
+               QStringLiteral("KORVA_FIS__SITUACAO_TRIBUTARIA_IBS_CBS")},
+              {QStringLiteral("classificacao_tributaria_ibs_cbs.csv"),
+               QStringLiteral("KORVA_FIS__CLASSIFICACAO_TRIB_IBS_CBS")}}},
+            {2, QStringLiteral("cte_regra_historico"), {}},
     };
     return steps;
 }

@@ -10,7 +10,10 @@
 namespace korva::accounting {
 
 GridFooter::GridFooter(QTableView *view, int column, QWidget *parent)
-    : QWidget(parent), m_view(view), m_column(column), m_label(new QLabel(this))
+    : QWidget(parent)
+    , m_view(view)
+    , m_column(column)
+    , m_label(new QLabel(this))
 {
     const framework::GridStyle style = framework::GridStyle::Default();
     const auto &look = style.look(framework::GridStyle::Role::Footer);

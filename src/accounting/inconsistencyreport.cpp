@@ -37,12 +37,12 @@ struct Column
 // column and moves the later ones right; the description takes what is left.
 constexpr int columnsWidth = 746;
 constexpr Column columns[] = {
-    {"Empresa", "CODIGO_EMPRESA", 0, 50, Qt::AlignRight},
-    {"Data", "DATA", 62, 70, Qt::AlignLeft},
-    {"Chave", "CHAVE", 136, 96, Qt::AlignRight},
-    {"Espécie", "ESPECIE", 244, 80, Qt::AlignLeft},
-    {"Documento", "DOCUMENTO", 330, 92, Qt::AlignLeft},
-    {"Descrição", "DESCRICAO_ERRO", 430, 316, Qt::AlignLeft},
+        {"Empresa", "CODIGO_EMPRESA", 0, 50, Qt::AlignRight},
+        {"Data", "DATA", 62, 70, Qt::AlignLeft},
+        {"Chave", "CHAVE", 136, 96, Qt::AlignRight},
+        {"Espécie", "ESPECIE", 244, 80, Qt::AlignLeft},
+        {"Documento", "DOCUMENTO", 330, 92, Qt::AlignLeft},
+        {"Descrição", "DESCRICAO_ERRO", 430, 316, Qt::AlignLeft},
 };
 
 ReportLine *rule(ReportBand *band, int top, double width, const QColor &color = Qt::black)
@@ -75,7 +75,9 @@ QList<std::pair<int, int>> columnPlaces(const QFont &titleFont)
         const int left = std::max(column.left, firstFree + (column.left - designRight));
         const bool last = &column == &columns[std::size(columns) - 1];
         const int width = last ? columnsWidth - left
-                               : std::max(column.width, textWidth(titleFont, QString::fromUtf8(column.title)) + padding);
+                               : std::max(column.width,
+                                          textWidth(titleFont, QString::fromUtf8(column.title))
+                                                  + padding);
         places.append({left, width});
         firstFree = left + width;
         designRight = column.left + column.width;
@@ -84,7 +86,8 @@ QList<std::pair<int, int>> columnPlaces(const QFont &titleFont)
 }
 } // namespace
 
-InconsistencyReport::InconsistencyReport(QObject *parent) : Report(parent)
+InconsistencyReport::InconsistencyReport(QObject *parent)
+    : Report(parent)
 {
     setObjectName(QStringLiteral("Relatorio"));
     setDocumentName(QStringLiteral("Inconsistências Contábeis"));
@@ -96,8 +99,10 @@ InconsistencyReport::InconsistencyReport(QObject *parent) : Report(parent)
 
     auto *header = new ReportBand(this, ReportBand::Kind::PageHeader, millimetresToPixels(38.1));
     header->setObjectName(QStringLiteral("HeaderBand"));
-    auto *title = label(header, QStringLiteral("Relação Inconsistências Contabilização"),
-                        QRect(0, 4, 0, 28), arial(14, true));
+    auto *title = label(header,
+                        QStringLiteral("Relação Inconsistências Contabilização"),
+                        QRect(0, 4, 0, 28),
+                        arial(14, true));
     title->setAlignToBand(true);
     title->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     rule(header, 38, 1.5);
@@ -105,7 +110,8 @@ InconsistencyReport::InconsistencyReport(QObject *parent) : Report(parent)
     const QFont italic = arial(9, false, true);
     const QString company = QStringLiteral("Empresa:");
     const QString period = QStringLiteral("Período:");
-    const int captionWidth = std::max({58, textWidth(italic, company) + padding, textWidth(italic, period) + padding});
+    const int captionWidth = std::max(
+            {58, textWidth(italic, company) + padding, textWidth(italic, period) + padding});
     const QRect valueBox(captionWidth + 2, 0, columnsWidth - captionWidth - 2, 18);
     label(header, company, QRect(0, 48, captionWidth, 18), italic);
     lblEmpresa = label(header, QString(), valueBox.translated(0, 48), italic);
@@ -119,7 +125,10 @@ InconsistencyReport::InconsistencyReport(QObject *parent) : Report(parent)
     const auto places = columnPlaces(titleFont);
     for (std::size_t i = 0; i < std::size(columns); ++i) {
         const auto [left, width] = places.at(qsizetype(i));
-        auto *heading = label(header, QString::fromUtf8(columns[i].title), QRect(left, 116, width, 20), titleFont);
+        auto *heading = label(header,
+                              QString::fromUtf8(columns[i].title),
+                              QRect(left, 116, width, 20),
+                              titleFont);
         heading->setAlignment(columns[i].alignment | Qt::AlignVCenter);
     }
     rule(header, 138, 1);

@@ -36,18 +36,20 @@ QString messageOf(const std::exception_ptr &error)
 QString recordInconsistenciesBlock()
 {
     return QStringList{QStringLiteral("BEGIN"),
-                       QStringLiteral("  KORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia;"),
+                       QStringLiteral(
+                               "  KORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia;"),
                        QStringLiteral("END;")}
-        .join(QString());
+            .join(QString());
 }
 
 QString clearInconsistenciesBlock()
 {
     return QStringList{QStringLiteral("BEGIN"),
-                       QStringLiteral("  KORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;"),
+                       QStringLiteral(
+                               "  KORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;"),
                        QStringLiteral("  DELETE KORVA_FIS.INCONSISTENCIA_CONTABILIZACAO;"),
                        QStringLiteral("END;")}
-        .join(QString());
+            .join(QString());
 }
 
 void runPostingInconsistencyFlow(const QString &postingError)
@@ -56,10 +58,11 @@ void runPostingInconsistencyFlow(const QString &postingError)
         runBlock(recordInconsistenciesBlock());
     } catch (const std::exception &error) {
         throw std::runtime_error(
-            QStringLiteral("Não foi possível registrar as inconsistências da contabilização.\n%1"
-                           "\n\nErro da contabilização:\n%2")
-                .arg(QString::fromUtf8(error.what()), postingError)
-                .toStdString());
+                QStringLiteral(
+                        "Não foi possível registrar as inconsistências da contabilização.\n%1"
+                        "\n\nErro da contabilização:\n%2")
+                        .arg(QString::fromUtf8(error.what()), postingError)
+                        .toStdString());
     }
 
     QStringList failures;
@@ -71,14 +74,14 @@ void runPostingInconsistencyFlow(const QString &postingError)
             screen->exec();
     } catch (...) {
         failures << QStringLiteral("Não foi possível exibir as inconsistências contábeis.\n%1")
-                        .arg(messageOf(std::current_exception()));
+                            .arg(messageOf(std::current_exception()));
     }
 
     try {
         runBlock(clearInconsistenciesBlock());
     } catch (...) {
         failures << QStringLiteral("Não foi possível limpar as inconsistências contábeis.\n%1")
-                        .arg(messageOf(std::current_exception()));
+                            .arg(messageOf(std::current_exception()));
     }
     if (!failures.isEmpty())
         throw std::runtime_error(failures.join(QStringLiteral("\n\n")).toStdString());

@@ -24,14 +24,16 @@ namespace korva::accounting {
 namespace {
 // The last column takes the rest of the grid.
 constexpr framework::GridColumnLayout gridColumns[] = {
-    {"CODIGO_EMPRESA", "Empresa", 76}, {"DATA", "Data", 74},
-    {"CHAVE", "Chave", 69},            {"ESPECIE", "Espécie", 126},
-    {"DOCUMENTO", "Documento", 146},   {"DESCRICAO", "Descrição", 0},
+        {"CODIGO_EMPRESA", "Empresa", 76},
+        {"DATA", "Data", 74},
+        {"CHAVE", "Chave", 69},
+        {"ESPECIE", "Espécie", 126},
+        {"DOCUMENTO", "Documento", 146},
+        {"DESCRICAO", "Descrição", 0},
 };
 } // namespace
 
-TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistencia(
-    QWidget *parent)
+TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistencia(QWidget *parent)
     : TF_Single_Form5(parent)
 {
     setObjectName(QStringLiteral("F_ProcessarContabilizacaoInconsistencia"));
@@ -41,15 +43,19 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
     resize(885, 560);
 
     toolBarFrame()->addSeparator(QStringLiteral("Separator_Imprime"), 8, true);
-    B_Imprime = toolBarFrame()->addButton(QStringLiteral("B_Imprime"), QStringLiteral("icon_imprime"));
+    B_Imprime = toolBarFrame()->addButton(QStringLiteral("B_Imprime"),
+                                          QStringLiteral("icon_imprime"));
     B_Imprime->setText(QStringLiteral("&Imprime"));
     B_Imprime->setToolTip(QStringLiteral("Imprimir o relatório"));
-    framework::connectGuarded(B_Imprime, &QToolButton::clicked, this, [this](bool) { B_ImprimeClick(); });
+    framework::connectGuarded(B_Imprime, &QToolButton::clicked, this, [this](bool) {
+        B_ImprimeClick();
+    });
 
     Q_Inconsistencia = new db::Query(this);
     Q_Inconsistencia->setObjectName(QStringLiteral("Q_Inconsistencia"));
     Q_Inconsistencia->setDatabaseName(db::kDatabaseAlias);
-    Q_Inconsistencia->SQL() << QStringLiteral("select i.*, substr(i.descricao_erro, 1, 250) descricao")
+    Q_Inconsistencia->SQL() << QStringLiteral(
+            "select i.*, substr(i.descricao_erro, 1, 250) descricao")
                             << QStringLiteral("  from KORVA_FIS.INCONSISTENCIA_CONTABILIZACAO i")
                             << QStringLiteral(" order by i.data, i.especie");
     DS_Inconsistencia = new db::DataSource(Q_Inconsistencia, this);

@@ -9,8 +9,11 @@
 
 namespace korva::cte_rules {
 
-QVariant BeforePostSteps::lookUp(const QString &table, const QString &column, const QString &keyColumn,
-                                 const QString &filter, const QVariant &key) const
+QVariant BeforePostSteps::lookUp(const QString &table,
+                                 const QString &column,
+                                 const QString &keyColumn,
+                                 const QString &filter,
+                                 const QVariant &key) const
 {
     return routines::BuscaCampo(table, column, keyColumn, filter, key);
 }
@@ -47,7 +50,8 @@ void ScreenBeforePostSteps::failUnlessFocused(const QString &message, const char
     throw framework::SilentAbort();
 }
 
-void ScreenBeforePostSteps::failUnlessReadOnly(const QString &message, const char *controlName,
+void ScreenBeforePostSteps::failUnlessReadOnly(const QString &message,
+                                               const char *controlName,
                                                const char *) const
 {
     auto *target = qobject_cast<QLineEdit *>(control(controlName));

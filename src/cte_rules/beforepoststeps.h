@@ -23,7 +23,9 @@ namespace korva::cte_rules {
 class BeforePostSteps
 {
 public:
-    explicit BeforePostSteps(db::DataSet &row) : m_row(row) {}
+    explicit BeforePostSteps(db::DataSet &row)
+        : m_row(row)
+    {}
     virtual ~BeforePostSteps() = default;
 
     db::DataSet &row() const { return m_row; }
@@ -44,23 +46,35 @@ public:
         return !rate.IsNull() && (rate.AsFloat() < 0 || rate.AsFloat() > 100);
     }
     // What BuscaCampo finds for the row's code.
-    virtual QVariant lookUp(const QString &table, const QString &column, const QString &keyColumn,
-                            const QString &filter, const QVariant &key) const;
-    bool unregistered(const char *table, const char *keyColumn, const char *filter, const char *codeField) const
+    virtual QVariant lookUp(const QString &table,
+                            const QString &column,
+                            const QString &keyColumn,
+                            const QString &filter,
+                            const QVariant &key) const;
+    bool unregistered(const char *table,
+                      const char *keyColumn,
+                      const char *filter,
+                      const char *codeField) const
     {
-        return lookUp(QLatin1String(table), QStringLiteral("DESCRICAO"), QLatin1String(keyColumn),
-                      QLatin1String(filter), field(codeField).Value())
-            .isNull();
+        return lookUp(QLatin1String(table),
+                      QStringLiteral("DESCRICAO"),
+                      QLatin1String(keyColumn),
+                      QLatin1String(filter),
+                      field(codeField).Value())
+                .isNull();
     }
     virtual IbsCbsClassification classification(const QString &code) const;
 
     // F1: focus first, then always tell.
-    [[noreturn]] virtual void failFocusing(const QString &message, const char *controlName) const = 0;
+    [[noreturn]] virtual void failFocusing(const QString &message,
+                                           const char *controlName) const = 0;
     // F2: an edit holding the focus has just told the user through its own
     // exit check.
-    [[noreturn]] virtual void failUnlessFocused(const QString &message, const char *controlName) const = 0;
+    [[noreturn]] virtual void failUnlessFocused(const QString &message,
+                                                const char *controlName) const = 0;
     // F3: a read-only rate is one the tax situation keeps at 0.
-    virtual void failUnlessReadOnly(const QString &message, const char *controlName,
+    virtual void failUnlessReadOnly(const QString &message,
+                                    const char *controlName,
                                     const char *rateField) const = 0;
     // F4, with an information box.
     [[noreturn]] virtual void failInRange(const QString &message, const char *controlName) const = 0;
@@ -76,11 +90,17 @@ private:
 class ScreenBeforePostSteps : public BeforePostSteps
 {
 public:
-    ScreenBeforePostSteps(db::DataSet &row, QWidget &detail) : BeforePostSteps(row), m_detail(detail) {}
+    ScreenBeforePostSteps(db::DataSet &row, QWidget &detail)
+        : BeforePostSteps(row)
+        , m_detail(detail)
+    {}
 
     [[noreturn]] void failFocusing(const QString &message, const char *controlName) const override;
-    [[noreturn]] void failUnlessFocused(const QString &message, const char *controlName) const override;
-    void failUnlessReadOnly(const QString &message, const char *controlName, const char *rateField) const override;
+    [[noreturn]] void failUnlessFocused(const QString &message,
+                                        const char *controlName) const override;
+    void failUnlessReadOnly(const QString &message,
+                            const char *controlName,
+                            const char *rateField) const override;
     [[noreturn]] void failInRange(const QString &message, const char *controlName) const override;
     [[noreturn]] void failHere(const QString &message) const override;
     void unlessConfirmed(const QString &question, const char *controlName) const override;

@@ -37,7 +37,12 @@ protected:
         QPainter painter(this);
         const QRect area = contentsRect();
         const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, area.width());
-        style()->drawItemText(&painter, area, int(alignment()), palette(), isEnabled(), shown,
+        style()->drawItemText(&painter,
+                              area,
+                              int(alignment()),
+                              palette(),
+                              isEnabled(),
+                              shown,
                               foregroundRole());
     }
 
@@ -143,7 +148,9 @@ void alignLabelColumns(QWidget &page)
         grid->setColumnMinimumWidth(0, widest);
 }
 
-FieldRows::FieldRows(QWidget &owner) : m_grid(new QGridLayout(&owner)), m_owner(owner)
+FieldRows::FieldRows(QWidget &owner)
+    : m_grid(new QGridLayout(&owner))
+    , m_owner(owner)
 {
     m_grid->setHorizontalSpacing(6);
     m_grid->setVerticalSpacing(4);

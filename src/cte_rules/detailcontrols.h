@@ -18,7 +18,7 @@ class DbText;
 // every page looks alike.
 namespace korva::cte_rules {
 
-template <typename Widget>
+template<typename Widget>
 Widget *named(Widget *widget, const QString &name, const QString &field = {})
 {
     widget->setObjectName(name);
@@ -57,7 +57,9 @@ public:
     QGridLayout &grid() { return *m_grid; }
 
     // Each returns the row's label.
-    QLabel *code(const QString &label, framework::DbEdit *edit, QToolButton *button,
+    QLabel *code(const QString &label,
+                 framework::DbEdit *edit,
+                 QToolButton *button,
                  framework::DbText *text);
     QLabel *rate(const QString &label, framework::DbEdit *edit);
 

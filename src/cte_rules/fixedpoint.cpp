@@ -52,7 +52,7 @@ Rate rateOf(double percent)
 std::optional<qint64> parseScaled(const QString &text, int decimals)
 {
     static const QRegularExpression number(
-        QStringLiteral("^(\\d{1,3}(?:\\.\\d{3})+|\\d+)(?:,(\\d*))?$"));
+            QStringLiteral("^(\\d{1,3}(?:\\.\\d{3})+|\\d+)(?:,(\\d*))?$"));
     const QRegularExpressionMatch read = number.match(text.trimmed());
     if (!read.hasMatch() || read.captured(2).size() > decimals)
         return std::nullopt;

@@ -25,11 +25,13 @@ std::optional<CodeTable> codeTableOf(const QString &column)
         if (code.field == column)
             return CodeTable{code.table, code.keyColumn, code.descriptionColumn};
     if (column == QLatin1String("SITUACAO_TRIBUTARIA_IBS_CBS"))
-        return CodeTable{QLatin1String(IbsCbsChecks::kSituationTable), QLatin1String(IbsCbsChecks::kSituationKey),
+        return CodeTable{QLatin1String(IbsCbsChecks::kSituationTable),
+                         QLatin1String(IbsCbsChecks::kSituationKey),
                          QStringLiteral("DESCRICAO")};
     if (column == QLatin1String("CLASSIFICACAO_TRIB_IBS_CBS"))
         return CodeTable{QLatin1String(IbsCbsChecks::kClassificationTable),
-                         QLatin1String(IbsCbsChecks::kClassificationKey), QStringLiteral("DESCRICAO")};
+                         QLatin1String(IbsCbsChecks::kClassificationKey),
+                         QStringLiteral("DESCRICAO")};
     return std::nullopt;
 }
 
@@ -44,10 +46,13 @@ QString HistoryValueText::text(const QString &column, const QVariant &value)
         // The history keeps numbers with a point, as the server writes them.
         bool isNumber = false;
         const double rate = stored.toDouble(&isNumber);
-        return isNumber ? db::DisplayFormat::formatNumber(rate, RegraCTeSql::rateDisplayFormat()) : stored;
+        return isNumber ? db::DisplayFormat::formatNumber(rate, RegraCTeSql::rateDisplayFormat())
+                        : stored;
     }
     if (RuleFile::isFlag(column))
-        return stored == QLatin1String("1") ? QStringLiteral("Sim") : stored == QLatin1String("0") ? QStringLiteral("Não") : stored;
+        return stored == QLatin1String("1")   ? QStringLiteral("Sim")
+               : stored == QLatin1String("0") ? QStringLiteral("Não")
+                                              : stored;
     if (column == QLatin1String("FORMA_CALCULO_DIFAL"))
         return stored == QLatin1String("U")   ? QStringLiteral("Base Única (Por Fora)")
                : stored == QLatin1String("D") ? QStringLiteral("Base Dupla (Por Dentro)")
@@ -66,9 +71,14 @@ QString HistoryValueText::codeWithDescription(const QString &column, const QStri
         return *known;
     const CodeTable table = *codeTableOf(column);
     // A code no longer registered still shows what it was.
-    const QVariant description =
-        routines::BuscaCampo(table.table, table.descriptionColumn, table.keyColumn, {}, code);
-    const QString shown = description.isNull() ? code : code + QStringLiteral(" - ") + description.toString();
+    const QVariant description = routines::BuscaCampo(table.table,
+                                                      table.descriptionColumn,
+                                                      table.keyColumn,
+                                                      {},
+                                                      code);
+    const QString shown = description.isNull()
+                                  ? code
+                                  : code + QStringLiteral(" - ") + description.toString();
     m_descriptions.insert(key, shown);
     return shown;
 }

@@ -23,14 +23,18 @@ void checkIbsCbs(const BeforePostSteps &s)
                   {"ALIQUOTA_IBS_MUN", IbsCbsText::MunicipalIbsRateRange, "edtAliqIbsMun"},
                   {"ALIQUOTA_CBS", IbsCbsText::CbsRateRange, "edtAliqCbs"},
                   {"PERC_DIFERIMENTO_IBS_UF", IbsCbsText::StateIbsDeferralRange, "edtDifIbsUf"},
-                  {"PERC_DIFERIMENTO_IBS_MUN", IbsCbsText::MunicipalIbsDeferralRange, "edtDifIbsMun"},
+                  {"PERC_DIFERIMENTO_IBS_MUN",
+                   IbsCbsText::MunicipalIbsDeferralRange,
+                   "edtDifIbsMun"},
                   {"PERC_DIFERIMENTO_CBS", IbsCbsText::CbsDeferralRange, "edtDifCbs"}};
     for (const auto &range : ranges)
         if (s.outOfRange(range.field))
             s.failInRange(ibsCbsText(range.message), range.edit);
     // A code the user left standing after its exit check refused it.
     if (!situation.isEmpty()
-        && s.unregistered(IbsCbsChecks::kSituationTable, IbsCbsChecks::kSituationKey, "",
+        && s.unregistered(IbsCbsChecks::kSituationTable,
+                          IbsCbsChecks::kSituationKey,
+                          "",
                           "SITUACAO_TRIBUTARIA_IBS_CBS"))
         s.failUnlessFocused(ibsCbsText(IbsCbsText::UnknownSituation), "edtCstIbsCbs");
     if (!classification.isEmpty())

@@ -39,10 +39,11 @@ IbsCbsClassification IbsCbsClassification::read(const QString &code)
     db::Query query;
     query.setDatabaseName(db::kDatabaseAlias);
     query.SQL() = QStringList{
-        QStringLiteral(" select /*PRG#9106*/ descricao, perc_reducao_ibs, perc_reducao_cbs,"),
-        QStringLiteral("        case when %1 then 1 else 0 end usavel_cte").arg(QLatin1String(IbsCbsChecks::kUsableInCte)),
-        QStringLiteral("   from korva_fis.classificacao_trib_ibs_cbs "),
-        QStringLiteral("  where codigo_classificacao = :classificacao ")};
+            QStringLiteral(" select /*PRG#9106*/ descricao, perc_reducao_ibs, perc_reducao_cbs,"),
+            QStringLiteral("        case when %1 then 1 else 0 end usavel_cte")
+                    .arg(QLatin1String(IbsCbsChecks::kUsableInCte)),
+            QStringLiteral("   from korva_fis.classificacao_trib_ibs_cbs "),
+            QStringLiteral("  where codigo_classificacao = :classificacao ")};
     query.ParamByName(QStringLiteral("classificacao")).setAsString(code.trimmed());
     query.Open();
     if (query.IsEmpty())
@@ -55,7 +56,8 @@ IbsCbsClassification IbsCbsClassification::read(const QString &code)
     return classification;
 }
 
-std::optional<IbsCbsText> IbsCbsClassification::faultUnder(const QString &code, const QString &situation) const
+std::optional<IbsCbsText> IbsCbsClassification::faultUnder(const QString &code,
+                                                           const QString &situation) const
 {
     if (!registered)
         return IbsCbsText::UnknownClassification;
@@ -71,7 +73,9 @@ TaxType ibsCbsIndicators(const QString &situation)
     return taxRateRule(kSituationField).readType(situation);
 }
 
-IbsCbsChecks::IbsCbsChecks(TF_RegrasCTeDetalhe &form) : m_form(form) {}
+IbsCbsChecks::IbsCbsChecks(TF_RegrasCTeDetalhe &form)
+    : m_form(form)
+{}
 
 bool IbsCbsChecks::appliesTo(const db::DataSet *row)
 {
@@ -85,9 +89,11 @@ void IbsCbsChecks::situationExit()
     if (m_form.edtCstIbsCbs->text().trimmed().isEmpty()) {
         description.Clear();
     } else {
-        const QVariant found = routines::BuscaCampo(QLatin1String(kSituationTable), QStringLiteral("DESCRICAO"),
-                                                  QLatin1String(kSituationKey), {},
-                                                  row.FieldByName(kSituationField).Value());
+        const QVariant found = routines::BuscaCampo(QLatin1String(kSituationTable),
+                                                    QStringLiteral("DESCRICAO"),
+                                                    QLatin1String(kSituationKey),
+                                                    {},
+                                                    row.FieldByName(kSituationField).Value());
         if (found.isNull()) {
             UserFeedback::warning(&m_form, ibsCbsText(IbsCbsText::UnknownSituation));
             description.Clear();
@@ -130,7 +136,8 @@ void IbsCbsChecks::classificationExit()
             description.setAsString(m_classification.description);
         else
             description.Clear();
-        const auto fault = m_classification.faultUnder(code, row.FieldByName(kSituationField).AsString());
+        const auto fault = m_classification.faultUnder(code,
+                                                       row.FieldByName(kSituationField).AsString());
         if (fault) {
             UserFeedback::warning(&m_form, ibsCbsText(*fault));
             UserFeedback::focusIfPossible(m_form.edtClassTrib);
@@ -156,7 +163,9 @@ void IbsCbsChecks::showRates()
                      {m_form.txtAliqEfetCbs, "ALIQUOTA_CBS", m_classification.reductionCbs}};
     for (const auto &[text, rate, reduction] : effective) {
         const db::Field *value = m_row->FindField(QLatin1String(rate));
-        text->setText(!value || value->IsNull() ? QString() : percent(value->AsFloat() * (1 - reduction / 100)));
+        text->setText(!value || value->IsNull()
+                              ? QString()
+                              : percent(value->AsFloat() * (1 - reduction / 100)));
     }
 }
 

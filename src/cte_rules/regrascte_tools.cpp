@@ -32,7 +32,9 @@ namespace korva::cte_rules {
 using framework::connectGuarded;
 using T = RuleToolText;
 
-RegrasCTeTools::RegrasCTeTools(TF_RegrasCTe &list) : QObject(&list), m_list(list)
+RegrasCTeTools::RegrasCTeTools(TF_RegrasCTe &list)
+    : QObject(&list)
+    , m_list(list)
 {
     addButtons();
     translate();
@@ -45,8 +47,11 @@ RegrasCTeTools::RegrasCTeTools(TF_RegrasCTe &list) : QObject(&list), m_list(list
     connectGuarded(B_Historico, &QToolButton::clicked, this, [this](bool) { B_HistoricoClick(); });
     connectGuarded(B_Exportar, &QToolButton::clicked, this, [this](bool) { B_ExportarClick(); });
     connectGuarded(B_Importar, &QToolButton::clicked, this, [this](bool) { B_ImportarClick(); });
-    const std::pair<framework::MenuAction *, framework::ToolBarButton *> items[] = {
-        {Copiar1, B_Copiar}, {Historico1, B_Historico}, {Exportar1, B_Exportar}, {Importar1, B_Importar}};
+    const std::pair<framework::MenuAction *, framework::ToolBarButton *> items[]
+            = {{Copiar1, B_Copiar},
+               {Historico1, B_Historico},
+               {Exportar1, B_Exportar},
+               {Importar1, B_Importar}};
     for (const auto &[item, button] : items)
         connectGuarded(item, &QAction::triggered, this, [button](bool) { button->click(); });
 }
@@ -55,22 +60,45 @@ void RegrasCTeTools::addButtons()
 {
     framework::ToolBarFrame &bar = *m_list.toolBarFrame;
     // Copy beside New, Edit and Delete; the others before Exit.
-    B_Copiar = bar.addButton(QStringLiteral("B_Copiar"), QStringLiteral("icon_copiar"), m_list.Template_Separator2);
-    B_Historico = bar.addButton(QStringLiteral("B_Historico"), QStringLiteral("icon_historico"),
+    B_Copiar = bar.addButton(QStringLiteral("B_Copiar"),
+                             QStringLiteral("icon_copiar"),
+                             m_list.Template_Separator2);
+    B_Historico = bar.addButton(QStringLiteral("B_Historico"),
+                                QStringLiteral("icon_historico"),
                                 m_list.Template_Separator3);
     bar.addSeparator(QStringLiteral("Template_Separator4"), 8, true, m_list.Template_Separator3);
-    B_Exportar = bar.addButton(QStringLiteral("B_Exportar"), QStringLiteral("icon_exportar"), m_list.Template_Separator3);
-    B_Importar = bar.addButton(QStringLiteral("B_Importar"), QStringLiteral("icon_importar"), m_list.Template_Separator3);
+    B_Exportar = bar.addButton(QStringLiteral("B_Exportar"),
+                               QStringLiteral("icon_exportar"),
+                               m_list.Template_Separator3);
+    B_Importar = bar.addButton(QStringLiteral("B_Importar"),
+                               QStringLiteral("icon_importar"),
+                               m_list.Template_Separator3);
 
     QMenu *menu = m_list.PopupMenu1;
-    Copiar1 = framework::addMenuItem(menu, QStringLiteral("Copiar1"), QKeySequence(Qt::CTRL | Qt::Key_D), B_Copiar,
-                                     &m_list, m_list.N1);
-    Historico1 = framework::addMenuItem(menu, QStringLiteral("Historico1"), QKeySequence(Qt::CTRL | Qt::Key_H),
-                                        B_Historico, &m_list, m_list.N2);
-    Exportar1 = framework::addMenuItem(menu, QStringLiteral("Exportar1"), QKeySequence(Qt::CTRL | Qt::Key_E),
-                                       B_Exportar, &m_list, m_list.N2);
-    Importar1 = framework::addMenuItem(menu, QStringLiteral("Importar1"), QKeySequence(Qt::CTRL | Qt::Key_I),
-                                       B_Importar, &m_list, m_list.N2);
+    Copiar1 = framework::addMenuItem(menu,
+                                     QStringLiteral("Copiar1"),
+                                     QKeySequence(Qt::CTRL | Qt::Key_D),
+                                     B_Copiar,
+                                     &m_list,
+                                     m_list.N1);
+    Historico1 = framework::addMenuItem(menu,
+                                        QStringLiteral("Historico1"),
+                                        QKeySequence(Qt::CTRL | Qt::Key_H),
+                                        B_Historico,
+                                        &m_list,
+                                        m_list.N2);
+    Exportar1 = framework::addMenuItem(menu,
+                                       QStringLiteral("Exportar1"),
+                                       QKeySequence(Qt::CTRL | Qt::Key_E),
+                                       B_Exportar,
+                                       &m_list,
+                                       m_list.N2);
+    Importar1 = framework::addMenuItem(menu,
+                                       QStringLiteral("Importar1"),
+                                       QKeySequence(Qt::CTRL | Qt::Key_I),
+                                       B_Importar,
+                                       &m_list,
+                                       m_list.N2);
 }
 
 void RegrasCTeTools::translate()
@@ -122,7 +150,8 @@ void RegrasCTeTools::B_HistoricoClick()
 std::vector<int> RegrasCTeTools::rowsToExport() const
 {
     std::vector<int> rows;
-    for (const QModelIndex &index : m_list.grdRegrasCTeDBTableView1->selectionModel()->selectedRows())
+    for (const QModelIndex &index :
+         m_list.grdRegrasCTeDBTableView1->selectionModel()->selectedRows())
         rows.push_back(index.row());
     if (rows.size() > 1) {
         std::sort(rows.begin(), rows.end());
@@ -138,9 +167,12 @@ void RegrasCTeTools::B_ExportarClick()
     const QString csv = ruleToolText(T::CsvFiles);
     const QString xlsx = ruleToolText(T::XlsxFiles);
     QString chosenFilter = csv;
-    QString path = QFileDialog::getSaveFileName(&m_list, ruleToolText(T::ExportTitle),
-                                                QDir::home().filePath(QStringLiteral("regras-cte.csv")),
-                                                csv + QStringLiteral(";;") + xlsx, &chosenFilter);
+    QString path = QFileDialog::getSaveFileName(&m_list,
+                                                ruleToolText(T::ExportTitle),
+                                                QDir::home().filePath(
+                                                        QStringLiteral("regras-cte.csv")),
+                                                csv + QStringLiteral(";;") + xlsx,
+                                                &chosenFilter);
     if (path.isEmpty())
         return;
     if (QFileInfo(path).suffix().isEmpty())
@@ -153,12 +185,16 @@ void RegrasCTeTools::B_ExportarClick()
         return;
     }
     UserFeedback::information(&m_list,
-                              ruleToolText(T::Exported).arg(QString::number(rows.size()), QDir::toNativeSeparators(path)));
+                              ruleToolText(T::Exported)
+                                      .arg(QString::number(rows.size()),
+                                           QDir::toNativeSeparators(path)));
 }
 
 void RegrasCTeTools::B_ImportarClick()
 {
-    const QString path = QFileDialog::getOpenFileName(&m_list, ruleToolText(T::ImportTitle), QDir::homePath(),
+    const QString path = QFileDialog::getOpenFileName(&m_list,
+                                                      ruleToolText(T::ImportTitle),
+                                                      QDir::homePath(),
                                                       ruleToolText(T::CsvFiles));
     if (path.isEmpty())
         return;

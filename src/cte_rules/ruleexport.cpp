@@ -20,7 +20,8 @@ namespace {
 
 RuleFileError cannotWrite(const QString &path, const QString &reason)
 {
-    return RuleFileError(ruleToolText(RuleToolText::CannotWrite).arg(QDir::toNativeSeparators(path), reason));
+    return RuleFileError(
+            ruleToolText(RuleToolText::CannotWrite).arg(QDir::toNativeSeparators(path), reason));
 }
 
 std::vector<int> fieldIndexes(const db::DataSet &rules, const QStringList &columns)
@@ -43,7 +44,9 @@ QString textOf(const QVariant &value)
 
 } // namespace
 
-void RuleExport::write(const QString &path, const db::DataSet &rules, const std::vector<int> &rows,
+void RuleExport::write(const QString &path,
+                       const db::DataSet &rules,
+                       const std::vector<int> &rows,
                        const QStringList &columns)
 {
     if (QFileInfo(path).suffix().compare(QLatin1String("xlsx"), Qt::CaseInsensitive) == 0)
@@ -52,7 +55,9 @@ void RuleExport::write(const QString &path, const db::DataSet &rules, const std:
         writeCsv(path, rules, rows, columns);
 }
 
-void RuleExport::writeCsv(const QString &path, const db::DataSet &rules, const std::vector<int> &rows,
+void RuleExport::writeCsv(const QString &path,
+                          const db::DataSet &rules,
+                          const std::vector<int> &rows,
                           const QStringList &columns)
 {
     const std::vector<int> fields = fieldIndexes(rules, columns);
@@ -72,14 +77,17 @@ void RuleExport::writeCsv(const QString &path, const db::DataSet &rules, const s
         throw cannotWrite(path, file.errorString());
 }
 
-void RuleExport::writeXlsx(const QString &path, const db::DataSet &rules, const std::vector<int> &rows,
+void RuleExport::writeXlsx(const QString &path,
+                           const db::DataSet &rules,
+                           const std::vector<int> &rows,
                            const QStringList &columns)
 {
     if (rows.size() >= LXW_ROW_MAX)
         throw cannotWrite(path, QStringLiteral("%1 > %2").arg(rows.size()).arg(LXW_ROW_MAX - 1));
     const std::vector<int> fields = fieldIndexes(rules, columns);
     // Written beside the file and put in its place once complete.
-    QTemporaryFile partial(QFileInfo(path).absoluteDir().filePath(QStringLiteral(".korva-export-XXXXXX.xlsx")));
+    QTemporaryFile partial(
+            QFileInfo(path).absoluteDir().filePath(QStringLiteral(".korva-export-XXXXXX.xlsx")));
     if (!partial.open())
         throw cannotWrite(path, partial.errorString());
     partial.close();
@@ -104,12 +112,18 @@ void RuleExport::writeXlsx(const QString &path, const db::DataSet &rules, const 
             const QVariant value = rules.valueAt(row, fields[c]);
             if (value.isNull())
                 continue;
-            const bool number = !codes[c] && (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::LongLong
-                                              || value.typeId() == QMetaType::Int);
+            const bool number = !codes[c]
+                                && (value.typeId() == QMetaType::Double
+                                    || value.typeId() == QMetaType::LongLong
+                                    || value.typeId() == QMetaType::Int);
             if (number)
                 worksheet_write_number(sheet, sheetRow, lxw_col_t(c), value.toDouble(), nullptr);
             else
-                worksheet_write_string(sheet, sheetRow, lxw_col_t(c), value.toString().toUtf8().constData(), nullptr);
+                worksheet_write_string(sheet,
+                                       sheetRow,
+                                       lxw_col_t(c),
+                                       value.toString().toUtf8().constData(),
+                                       nullptr);
         }
         ++sheetRow;
     }

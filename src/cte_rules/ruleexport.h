@@ -21,13 +21,19 @@ class RuleExport
 public:
     // Rows `rows` of `rules`, a dataset with those columns; the format by
     // the file's extension (.xlsx, otherwise CSV).
-    static void write(const QString &path, const db::DataSet &rules, const std::vector<int> &rows,
+    static void write(const QString &path,
+                      const db::DataSet &rules,
+                      const std::vector<int> &rows,
                       const QStringList &columns);
 
 private:
-    static void writeCsv(const QString &path, const db::DataSet &rules, const std::vector<int> &rows,
+    static void writeCsv(const QString &path,
+                         const db::DataSet &rules,
+                         const std::vector<int> &rows,
                          const QStringList &columns);
-    static void writeXlsx(const QString &path, const db::DataSet &rules, const std::vector<int> &rows,
+    static void writeXlsx(const QString &path,
+                          const db::DataSet &rules,
+                          const std::vector<int> &rows,
                           const QStringList &columns);
 };
 

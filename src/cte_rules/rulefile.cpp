@@ -9,12 +9,16 @@ bool RuleFile::isCode(const QString &column)
     for (const RuleCode &code : ruleCodes())
         if (code.field == column)
             return true;
-    return column == QLatin1String("SITUACAO_TRIBUTARIA_IBS_CBS") || column == QLatin1String("CLASSIFICACAO_TRIB_IBS_CBS");
+    return column == QLatin1String("SITUACAO_TRIBUTARIA_IBS_CBS")
+           || column == QLatin1String("CLASSIFICACAO_TRIB_IBS_CBS");
 }
 
 bool RuleFile::isFlag(const QString &column)
 {
-    static const QStringList flags = {"REGIME_SIMPLES_ICMS", "DEDUZIR_VALOR_ICMS_RECEBER", "ATIVA", "ICMS_BASE_ZERO"};
+    static const QStringList flags = {"REGIME_SIMPLES_ICMS",
+                                      "DEDUZIR_VALOR_ICMS_RECEBER",
+                                      "ATIVA",
+                                      "ICMS_BASE_ZERO"};
     return flags.contains(column);
 }
 

@@ -15,7 +15,10 @@ namespace korva::cte_rules {
 class RuleFileError : public std::runtime_error
 {
 public:
-    explicit RuleFileError(const QString &message) : std::runtime_error(message.toStdString()), m_message(message) {}
+    explicit RuleFileError(const QString &message)
+        : std::runtime_error(message.toStdString())
+        , m_message(message)
+    {}
     const QString &message() const { return m_message; }
 
 private:

@@ -38,9 +38,11 @@ QVariant valueOf(const db::Field &field)
 
 bool RuleHistory::inHostSchema()
 {
-    HistoryQuery probe({QStringLiteral("select /*PRG# 9105*/ ID_CTE_REGRA, NUMERO_ALTERACAO, DATA_HORA, USUARIO, "
-                                       "TIPO, COLUNA, VALOR_ANTERIOR, VALOR_NOVO"),
-                        QStringLiteral("  from KORVA_FIS.CTE_REGRA_HISTORICO where 1 = 0")});
+    HistoryQuery probe(
+            {QStringLiteral(
+                     "select /*PRG# 9105*/ ID_CTE_REGRA, NUMERO_ALTERACAO, DATA_HORA, USUARIO, "
+                     "TIPO, COLUNA, VALOR_ANTERIOR, VALOR_NOVO"),
+             QStringLiteral("  from KORVA_FIS.CTE_REGRA_HISTORICO where 1 = 0")});
     try {
         probe.Open();
     } catch (const db::DbError &) {
@@ -51,11 +53,13 @@ bool RuleHistory::inHostSchema()
 
 std::vector<RuleChange> RuleHistory::of(qint64 ruleId)
 {
-    HistoryQuery query({QStringLiteral("select /*PRG# 9105*/ NUMERO_ALTERACAO, DATA_HORA, USUARIO, TIPO, COLUNA,"),
-                        QStringLiteral("       VALOR_ANTERIOR, VALOR_NOVO"),
-                        QStringLiteral("  from KORVA_FIS.CTE_REGRA_HISTORICO"),
-                        QStringLiteral(" where ID_CTE_REGRA = :ID_CTE_REGRA"),
-                        QStringLiteral(" order by NUMERO_ALTERACAO desc")});
+    HistoryQuery query(
+            {QStringLiteral(
+                     "select /*PRG# 9105*/ NUMERO_ALTERACAO, DATA_HORA, USUARIO, TIPO, COLUNA,"),
+             QStringLiteral("       VALOR_ANTERIOR, VALOR_NOVO"),
+             QStringLiteral("  from KORVA_FIS.CTE_REGRA_HISTORICO"),
+             QStringLiteral(" where ID_CTE_REGRA = :ID_CTE_REGRA"),
+             QStringLiteral(" order by NUMERO_ALTERACAO desc")});
     query.ParamByName(QStringLiteral("ID_CTE_REGRA")).setAsInteger(ruleId);
     query.Open();
     std::vector<RuleChange> changes;
@@ -65,7 +69,8 @@ std::vector<RuleChange> RuleHistory::of(qint64 ruleId)
         change.number = query.Fields(0).AsInteger();
         change.when = query.Fields(1).AsDateTime();
         change.user = query.Fields(2).AsString();
-        change.kind = query.Fields(3).AsString().isEmpty() ? QChar() : query.Fields(3).AsString().at(0);
+        change.kind = query.Fields(3).AsString().isEmpty() ? QChar()
+                                                           : query.Fields(3).AsString().at(0);
         change.column = query.Fields(4).AsString();
         change.before = valueOf(query.Fields(5));
         change.after = valueOf(query.Fields(6));
@@ -81,16 +86,19 @@ std::vector<RuleChange> RuleHistory::of(qint64 ruleId)
 
 std::vector<DeletedRule> RuleHistory::deletedRules()
 {
-    HistoryQuery query({QStringLiteral("select /*PRG# 9105*/ H.ID_CTE_REGRA, H.VALOR_ANTERIOR, H.DATA_HORA"),
-                        QStringLiteral("  from KORVA_FIS.CTE_REGRA_HISTORICO H"),
-                        QStringLiteral(" where H.TIPO = 'D' and H.COLUNA = 'DESCRICAO'"),
-                        QStringLiteral("   and not exists (select 1 from KORVA_FIS.CTE_REGRA C"),
-                        QStringLiteral("                    where C.ID_CTE_REGRA = H.ID_CTE_REGRA)"),
-                        QStringLiteral(" order by H.NUMERO_ALTERACAO desc")});
+    HistoryQuery query(
+            {QStringLiteral("select /*PRG# 9105*/ H.ID_CTE_REGRA, H.VALOR_ANTERIOR, H.DATA_HORA"),
+             QStringLiteral("  from KORVA_FIS.CTE_REGRA_HISTORICO H"),
+             QStringLiteral(" where H.TIPO = 'D' and H.COLUNA = 'DESCRICAO'"),
+             QStringLiteral("   and not exists (select 1 from KORVA_FIS.CTE_REGRA C"),
+             QStringLiteral("                    where C.ID_CTE_REGRA = H.ID_CTE_REGRA)"),
+             QStringLiteral(" order by H.NUMERO_ALTERACAO desc")});
     query.Open();
     std::vector<DeletedRule> rules;
     for (query.First(); !query.Eof(); query.Next())
-        rules.push_back({query.Fields(0).AsInteger(), query.Fields(1).AsString(), query.Fields(2).AsDateTime()});
+        rules.push_back({query.Fields(0).AsInteger(),
+                         query.Fields(1).AsString(),
+                         query.Fields(2).AsDateTime()});
     return rules;
 }
 

@@ -45,7 +45,8 @@ std::vector<db::FieldDef> ruleFieldsOf(IbsCbs ibsCbs)
 {
     db::Query probe;
     probe.setDatabaseName(db::kDatabaseAlias);
-    probe.SQL() = QStringList{QStringLiteral("select /*PRG# 9105*/ %1").arg(RuleFile::columns(ibsCbs).join(", ")),
+    probe.SQL() = QStringList{QStringLiteral("select /*PRG# 9105*/ %1")
+                                      .arg(RuleFile::columns(ibsCbs).join(", ")),
                               QStringLiteral("  from KORVA_FIS.CTE_REGRA where 1 = 0")};
     probe.Open();
     std::vector<db::FieldDef> defs;
@@ -59,7 +60,9 @@ std::vector<db::FieldDef> ruleFieldsOf(IbsCbs ibsCbs)
 } // namespace
 
 RuleImport::RuleImport(IbsCbs ibsCbs)
-    : m_ibsCbs(ibsCbs), m_ruleFields(ruleFieldsOf(ibsCbs)), m_rows(std::make_unique<db::MemTable>())
+    : m_ibsCbs(ibsCbs)
+    , m_ruleFields(ruleFieldsOf(ibsCbs))
+    , m_rows(std::make_unique<db::MemTable>())
 {
     m_rows->setObjectName(QStringLiteral("Q_Importacao"));
     m_rows->addFieldDef(kLine, db::FieldType::Integer);
@@ -165,7 +168,8 @@ std::vector<RuleImport::FileColumn> RuleImport::readHeader(const QStringList &he
     return columns;
 }
 
-std::optional<QString> RuleImport::setValues(const QStringList &fields, const std::vector<FileColumn> &columns)
+std::optional<QString> RuleImport::setValues(const QStringList &fields,
+                                             const std::vector<FileColumn> &columns)
 {
     if (fields.size() != qsizetype(columns.size()))
         return ruleToolText(T::FieldCount).arg(fields.size()).arg(columns.size());
@@ -183,25 +187,31 @@ std::optional<QString> RuleImport::setValue(const FileColumn &column, const QStr
         return std::nullopt;
     const QString trimmed = text.trimmed();
     if (column.kind == FileColumn::Kind::MissingInDatabase)
-        return trimmed.isEmpty() ? std::nullopt : std::optional(ruleToolText(T::ColumnMissingInDatabase).arg(column.name));
+        return trimmed.isEmpty()
+                       ? std::nullopt
+                       : std::optional(ruleToolText(T::ColumnMissingInDatabase).arg(column.name));
     db::Field &field = m_rows->Fields(column.field);
     // Texts are the rule's words as they were written; anything else is read
     // without the blanks around it.
-    const bool literal = field.DataType() == db::FieldType::String && !RuleFile::isCode(column.name);
+    const bool literal = field.DataType() == db::FieldType::String
+                         && !RuleFile::isCode(column.name);
     const QString value = literal ? text : trimmed;
     if (value.isEmpty()) {
         if (column.name != QLatin1String("ATIVA"))
             field.Clear();
         return std::nullopt;
     }
-    const auto refuse = [&](RuleToolText message) { return ruleToolText(message).arg(column.name, value.left(60)); };
+    const auto refuse = [&](RuleToolText message) {
+        return ruleToolText(message).arg(column.name, value.left(60));
+    };
     if (RuleFile::isFlag(column.name)) {
         if (value != QLatin1String("0") && value != QLatin1String("1"))
             return refuse(T::NotAFlag);
         field.setAsInteger(value.toInt());
         return std::nullopt;
     }
-    if (column.name == QLatin1String("FORMA_CALCULO_DIFAL") && value != QLatin1String("U") && value != QLatin1String("D"))
+    if (column.name == QLatin1String("FORMA_CALCULO_DIFAL") && value != QLatin1String("U")
+        && value != QLatin1String("D"))
         return refuse(T::NotAForm);
     switch (field.DataType()) {
     case db::FieldType::Integer:
@@ -229,8 +239,10 @@ void RuleImport::markRepeated()
     {
         db::Query existing;
         existing.setDatabaseName(db::kDatabaseAlias);
-        existing.SQL() = QStringList{QStringLiteral("select /*PRG# 9105*/ %1").arg(RuleFile::columns(m_ibsCbs).join(", ")),
-                                     QStringLiteral("  from KORVA_FIS.CTE_REGRA order by ID_CTE_REGRA")};
+        existing.SQL() = QStringList{QStringLiteral("select /*PRG# 9105*/ %1")
+                                             .arg(RuleFile::columns(m_ibsCbs).join(", ")),
+                                     QStringLiteral(
+                                             "  from KORVA_FIS.CTE_REGRA order by ID_CTE_REGRA")};
         existing.Open();
         const std::vector<const db::Field *> fields = taxFields(existing);
         const db::Field &id = existing.FieldByName(QStringLiteral("ID_CTE_REGRA"));
@@ -282,7 +294,9 @@ QString RuleImport::taxKey(const std::vector<const db::Field *> &fields)
 
 int RuleImport::count(Status status) const
 {
-    return int(std::count_if(m_lines.begin(), m_lines.end(), [status](const Line &l) { return l.status == status; }));
+    return int(std::count_if(m_lines.begin(), m_lines.end(), [status](const Line &l) {
+        return l.status == status;
+    }));
 }
 
 const RuleImport::Line *RuleImport::firstError() const
@@ -297,7 +311,8 @@ QList<int> RuleImport::linesWithoutIbsCbs(bool repeatedToo) const
 {
     QList<int> numbers;
     for (const Line &line : m_lines)
-        if (line.withoutIbsCbs && (line.status == Status::Ok || (repeatedToo && line.status == Status::Repeated)))
+        if (line.withoutIbsCbs
+            && (line.status == Status::Ok || (repeatedToo && line.status == Status::Repeated)))
             numbers << line.line;
     return numbers;
 }
@@ -308,8 +323,9 @@ int RuleImport::write(bool repeatedToo)
         throw WriteFailure(error->line, error->finding);
     db::Database &database = db::Database::byAlias(db::kDatabaseAlias);
     const QSqlDatabase connection = database.connection();
-    const QStringList translated =
-        db::SqlDialect::statements(RegraCTeSql::insertWithNewKeyStatement(m_ibsCbs), connection);
+    const QStringList translated = db::SqlDialect::statements(RegraCTeSql::insertWithNewKeyStatement(
+                                                                      m_ibsCbs),
+                                                              connection);
     db::PreparedStatement insert(connection, translated.value(0));
     std::vector<int> fields;
     for (const QString &name : insert.parameterNames())

@@ -40,9 +40,10 @@ public:
     {
     public:
         WriteFailure(int failedLine, const QString &text)
-            : std::runtime_error(text.toStdString()), line(failedLine), message(text)
-        {
-        }
+            : std::runtime_error(text.toStdString())
+            , line(failedLine)
+            , message(text)
+        {}
         int line;
         QString message;
     };
@@ -83,7 +84,8 @@ private:
 
     QString decode(const QByteArray &bytes, const QString &path) const;
     std::vector<FileColumn> readHeader(const QStringList &header) const;
-    std::optional<QString> setValues(const QStringList &fields, const std::vector<FileColumn> &columns);
+    std::optional<QString> setValues(const QStringList &fields,
+                                     const std::vector<FileColumn> &columns);
     std::optional<QString> setValue(const FileColumn &column, const QString &text);
     void markRepeated();
     std::vector<const db::Field *> taxFields(const db::DataSet &rules) const;

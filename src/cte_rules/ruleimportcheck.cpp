@@ -24,27 +24,45 @@ class ImportRowSteps : public BeforePostSteps
 {
 public:
     ImportRowSteps(db::DataSet &row, ImportLookups &lookups, const QSet<QString> &closed)
-        : BeforePostSteps(row), m_lookups(lookups), m_closed(closed)
-    {
-    }
+        : BeforePostSteps(row)
+        , m_lookups(lookups)
+        , m_closed(closed)
+    {}
 
     bool unconfirmed() const { return m_unconfirmed; }
 
-    QVariant lookUp(const QString &table, const QString &column, const QString &keyColumn, const QString &filter,
+    QVariant lookUp(const QString &table,
+                    const QString &column,
+                    const QString &keyColumn,
+                    const QString &filter,
                     const QVariant &key) const override
     {
         return m_lookups.lookUp(table, column, keyColumn, filter, key);
     }
-    IbsCbsClassification classification(const QString &code) const override { return m_lookups.classification(code); }
+    IbsCbsClassification classification(const QString &code) const override
+    {
+        return m_lookups.classification(code);
+    }
 
-    [[noreturn]] void failFocusing(const QString &message, const char *) const override { throw Finding{message}; }
-    [[noreturn]] void failUnlessFocused(const QString &message, const char *) const override { throw Finding{message}; }
-    void failUnlessReadOnly(const QString &message, const char *, const char *rateField) const override
+    [[noreturn]] void failFocusing(const QString &message, const char *) const override
+    {
+        throw Finding{message};
+    }
+    [[noreturn]] void failUnlessFocused(const QString &message, const char *) const override
+    {
+        throw Finding{message};
+    }
+    void failUnlessReadOnly(const QString &message,
+                            const char *,
+                            const char *rateField) const override
     {
         if (!m_closed.contains(QLatin1String(rateField)))
             throw Finding{message};
     }
-    [[noreturn]] void failInRange(const QString &message, const char *) const override { throw Finding{message}; }
+    [[noreturn]] void failInRange(const QString &message, const char *) const override
+    {
+        throw Finding{message};
+    }
     [[noreturn]] void failHere(const QString &message) const override { throw Finding{message}; }
     void unlessConfirmed(const QString &, const char *) const override { m_unconfirmed = true; }
 
@@ -66,8 +84,11 @@ QString codeOf(const db::DataSet &row, const QString &field)
 
 } // namespace
 
-QVariant ImportLookups::lookUp(const QString &table, const QString &column, const QString &keyColumn,
-                               const QString &filter, const QVariant &key)
+QVariant ImportLookups::lookUp(const QString &table,
+                               const QString &column,
+                               const QString &keyColumn,
+                               const QString &filter,
+                               const QVariant &key)
 {
     const QString id = keyOf({table, column, keyColumn, filter, key.toString()});
     const auto known = m_values.constFind(id);
@@ -132,20 +153,24 @@ std::optional<QString> ImportedRuleCheck::unregisteredCode(const db::DataSet &ro
     for (const RuleCode &code : ruleCodes()) {
         const QString value = codeOf(row, code.field);
         if (!value.isEmpty()
-            && m_lookups.lookUp(code.table, code.descriptionColumn, code.keyColumn, code.filter, value).isNull())
+            && m_lookups
+                       .lookUp(code.table, code.descriptionColumn, code.keyColumn, code.filter, value)
+                       .isNull())
             return QStringLiteral("%1 (%2: %3)").arg(code.unregistered, code.field, value);
     }
     return std::nullopt;
 }
 
-std::optional<QString> ImportedRuleCheck::valueTheScreenWouldClear(const db::DataSet &row, const QSet<QString> &closed)
+std::optional<QString> ImportedRuleCheck::valueTheScreenWouldClear(const db::DataSet &row,
+                                                                   const QSet<QString> &closed)
 {
     for (const TaxRateRule &rule : taxRateRules(m_ibsCbs)) {
         for (const GovernedRate &rate : rule.rates) {
             const db::Field &value = row.FieldByName(QLatin1String(rate.field));
-            if (closed.contains(QLatin1String(rate.field)) && !value.IsNull() && value.AsFloat() != 0)
+            if (closed.contains(QLatin1String(rate.field)) && !value.IsNull()
+                && value.AsFloat() != 0)
                 return ruleToolText(RuleToolText::RateMustBeZero)
-                    .arg(QLatin1String(rate.field), codeOf(row, QLatin1String(rule.codeField)));
+                        .arg(QLatin1String(rate.field), codeOf(row, QLatin1String(rule.codeField)));
         }
     }
     // "Base Cálculo Zero" only for a registered issuing ICMS code not taxed in full.
@@ -153,12 +178,18 @@ std::optional<QString> ImportedRuleCheck::valueTheScreenWouldClear(const db::Dat
         const RuleCode &icms = ruleCodes().front();
         const QString code = codeOf(row, icms.field);
         bool isInteger = false;
-        const int type = m_lookups.lookUp(icms.table, QStringLiteral("CODIGO_TIPO_TRIBUTACAO"), icms.keyColumn, {}, code)
-                             .toString()
-                             .trimmed()
-                             .toInt(&isInteger);
+        const int type = m_lookups
+                                 .lookUp(icms.table,
+                                         QStringLiteral("CODIGO_TIPO_TRIBUTACAO"),
+                                         icms.keyColumn,
+                                         {},
+                                         code)
+                                 .toString()
+                                 .trimmed()
+                                 .toInt(&isInteger);
         if (!isInteger || type == 1)
-            return ruleToolText(RuleToolText::RateMustBeZero).arg(QStringLiteral("ICMS_BASE_ZERO"), code);
+            return ruleToolText(RuleToolText::RateMustBeZero)
+                    .arg(QStringLiteral("ICMS_BASE_ZERO"), code);
     }
     if (row.FieldByName(QStringLiteral("DEDUZIR_VALOR_ICMS_RECEBER")).AsInteger() != 1
         && !row.FieldByName(QStringLiteral("CODIGO_INSTRUCAO_COBRANCA")).IsNull())

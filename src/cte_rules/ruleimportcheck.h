@@ -20,7 +20,10 @@ struct TaxType;
 class ImportLookups
 {
 public:
-    QVariant lookUp(const QString &table, const QString &column, const QString &keyColumn, const QString &filter,
+    QVariant lookUp(const QString &table,
+                    const QString &column,
+                    const QString &keyColumn,
+                    const QString &filter,
                     const QVariant &key);
     TaxType taxType(const TaxRateRule &rule, const QString &code);
     IbsCbsClassification classification(const QString &code);
@@ -40,7 +43,10 @@ private:
 class ImportedRuleCheck
 {
 public:
-    ImportedRuleCheck(IbsCbs ibsCbs, ImportLookups &lookups) : m_ibsCbs(ibsCbs), m_lookups(lookups) {}
+    ImportedRuleCheck(IbsCbs ibsCbs, ImportLookups &lookups)
+        : m_ibsCbs(ibsCbs)
+        , m_lookups(lookups)
+    {}
 
     struct Result
     {
@@ -53,7 +59,8 @@ public:
 private:
     QSet<QString> closedRates(const db::DataSet &row);
     std::optional<QString> unregisteredCode(const db::DataSet &row);
-    std::optional<QString> valueTheScreenWouldClear(const db::DataSet &row, const QSet<QString> &closed);
+    std::optional<QString> valueTheScreenWouldClear(const db::DataSet &row,
+                                                    const QSet<QString> &closed);
 
     IbsCbs m_ibsCbs;
     ImportLookups &m_lookups;

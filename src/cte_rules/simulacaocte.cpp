@@ -21,12 +21,12 @@ QString times(Cents amount, Rate rate)
 class Group
 {
 public:
-    Group(const QString &name, std::vector<SimulacaoLinha> &lines) : m_element{name, {}, {}}, m_lines(lines) {}
+    Group(const QString &name, std::vector<SimulacaoLinha> &lines)
+        : m_element{name, {}, {}}
+        , m_lines(lines)
+    {}
 
-    void code(const QString &field, const QString &value)
-    {
-        add(field, value, value, QString());
-    }
+    void code(const QString &field, const QString &value) { add(field, value, value, QString()); }
     void money(const QString &field, Cents value, const QString &calculation)
     {
         add(field, xmlMoney(value), shownMoney(value), calculation);
@@ -39,11 +39,16 @@ public:
     XmlElement take() { return std::move(m_element); }
 
 private:
-    void add(const QString &field, const QString &xml, const QString &shown, const QString &calculation)
+    void add(const QString &field,
+             const QString &xml,
+             const QString &shown,
+             const QString &calculation)
     {
         m_element.children.push_back({field, xml, {}});
-        m_lines.push_back({QStringLiteral("%1 %2 – %3").arg(m_element.name, field, simulationFieldText(field)),
-                           shown, calculation});
+        m_lines.push_back(
+                {QStringLiteral("%1 %2 – %3").arg(m_element.name, field, simulationFieldText(field)),
+                 shown,
+                 calculation});
     }
 
     XmlElement m_element;
@@ -61,10 +66,13 @@ struct Amounts
 class Preview
 {
 public:
-    Preview(const SimulacaoRegra &rule, const SimulacaoPrestacao &service, SimulacaoResultado &result)
-        : m_rule(rule), m_service(service), m_result(result)
-    {
-    }
+    Preview(const SimulacaoRegra &rule,
+            const SimulacaoPrestacao &service,
+            SimulacaoResultado &result)
+        : m_rule(rule)
+        , m_service(service)
+        , m_result(result)
+    {}
 
     void run()
     {
@@ -111,7 +119,8 @@ private:
         if (cst == QLatin1String("00")) {
             Group group(QStringLiteral("ICMS00"), m_result.linhas);
             group.code(QStringLiteral("CST"), cst);
-            taxedBase(group, m_rule.baseCalculoZero ? 0 : value,
+            taxedBase(group,
+                      m_rule.baseCalculoZero ? 0 : value,
                       m_rule.baseCalculoZero ? zeroBase : shownMoney(value));
             return group;
         }
@@ -121,13 +130,16 @@ private:
             const Rate reduction = m_service.reducaoBase;
             group.rate(QStringLiteral("pRedBC"), reduction);
             const Cents base = m_rule.baseCalculoZero
-                                   ? 0
-                                   : roundedQuotient(__int128(value) * (kHundredPercent - reduction),
-                                                     kHundredPercent);
-            taxedBase(group, base,
+                                       ? 0
+                                       : roundedQuotient(__int128(value)
+                                                                 * (kHundredPercent - reduction),
+                                                         kHundredPercent);
+            taxedBase(group,
+                      base,
                       m_rule.baseCalculoZero
-                          ? zeroBase
-                          : QStringLiteral("%1 × (1 − %2)").arg(shownMoney(value), shownRate(reduction)));
+                              ? zeroBase
+                              : QStringLiteral("%1 × (1 − %2)")
+                                        .arg(shownMoney(value), shownRate(reduction)));
             return group;
         }
         if (cst == QLatin1String("40") || cst == QLatin1String("41") || cst == QLatin1String("51")) {
@@ -139,8 +151,11 @@ private:
             Group group(QStringLiteral("ICMS60"), m_result.linhas);
             group.code(QStringLiteral("CST"), cst);
             const Cents base = m_rule.baseCalculoZero ? 0 : value;
-            group.money(QStringLiteral("vBCSTRet"), base, m_rule.baseCalculoZero ? zeroBase : shownMoney(value));
-            group.money(QStringLiteral("vICMSSTRet"), percentOf(base, m_service.aliquotaIcms),
+            group.money(QStringLiteral("vBCSTRet"),
+                        base,
+                        m_rule.baseCalculoZero ? zeroBase : shownMoney(value));
+            group.money(QStringLiteral("vICMSSTRet"),
+                        percentOf(base, m_service.aliquotaIcms),
                         times(base, m_service.aliquotaIcms));
             group.rate(QStringLiteral("pICMSSTRet"), m_service.aliquotaIcms);
             return group;
@@ -172,14 +187,18 @@ private:
         Cents base = value;
         QString baseCalculation = shownMoney(value);
         __int128 difference = __int128(value) * (internal - inter);
-        QString differenceCalculation =
-            QStringLiteral("%1 × (%2 − %3)").arg(shownMoney(value), shownRate(internal), shownRate(inter));
+        QString differenceCalculation = QStringLiteral("%1 × (%2 − %3)")
+                                                .arg(shownMoney(value),
+                                                     shownRate(internal),
+                                                     shownRate(inter));
         if (doubleBase) {
-            base = roundedQuotient(__int128(value) * (kHundredPercent - inter), kHundredPercent - internal);
+            base = roundedQuotient(__int128(value) * (kHundredPercent - inter),
+                                   kHundredPercent - internal);
             baseCalculation = QStringLiteral("%1 × (1 − %2) / (1 − %3)")
-                                  .arg(shownMoney(value), shownRate(inter), shownRate(internal));
+                                      .arg(shownMoney(value), shownRate(inter), shownRate(internal));
             difference = __int128(base) * internal - __int128(value) * inter;
-            differenceCalculation = QStringLiteral("%1 − %2").arg(times(base, internal), times(value, inter));
+            differenceCalculation = QStringLiteral("%1 − %2").arg(times(base, internal),
+                                                                  times(value, inter));
         }
         // The destination's ICMS is what its rate adds to the start state's; never less than nothing.
         m_amounts.icmsUfFim = std::max<Cents>(0, roundedQuotient(difference, kHundredPercent));
@@ -187,14 +206,17 @@ private:
         group.money(QStringLiteral("vBCUFFim"), base, baseCalculation);
         group.rate(QStringLiteral("pFCPUFFim"), fund);
         group.rate(QStringLiteral("pICMSUFFim"), internal);
-        group.rate(QStringLiteral("pICMSInter"), inter,
+        group.rate(QStringLiteral("pICMSInter"),
+                   inter,
                    QStringLiteral("%1 → %2").arg(m_service.ufInicio, m_service.ufFim));
         group.money(QStringLiteral("vFCPUFFim"), m_amounts.fcpUfFim, times(base, fund));
-        group.money(QStringLiteral("vICMSUFFim"), m_amounts.icmsUfFim,
+        group.money(QStringLiteral("vICMSUFFim"),
+                    m_amounts.icmsUfFim,
                     QStringLiteral("max(0; %1)").arg(differenceCalculation));
         group.money(QStringLiteral("vICMSUFIni"), 0, QString());
         m_result.linhas.push_back({simulationText(SimulationText::DestinationReductionShown),
-                                   shownRate(m_rule.reducaoInternaDestino), QString()});
+                                   shownRate(m_rule.reducaoInternaDestino),
+                                   QString()});
         return group;
     }
 
@@ -211,15 +233,37 @@ private:
         taxed.money(QStringLiteral("vBC"), base, baseCalculation);
         Cents ibsUf = 0;
         Cents ibsMun = 0;
-        taxed.group(taxPart(QStringLiteral("gIBSUF"), QStringLiteral("pIBSUF"), QStringLiteral("vIBSUF"), base,
-                            taxes.aliquotaUf, taxes.diferido, taxes.diferimentoUf, taxes.reducaoIbs, ibsUf));
-        taxed.group(taxPart(QStringLiteral("gIBSMun"), QStringLiteral("pIBSMun"), QStringLiteral("vIBSMun"), base,
-                            taxes.aliquotaMun, taxes.diferido, taxes.diferimentoMun, taxes.reducaoIbs, ibsMun));
-        taxed.money(QStringLiteral("vIBS"), ibsUf + ibsMun,
+        taxed.group(taxPart(QStringLiteral("gIBSUF"),
+                            QStringLiteral("pIBSUF"),
+                            QStringLiteral("vIBSUF"),
+                            base,
+                            taxes.aliquotaUf,
+                            taxes.diferido,
+                            taxes.diferimentoUf,
+                            taxes.reducaoIbs,
+                            ibsUf));
+        taxed.group(taxPart(QStringLiteral("gIBSMun"),
+                            QStringLiteral("pIBSMun"),
+                            QStringLiteral("vIBSMun"),
+                            base,
+                            taxes.aliquotaMun,
+                            taxes.diferido,
+                            taxes.diferimentoMun,
+                            taxes.reducaoIbs,
+                            ibsMun));
+        taxed.money(QStringLiteral("vIBS"),
+                    ibsUf + ibsMun,
                     QStringLiteral("%1 + %2").arg(shownMoney(ibsUf), shownMoney(ibsMun)));
         Cents cbs = 0;
-        taxed.group(taxPart(QStringLiteral("gCBS"), QStringLiteral("pCBS"), QStringLiteral("vCBS"), base,
-                            taxes.aliquotaCbs, taxes.diferido, taxes.diferimentoCbs, taxes.reducaoCbs, cbs));
+        taxed.group(taxPart(QStringLiteral("gCBS"),
+                            QStringLiteral("pCBS"),
+                            QStringLiteral("vCBS"),
+                            base,
+                            taxes.aliquotaCbs,
+                            taxes.diferido,
+                            taxes.diferimentoCbs,
+                            taxes.reducaoCbs,
+                            cbs));
         group.group(std::move(taxed));
         return group;
     }
@@ -229,9 +273,12 @@ private:
     {
         std::vector<SimulacaoLinha> &lines = m_result.linhas;
         const Cents value = m_service.valor;
-        lines.push_back({simulationText(SimulationText::ServiceValue), shownMoney(value), QString()});
+        lines.push_back(
+                {simulationText(SimulationText::ServiceValue), shownMoney(value), QString()});
         if (m_service.ano < 2026 || m_service.ano > 2032) {
-            lines.push_back({simulationText(SimulationText::NoDeductionOutsideTransition), QString(), QString()});
+            lines.push_back({simulationText(SimulationText::NoDeductionOutsideTransition),
+                             QString(),
+                             QString()});
             calculation = shownMoney(value);
             return value;
         }
@@ -246,23 +293,35 @@ private:
                           {SimulationText::DeductIcmsUfFim, m_amounts.icmsUfFim, QString()},
                           {SimulationText::DeductFcpUfFim, m_amounts.fcpUfFim, QString()},
                           {SimulationText::DeductPis, pis, times(value, m_rule.aliquotaPis)},
-                          {SimulationText::DeductCofins, cofins, times(value, m_rule.aliquotaCofins)}};
+                          {SimulationText::DeductCofins,
+                           cofins,
+                           times(value, m_rule.aliquotaCofins)}};
         Cents base = value;
         calculation = shownMoney(value);
         for (const auto &deduction : deductions) {
-            lines.push_back({simulationText(deduction.item), shownMoney(deduction.amount), deduction.calculation});
+            lines.push_back({simulationText(deduction.item),
+                             shownMoney(deduction.amount),
+                             deduction.calculation});
             base -= deduction.amount;
             calculation += QStringLiteral(" − ") + shownMoney(deduction.amount);
         }
         return std::max<Cents>(0, base);
     }
 
-    Group taxPart(const QString &name, const QString &rateField, const QString &valueField, Cents base, Rate rate,
-                  bool deferred, Rate deferral, Rate reduction, Cents &due)
+    Group taxPart(const QString &name,
+                  const QString &rateField,
+                  const QString &valueField,
+                  Cents base,
+                  Rate rate,
+                  bool deferred,
+                  Rate deferral,
+                  Rate reduction,
+                  Cents &due)
     {
         Group part(name, m_result.linhas);
         part.rate(rateField, rate);
-        const Rate effective = roundedQuotient(__int128(rate) * (kHundredPercent - reduction), kHundredPercent);
+        const Rate effective = roundedQuotient(__int128(rate) * (kHundredPercent - reduction),
+                                               kHundredPercent);
         const Cents full = percentOf(base, effective);
         Cents deferredAmount = 0;
         if (deferred) {
@@ -275,13 +334,16 @@ private:
         if (reduction > 0) {
             Group reduced(QStringLiteral("gRed"), m_result.linhas);
             reduced.rate(QStringLiteral("pRedAliq"), reduction);
-            reduced.rate(QStringLiteral("pAliqEfet"), effective,
+            reduced.rate(QStringLiteral("pAliqEfet"),
+                         effective,
                          QStringLiteral("%1 × (1 − %2)").arg(shownRate(rate), shownRate(reduction)));
             part.group(std::move(reduced));
         }
         due = full - deferredAmount;
-        part.money(valueField, due,
-                   deferred ? QStringLiteral("%1 − %2").arg(times(base, effective), shownMoney(deferredAmount))
+        part.money(valueField,
+                   due,
+                   deferred ? QStringLiteral("%1 − %2").arg(times(base, effective),
+                                                            shownMoney(deferredAmount))
                             : times(base, effective));
         return part;
     }

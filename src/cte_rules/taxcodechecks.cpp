@@ -42,22 +42,30 @@ const std::vector<TaxCodeChecks::CodeCheck> &TaxCodeChecks::checks()
         {
             const char *edit;
             const char *descriptionField;
-        } screen[] = {{"edtSitTritutaria", "DESC_SIT_TRIB_ICMS"},    {"edtCfop", "DESC_CFOP"},
-                      {"edtSitTribPis", "DESC_SIT_TRIB_PIS"},        {"edtCstIcms", "DESC_SIT_TRIB_ICMS_ENT"},
-                      {"edtCstIpi", "DESC_SIT_TRIB_IPI_ENT"},        {"edtCstPisCofins", "DESC_SIT_TRIB_PISCOF_ENT"},
-                      {"DBEditCSTICMSFora", "DESC_SIT_ICMS_FORA"},   {"DBEditCSTIPIFora", "DESC_SIT_TRIB_IPI_FORA"},
+        } screen[] = {{"edtSitTritutaria", "DESC_SIT_TRIB_ICMS"},
+                      {"edtCfop", "DESC_CFOP"},
+                      {"edtSitTribPis", "DESC_SIT_TRIB_PIS"},
+                      {"edtCstIcms", "DESC_SIT_TRIB_ICMS_ENT"},
+                      {"edtCstIpi", "DESC_SIT_TRIB_IPI_ENT"},
+                      {"edtCstPisCofins", "DESC_SIT_TRIB_PISCOF_ENT"},
+                      {"DBEditCSTICMSFora", "DESC_SIT_ICMS_FORA"},
+                      {"DBEditCSTIPIFora", "DESC_SIT_TRIB_IPI_FORA"},
                       {"DBEditCSTPISCOFINSFora", "DESC_SIT_TRIB_PISCOFINS_FORA"},
                       {"edtInstCobranca", "DESC_INSTRUCAO_COBRANCA"}};
         std::vector<CodeCheck> checks;
         for (std::size_t i = 0; i < ruleCodes().size(); ++i)
-            checks.push_back({QLatin1String(screen[i].edit), ruleCodes()[i], QLatin1String(screen[i].descriptionField),
+            checks.push_back({QLatin1String(screen[i].edit),
+                              ruleCodes()[i],
+                              QLatin1String(screen[i].descriptionField),
                               i == 0});
         return checks;
     }();
     return table;
 }
 
-TaxCodeChecks::TaxCodeChecks(QWidget &form) : m_form(form) {}
+TaxCodeChecks::TaxCodeChecks(QWidget &form)
+    : m_form(form)
+{}
 
 const QStringList &TaxCodeChecks::codeEdits()
 {
@@ -101,8 +109,11 @@ void TaxCodeChecks::ExitCheck(const QString &editName)
             return;
         clearDescription(*check);
     } else {
-        const QVariant description = routines::BuscaCampo(code.table, code.descriptionColumn, code.keyColumn,
-                                                          code.filter, row.FieldByName(code.field).Value());
+        const QVariant description = routines::BuscaCampo(code.table,
+                                                          code.descriptionColumn,
+                                                          code.keyColumn,
+                                                          code.filter,
+                                                          row.FieldByName(code.field).Value());
         registered = !description.isNull();
         if (registered) {
             row.FieldByName(check->descriptionField).setValue(description);
@@ -132,8 +143,11 @@ void TaxCodeChecks::baseZeroRule(const QString &code, bool registered)
     bool allowed = false;
     if (!code.trimmed().isEmpty() && registered) {
         const RuleCode &icms = ruleCodes().front();
-        const QVariant type = routines::BuscaCampo(icms.table, QStringLiteral("CODIGO_TIPO_TRIBUTACAO"),
-                                                   icms.keyColumn, {}, code);
+        const QVariant type = routines::BuscaCampo(icms.table,
+                                                   QStringLiteral("CODIGO_TIPO_TRIBUTACAO"),
+                                                   icms.keyColumn,
+                                                   {},
+                                                   code);
         bool isInteger = false;
         const int value = type.isNull() ? 0 : type.toString().trimmed().toInt(&isInteger);
         allowed = isInteger && value != 1;
@@ -156,7 +170,8 @@ void TaxCodeChecks::applyRateRule(const TaxRateRule &rule, const QString &code)
     }
     // An open tax whose leading rate is empty starts at 0, with its companions.
     const GovernedRate &leading = rule.rates.front();
-    if (TaxRateRule::opens(leading.opensWhen, tax) && row.FieldByName(QLatin1String(leading.field)).IsNull())
+    if (TaxRateRule::opens(leading.opensWhen, tax)
+        && row.FieldByName(QLatin1String(leading.field)).IsNull())
         for (const GovernedRate &rate : rule.rates)
             row.FieldByName(QLatin1String(rate.field)).setAsFloat(0);
 }

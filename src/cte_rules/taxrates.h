@@ -13,10 +13,10 @@ namespace korva::cte_rules {
 // When a rate a tax situation governs may be typed; otherwise it is closed
 // and holds 0.
 enum class RateOpensWhen {
-    Taxed,                 // tax type 1
-    TaxedNotAtZeroRate,    // tax type 1 and not taxed at rate zero
+    Taxed,                  // tax type 1
+    TaxedNotAtZeroRate,     // tax type 1 and not taxed at rate zero
     TaxedWithBaseReduction, // tax type 1 and reduction type 3
-    Deferred,              // an IBS/CBS situation that defers
+    Deferred,               // an IBS/CBS situation that defers
 };
 
 struct GovernedRate

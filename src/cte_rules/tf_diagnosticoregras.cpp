@@ -30,17 +30,18 @@ struct Column
 
 // Together as wide as a landscape listing's row, so that it prints them all.
 const Column kColumns[] = {
-    {"ID_CTE_REGRA", HealthCheckText::CodeColumn, 45},
-    {"DESCRICAO", HealthCheckText::DescriptionColumn, 215},
-    {"GRAVIDADE", HealthCheckText::SeverityColumn, 65},
-    {"CAMPO", HealthCheckText::FieldColumn, 160},
-    {"MENSAGEM", HealthCheckText::MessageColumn, 500},
+        {"ID_CTE_REGRA", HealthCheckText::CodeColumn, 45},
+        {"DESCRICAO", HealthCheckText::DescriptionColumn, 215},
+        {"GRAVIDADE", HealthCheckText::SeverityColumn, 65},
+        {"CAMPO", HealthCheckText::FieldColumn, 160},
+        {"MENSAGEM", HealthCheckText::MessageColumn, 500},
 };
 
 } // namespace
 
 TF_DiagnosticoRegras::TF_DiagnosticoRegras(TF_RegrasCTe &rules, IbsCbs ibsCbs)
-    : TF_EntryGrid5(&rules), m_rules(rules)
+    : TF_EntryGrid5(&rules)
+    , m_rules(rules)
 {
     setObjectName(QStringLiteral("F_DiagnosticoRegras"));
     siLang_F_EntryGrid5->addCaption(this, healthCheckTexts(HealthCheckText::Caption));
@@ -66,12 +67,16 @@ void TF_DiagnosticoRegras::buildGrid()
     framework::GridStyle::Default().apply(grdDiagnostico);
     area->addWidget(grdDiagnostico);
     cxGridTV = grdDiagnostico;
-    framework::connectGuarded(grdDiagnostico, &framework::DbTableView::titleClicked, this,
+    framework::connectGuarded(grdDiagnostico,
+                              &framework::DbTableView::titleClicked,
+                              this,
                               [this](int column) {
                                   grdDiagnostico->setFocusedColumn(column);
                                   CliqueTituloCxGrid(grdDiagnostico, column);
                               });
-    framework::connectGuarded(grdDiagnostico, &QAbstractItemView::doubleClicked, this,
+    framework::connectGuarded(grdDiagnostico,
+                              &QAbstractItemView::doubleClicked,
+                              this,
                               [this](const QModelIndex &) { B_Altera->click(); });
 }
 
@@ -95,11 +100,14 @@ void TF_DiagnosticoRegras::B_AlteraClick()
         return;
     const QVariant rule = MainTable->FieldByName(QStringLiteral("ID_CTE_REGRA")).Value();
     if (!m_rules.MainTable->Locate(QStringLiteral("ID_CTE_REGRA"), {rule})) {
-        UserFeedback::information(this, healthCheckText(HealthCheckText::RuleNotListed).arg(rule.toString()));
+        UserFeedback::information(this,
+                                  healthCheckText(HealthCheckText::RuleNotListed)
+                                          .arg(rule.toString()));
         return;
     }
-    m_rules.F_RegrasCTeDetalhe->editShowingField(
-        *m_rules.MainTable, MainTable->FieldByName(QStringLiteral("COLUNA")).AsString());
+    m_rules.F_RegrasCTeDetalhe
+            ->editShowingField(*m_rules.MainTable,
+                               MainTable->FieldByName(QStringLiteral("COLUNA")).AsString());
     // What the user mended there is no finding any more.
     B_Localiza->click();
     MainTable->Locate(QStringLiteral("ID_CTE_REGRA"), {rule});

@@ -42,12 +42,12 @@ struct HistoryColumn
 };
 
 const HistoryColumn kColumns[] = {
-    {"NUMERO_ALTERACAO", db::FieldType::Integer, T::NumberColumn},
-    {"DATA_HORA", db::FieldType::DateTime, T::WhenColumn},
-    {"USUARIO", db::FieldType::String, T::UserColumn},
-    {"OPERACAO", db::FieldType::String, T::OperationColumn},
-    {"CAMPO", db::FieldType::String, T::FieldColumn},
-    {"ALTERACAO", db::FieldType::String, T::ChangeColumn},
+        {"NUMERO_ALTERACAO", db::FieldType::Integer, T::NumberColumn},
+        {"DATA_HORA", db::FieldType::DateTime, T::WhenColumn},
+        {"USUARIO", db::FieldType::String, T::UserColumn},
+        {"OPERACAO", db::FieldType::String, T::OperationColumn},
+        {"CAMPO", db::FieldType::String, T::FieldColumn},
+        {"ALTERACAO", db::FieldType::String, T::ChangeColumn},
 };
 constexpr int kColumnCount = int(std::size(kColumns));
 
@@ -68,15 +68,20 @@ RuleToolText operationOf(QChar kind)
 
 } // namespace
 
-TF_HistoricoRegra::TF_HistoricoRegra(QWidget *parent) : TF_Single_Form5(parent)
+TF_HistoricoRegra::TF_HistoricoRegra(QWidget *parent)
+    : TF_Single_Form5(parent)
 {
     setObjectName(QStringLiteral("F_HistoricoRegra"));
     setWindowFlags(Qt::Dialog | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     setSizeGripEnabled(true);
 
-    B_Imprime = toolBarFrame()->addButton(QStringLiteral("B_Imprime"), QStringLiteral("icon_imprime"), B_Sair);
+    B_Imprime = toolBarFrame()->addButton(QStringLiteral("B_Imprime"),
+                                          QStringLiteral("icon_imprime"),
+                                          B_Sair);
     toolBarFrame()->addSeparator(QStringLiteral("Separator_Sair"), 8, true, B_Sair);
-    framework::connectGuarded(B_Imprime, &QToolButton::clicked, this, [this](bool) { B_ImprimeClick(); });
+    framework::connectGuarded(B_Imprime, &QToolButton::clicked, this, [this](bool) {
+        B_ImprimeClick();
+    });
 
     Q_Historico = new db::MemTable(this);
     Q_Historico->setObjectName(QStringLiteral("Q_Historico"));
@@ -126,21 +131,26 @@ void TF_HistoricoRegra::buildClientArea()
     framework::GridStyle::Default().apply(grdHistorico);
     layout->addWidget(grdHistorico, 1);
 
-    framework::connectGuarded(chkRegrasExcluidas, &QCheckBox::clicked, this,
-                              [this](bool) { chkRegrasExcluidasClick(); });
-    framework::connectGuarded(cbxRegrasExcluidas, &QComboBox::activated, this,
-                              [this](int index) { showDeletedRule(index); });
+    framework::connectGuarded(chkRegrasExcluidas, &QCheckBox::clicked, this, [this](bool) {
+        chkRegrasExcluidasClick();
+    });
+    framework::connectGuarded(cbxRegrasExcluidas, &QComboBox::activated, this, [this](int index) {
+        showDeletedRule(index);
+    });
 }
 
 void TF_HistoricoRegra::translate()
 {
     m_translation = new framework::FormTranslation(QStringLiteral("siLang_F_HistoricoRegra"), this);
     m_translation->addCaption(this, ruleToolTexts(T::HistoryTitle));
-    m_translation->addCaption(findChild<QLabel *>(QStringLiteral("lblRegra")), ruleToolTexts(T::RuleLabel));
+    m_translation->addCaption(findChild<QLabel *>(QStringLiteral("lblRegra")),
+                              ruleToolTexts(T::RuleLabel));
     m_translation->addCaption(chkRegrasExcluidas, ruleToolTexts(T::DeletedRulesSwitch));
     m_translation->addCaption(B_Imprime, ruleToolTexts(T::PrintCaption));
     m_translation->addHint(B_Imprime, ruleToolTexts(T::PrintHint));
-    connect(m_translation, &framework::FormTranslation::languageApplied, this, [this] { arrangeColumns(); });
+    connect(m_translation, &framework::FormTranslation::languageApplied, this, [this] {
+        arrangeColumns();
+    });
 }
 
 void TF_HistoricoRegra::arrangeColumns()
@@ -149,7 +159,8 @@ void TF_HistoricoRegra::arrangeColumns()
         return;
     for (int i = 0; i < kColumnCount; ++i)
         Q_Historico->Fields(i).setDisplayLabel(ruleToolText(kColumns[i].title));
-    Q_Historico->FieldByName(QStringLiteral("DATA_HORA")).setDisplayFormat(QStringLiteral("dd/mm/yyyy hh:nn:ss"));
+    Q_Historico->FieldByName(QStringLiteral("DATA_HORA"))
+            .setDisplayFormat(QStringLiteral("dd/mm/yyyy hh:nn:ss"));
     // Wide enough for the texts both in the grid's font and in the listing's,
     // which takes its columns' widths from the grid.
     QHeaderView *header = grdHistorico->horizontalHeader();
@@ -157,13 +168,16 @@ void TF_HistoricoRegra::arrangeColumns()
     const QFont printed = framework::report::Report().baseFont();
     const auto fit = [&](int column, const QString &sample) {
         const int margin = 2 * metrics.averageCharWidth();
-        header->resizeSection(column, std::max({header->sectionSizeHint(column), metrics.horizontalAdvance(sample) + margin,
-                                                framework::report::textWidth(printed, sample) + margin}));
+        header->resizeSection(column,
+                              std::max({header->sectionSizeHint(column),
+                                        metrics.horizontalAdvance(sample) + margin,
+                                        framework::report::textWidth(printed, sample) + margin}));
     };
     const auto longest = [&](int column) {
         QString text;
         for (int row = 0; row < Q_Historico->RecordCount(); ++row)
-            if (const QString shown = Q_Historico->displayTextAt(row, column); shown.size() > text.size())
+            if (const QString shown = Q_Historico->displayTextAt(row, column);
+                shown.size() > text.size())
                 text = shown;
         return text;
     };
@@ -183,7 +197,8 @@ void TF_HistoricoRegra::arrangeColumns()
 void TF_HistoricoRegra::Mostra(const QVariant &ruleId, const QString &description)
 {
     m_ruleId = ruleId;
-    m_ruleText = ruleId.isNull() ? QString() : ruleId.toString() + QStringLiteral(" - ") + description;
+    m_ruleText = ruleId.isNull() ? QString()
+                                 : ruleId.toString() + QStringLiteral(" - ") + description;
     chkRegrasExcluidas->setChecked(false);
     cbxRegrasExcluidas->clear();
     cbxRegrasExcluidas->setEnabled(false);
@@ -201,8 +216,10 @@ void TF_HistoricoRegra::chkRegrasExcluidasClick()
     }
     for (const DeletedRule &rule : RuleHistory::deletedRules())
         cbxRegrasExcluidas->addItem(QStringLiteral("%1 - %2 (%3)")
-                                        .arg(rule.id)
-                                        .arg(rule.description, rule.when.toString(QStringLiteral("dd/MM/yyyy HH:mm"))),
+                                            .arg(rule.id)
+                                            .arg(rule.description,
+                                                 rule.when.toString(
+                                                         QStringLiteral("dd/MM/yyyy HH:mm"))),
                                     rule.id);
     cbxRegrasExcluidas->setEnabled(cbxRegrasExcluidas->count() > 0);
     showDeletedRule(cbxRegrasExcluidas->currentIndex());
@@ -228,10 +245,12 @@ void TF_HistoricoRegra::load(const QVariant &ruleId, const QString &shownRule)
             Q_Historico->Append();
             // The change's number, time, user and kind head its first line.
             if (change.number != lastNumber) {
-                Q_Historico->FieldByName(QStringLiteral("NUMERO_ALTERACAO")).setAsInteger(change.number);
+                Q_Historico->FieldByName(QStringLiteral("NUMERO_ALTERACAO"))
+                        .setAsInteger(change.number);
                 Q_Historico->FieldByName(QStringLiteral("DATA_HORA")).setAsDateTime(change.when);
                 Q_Historico->FieldByName(QStringLiteral("USUARIO")).setAsString(change.user);
-                Q_Historico->FieldByName(QStringLiteral("OPERACAO")).setAsString(ruleToolText(operationOf(change.kind)));
+                Q_Historico->FieldByName(QStringLiteral("OPERACAO"))
+                        .setAsString(ruleToolText(operationOf(change.kind)));
                 lastNumber = change.number;
             }
             if (!change.column.isEmpty()) {
@@ -240,8 +259,8 @@ void TF_HistoricoRegra::load(const QVariant &ruleId, const QString &shownRule)
                 const QString after = m_values.text(change.column, change.after);
                 Q_Historico->FieldByName(QStringLiteral("CAMPO")).setAsString(change.column);
                 Q_Historico->FieldByName(QStringLiteral("ALTERACAO"))
-                    .setAsString((before.isEmpty() ? empty : before) + QStringLiteral(" → ")
-                                 + (after.isEmpty() ? empty : after));
+                        .setAsString((before.isEmpty() ? empty : before) + QStringLiteral(" → ")
+                                     + (after.isEmpty() ? empty : after));
             }
             Q_Historico->Post();
         }
@@ -256,7 +275,9 @@ void TF_HistoricoRegra::B_ImprimeClick()
     const auto F_Listagem5 = std::make_unique<framework::TF_Listagem5>(qApp);
     // Printed as a plain grid: texts left-aligned read as the window shows
     // them, and a long value loses its end rather than its start.
-    F_Listagem5->CriaRelatorio(framework::TF_Listagem5::GridKind::PlainGrid, grdHistorico, Q_Historico);
+    F_Listagem5->CriaRelatorio(framework::TF_Listagem5::GridKind::PlainGrid,
+                               grdHistorico,
+                               Q_Historico);
     F_Listagem5->QRLabel1->setCaption(windowTitle() + QStringLiteral(" ") + txtRegra->text());
     F_Listagem5->Preview(this);
 }

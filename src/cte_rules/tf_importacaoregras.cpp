@@ -36,14 +36,19 @@ QStringList numbers(const QList<int> &lines)
 } // namespace
 
 TF_ImportacaoRegras::TF_ImportacaoRegras(RuleImport &import, QWidget *parent)
-    : TF_Single_Form5(parent), m_import(import)
+    : TF_Single_Form5(parent)
+    , m_import(import)
 {
     setObjectName(QStringLiteral("F_ImportacaoRegras"));
     setWindowFlags(Qt::Dialog | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     setSizeGripEnabled(true);
-    B_Importa = toolBarFrame()->addButton(QStringLiteral("B_Importa"), QStringLiteral("icon_confirma"), B_Sair);
+    B_Importa = toolBarFrame()->addButton(QStringLiteral("B_Importa"),
+                                          QStringLiteral("icon_confirma"),
+                                          B_Sair);
     toolBarFrame()->addSeparator(QStringLiteral("Separator_Sair"), 8, true, B_Sair);
-    framework::connectGuarded(B_Importa, &QToolButton::clicked, this, [this](bool) { B_ImportaClick(); });
+    framework::connectGuarded(B_Importa, &QToolButton::clicked, this, [this](bool) {
+        B_ImportaClick();
+    });
 
     auto *layout = new QVBoxLayout(clientArea());
     layout->setContentsMargins(6, 6, 6, 6);
@@ -66,9 +71,12 @@ TF_ImportacaoRegras::TF_ImportacaoRegras(RuleImport &import, QWidget *parent)
     txtResumo->setObjectName(QStringLiteral("txtResumo"));
     txtResumo->setWordWrap(true);
     layout->addWidget(txtResumo);
-    framework::connectGuarded(chkImportarRepetidas, &QCheckBox::toggled, this, [this](bool) { updateSummary(); });
+    framework::connectGuarded(chkImportarRepetidas, &QCheckBox::toggled, this, [this](bool) {
+        updateSummary();
+    });
 
-    m_translation = new framework::FormTranslation(QStringLiteral("siLang_F_ImportacaoRegras"), this);
+    m_translation = new framework::FormTranslation(QStringLiteral("siLang_F_ImportacaoRegras"),
+                                                   this);
     m_translation->addCaption(this, ruleToolTexts(T::ImportWindowTitle));
     m_translation->addCaption(B_Importa, ruleToolTexts(T::ConfirmImportCaption));
     m_translation->addHint(B_Importa, ruleToolTexts(T::ConfirmImportHint));
@@ -93,7 +101,8 @@ void TF_ImportacaoRegras::arrangeColumns()
 {
     db::MemTable &rows = m_import.rows();
     rows.FieldByName(QStringLiteral("LINHA_ARQUIVO")).setDisplayLabel(ruleToolText(T::LineColumn));
-    rows.FieldByName(QStringLiteral("RESULTADO_IMPORTACAO")).setDisplayLabel(ruleToolText(T::StatusColumn));
+    rows.FieldByName(QStringLiteral("RESULTADO_IMPORTACAO"))
+            .setDisplayLabel(ruleToolText(T::StatusColumn));
     // Imported rules take new keys; the completion's text is no column.
     rows.FieldByName(QStringLiteral("ID_CTE_REGRA")).setVisible(false);
     rows.FieldByName(QStringLiteral("DESC_REGIME_SIMPLES_ICMS")).setVisible(false);
@@ -118,8 +127,9 @@ void TF_ImportacaoRegras::updateSummary()
     if (const RuleImport::Line *error = m_import.firstError()) {
         // In one pass: a finding may quote a file's "%1".
         txtResumo->setText(ruleToolText(T::ImportBlocked)
-                               .arg(QString::number(error->line), error->finding,
-                                    QString::number(m_import.count(Status::Error))));
+                                   .arg(QString::number(error->line),
+                                        error->finding,
+                                        QString::number(m_import.count(Status::Error))));
         colours.setColor(QPalette::WindowText, Qt::darkRed);
         B_Importa->setEnabled(false);
     } else {
@@ -137,15 +147,17 @@ void TF_ImportacaoRegras::B_ImportaClick()
     // The question a save of such a rule asks, once for all of them.
     const QList<int> withoutIbsCbs = m_import.linesWithoutIbsCbs(repeatedToo);
     if (!withoutIbsCbs.isEmpty()
-        && !UserFeedback::confirm(this, ruleToolText(T::WithoutIbsCbsLines)
-                                            .arg(numbers(withoutIbsCbs).join(QStringLiteral(", ")),
-                                                 ibsCbsText(IbsCbsText::SaveWithoutIbsCbs))))
+        && !UserFeedback::confirm(this,
+                                  ruleToolText(T::WithoutIbsCbsLines)
+                                          .arg(numbers(withoutIbsCbs).join(QStringLiteral(", ")),
+                                               ibsCbsText(IbsCbsText::SaveWithoutIbsCbs))))
         return;
     int written = 0;
     try {
         written = m_import.write(repeatedToo);
     } catch (const RuleImport::WriteFailure &failure) {
-        UserFeedback::warning(this, ruleToolText(T::ImportFailed).arg(failure.line).arg(failure.message));
+        UserFeedback::warning(this,
+                              ruleToolText(T::ImportFailed).arg(failure.line).arg(failure.message));
         return;
     }
     m_written = true;

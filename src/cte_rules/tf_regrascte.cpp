@@ -31,18 +31,18 @@ struct GridColumn
 };
 
 const GridColumn kColumns[] = {
-    {"grdRegrasCTeDBTVCodigo", {"ID_CTE_REGRA", "Código", 79}},
-    {"grdRegrasCTeDBTVDescricao", {"DESCRICAO", "Descrição", 339}},
-    {"grdRegrasCTeDBTVRegimeSimples", {"DESC_REGIME_SIMPLES_ICMS", "Regime Simples", 133}},
-    {"grdRegrasCTeDBTVCfop", {"CFOP", "CFOP", 0}},
-    {"grdRegrasCTeDBTVSitTribIcms", {"DESC_SIT_TRIB_ICMS", "Situação Tributária Icms", 330}},
-    {"grdRegrasCTeDBTVSitTribPis", {"DESC_SIT_TRIB_PIS", "Situação Tributária Pis Cofins", 330}},
+        {"grdRegrasCTeDBTVCodigo", {"ID_CTE_REGRA", "Código", 79}},
+        {"grdRegrasCTeDBTVDescricao", {"DESCRICAO", "Descrição", 339}},
+        {"grdRegrasCTeDBTVRegimeSimples", {"DESC_REGIME_SIMPLES_ICMS", "Regime Simples", 133}},
+        {"grdRegrasCTeDBTVCfop", {"CFOP", "CFOP", 0}},
+        {"grdRegrasCTeDBTVSitTribIcms", {"DESC_SIT_TRIB_ICMS", "Situação Tributária Icms", 330}},
+        {"grdRegrasCTeDBTVSitTribPis", {"DESC_SIT_TRIB_PIS", "Situação Tributária Pis Cofins", 330}},
 };
 
 // After those, when the host's schema has them.
 const GridColumn kIbsCbsColumns[] = {
-    {"grdRegrasCTeDBTVCstIbsCbs", {"SITUACAO_TRIBUTARIA_IBS_CBS", "CST IBS/CBS", 95}},
-    {"grdRegrasCTeDBTVClassTrib", {"CLASSIFICACAO_TRIB_IBS_CBS", "Class. Trib.", 95}},
+        {"grdRegrasCTeDBTVCstIbsCbs", {"SITUACAO_TRIBUTARIA_IBS_CBS", "CST IBS/CBS", 95}},
+        {"grdRegrasCTeDBTVClassTrib", {"CLASSIFICACAO_TRIB_IBS_CBS", "Class. Trib.", 95}},
 };
 
 std::vector<GridColumn> gridColumns(IbsCbs ibsCbs)
@@ -55,11 +55,15 @@ std::vector<GridColumn> gridColumns(IbsCbs ibsCbs)
 
 } // namespace
 
-TF_RegrasCTe::TF_RegrasCTe(QWidget *parent) : TF_EntryGrid5(parent), m_ibsCbs(ibsCbsInHostSchema())
+TF_RegrasCTe::TF_RegrasCTe(QWidget *parent)
+    : TF_EntryGrid5(parent)
+    , m_ibsCbs(ibsCbsInHostSchema())
 {
     setObjectName(QStringLiteral("F_RegrasCTe"));
-    siLang_F_EntryGrid5->addCaption(this, {QStringLiteral("Regra CT-e"), QStringLiteral("Regla CT-e"),
-                                           QStringLiteral("CT-e Rule")});
+    siLang_F_EntryGrid5->addCaption(this,
+                                    {QStringLiteral("Regra CT-e"),
+                                     QStringLiteral("Regla CT-e"),
+                                     QStringLiteral("CT-e Rule")});
     resize(951, 446);
 
     MainTable->SQL() = RegraCTeSql::listQuery(m_ibsCbs);
@@ -121,7 +125,9 @@ void TF_RegrasCTe::buildGrid()
     tahoma.setPixelSize(13);
     framework::GridStyle::Default().withFont(tahoma).apply(grdRegrasCTeDBTableView1);
 
-    framework::connectGuarded(grdRegrasCTeDBTableView1, &QAbstractItemView::doubleClicked, this,
+    framework::connectGuarded(grdRegrasCTeDBTableView1,
+                              &QAbstractItemView::doubleClicked,
+                              this,
                               [this](const QModelIndex &) { B_Altera->click(); });
 }
 
@@ -196,16 +202,27 @@ void TF_RegrasCTe::MainTableAfterInsert()
         MainTable->FieldByName(QLatin1String(name)).setValue(value);
     };
     set("ID_CTE_REGRA", routines::ProximaSequencia(RegraCTeSql::sequenceName()));
-    for (const char *name :
-         {"REGIME_SIMPLES_ICMS", "DEDUZIR_VALOR_ICMS_RECEBER", "ICMS_BASE_ZERO", "ALIQUOTA_PIS",
-          "ALIQUOTA_COFINS", "ENTRADA_ALIQUOTA_ICMS", "ENTRADA_REDUCAO_ICMS",
-          "ENTRADA_ALIQUOTA_IPI", "ENTRADA_ALIQUOTA_PIS", "ENTRADA_ALIQUOTA_COFINS",
-          "ALIQUOTA_INTERNA_DEST_DIFAL", "ALIQ_INT_REDUCAO_DEST_DIFAL",
-          "ALIQUOTA_FUNDO_POBREZA_DIFAL"})
+    for (const char *name : {"REGIME_SIMPLES_ICMS",
+                             "DEDUZIR_VALOR_ICMS_RECEBER",
+                             "ICMS_BASE_ZERO",
+                             "ALIQUOTA_PIS",
+                             "ALIQUOTA_COFINS",
+                             "ENTRADA_ALIQUOTA_ICMS",
+                             "ENTRADA_REDUCAO_ICMS",
+                             "ENTRADA_ALIQUOTA_IPI",
+                             "ENTRADA_ALIQUOTA_PIS",
+                             "ENTRADA_ALIQUOTA_COFINS",
+                             "ALIQUOTA_INTERNA_DEST_DIFAL",
+                             "ALIQ_INT_REDUCAO_DEST_DIFAL",
+                             "ALIQUOTA_FUNDO_POBREZA_DIFAL"})
         set(name, 0);
     if (m_ibsCbs == IbsCbs::Present)
-        for (const char *name : {"ALIQUOTA_IBS_UF", "ALIQUOTA_IBS_MUN", "ALIQUOTA_CBS", "PERC_DIFERIMENTO_IBS_UF",
-                                 "PERC_DIFERIMENTO_IBS_MUN", "PERC_DIFERIMENTO_CBS"})
+        for (const char *name : {"ALIQUOTA_IBS_UF",
+                                 "ALIQUOTA_IBS_MUN",
+                                 "ALIQUOTA_CBS",
+                                 "PERC_DIFERIMENTO_IBS_UF",
+                                 "PERC_DIFERIMENTO_IBS_MUN",
+                                 "PERC_DIFERIMENTO_CBS"})
             set(name, 0);
     set("ATIVA", 1);
     set("FORMA_CALCULO_DIFAL", QStringLiteral("U"));
@@ -213,7 +230,8 @@ void TF_RegrasCTe::MainTableAfterInsert()
         MainTable->FieldByName(value.key()).setValue(value.value());
     if (!copy.isEmpty()) {
         db::Field &description = MainTable->FieldByName(QStringLiteral("DESCRICAO"));
-        const QString copied = QStringLiteral("CÓPIA DE ") + copy.value(QStringLiteral("DESCRICAO")).toString();
+        const QString copied = QStringLiteral("CÓPIA DE ")
+                               + copy.value(QStringLiteral("DESCRICAO")).toString();
         description.setAsString(description.Size() > 0 ? copied.left(description.Size()) : copied);
     }
 }

@@ -26,10 +26,14 @@ using framework::connectGuarded;
 namespace {
 
 // The codes whose checks the show sequence runs, in this order.
-const QStringList kShowSequence = {
-    "edtSitTribPis",     "edtCstIcms",       "edtCstIpi",
-    "edtCstPisCofins",   "DBEditCSTICMSFora", "DBEditCSTIPIFora",
-    "DBEditCSTPISCOFINSFora", "edtSitTritutaria"};
+const QStringList kShowSequence = {"edtSitTribPis",
+                                   "edtCstIcms",
+                                   "edtCstIpi",
+                                   "edtCstPisCofins",
+                                   "DBEditCSTICMSFora",
+                                   "DBEditCSTIPIFora",
+                                   "DBEditCSTPISCOFINSFora",
+                                   "edtSitTritutaria"};
 
 void paintBase(QWidget &edit, const QColor &colour)
 {
@@ -41,12 +45,15 @@ void paintBase(QWidget &edit, const QColor &colour)
 } // namespace
 
 TF_RegrasCTeDetalhe::TF_RegrasCTeDetalhe(db::DataSource &listSource, QWidget *parent)
-    : TF_DetailGrid5(parent), m_checks(*this), m_ibsCbsChecks(*this)
+    : TF_DetailGrid5(parent)
+    , m_checks(*this)
+    , m_ibsCbsChecks(*this)
 {
     setObjectName(QStringLiteral("F_RegrasCTeDetalhe"));
-    siLang_F_DetailGrid5->addCaption(this, {QStringLiteral("Detalhes Regra CT-e"),
-                                            QStringLiteral("Detalles Regla CT-e"),
-                                            QStringLiteral("CT-e Rule Details")});
+    siLang_F_DetailGrid5->addCaption(this,
+                                     {QStringLiteral("Detalhes Regra CT-e"),
+                                      QStringLiteral("Detalles Regla CT-e"),
+                                      QStringLiteral("CT-e Rule Details")});
     buildHeader(*clientArea());
     bind(listSource);
     connectHandlers();
@@ -65,15 +72,20 @@ void TF_RegrasCTeDetalhe::connectHandlers()
         const QString buttonName = lookup.button;
         edit->OnExit = [this, editName](QObject *) { runExitCheck(editName); };
         edit->installEventFilter(this);
-        connectGuarded(button, &QToolButton::clicked, this,
-                       [this, buttonName](bool) { lookUp(buttonName); });
+        connectGuarded(button, &QToolButton::clicked, this, [this, buttonName](bool) {
+            lookUp(buttonName);
+        });
     }
     connect(pgcImpostos, &QTabWidget::currentChanged, this, [this] {
         if (pgcImpostos->currentWidget() == tabImpostoEntrada)
             tabImpostoEntradaShow();
     });
-    connectGuarded(cbxDeduzirICMS, &QCheckBox::clicked, this, [this](bool) { cbxDeduzirICMSClick(); });
-    connectGuarded(b_VariaveisOBS, &QToolButton::clicked, this, [this](bool) { b_VariaveisOBSClick(); });
+    connectGuarded(cbxDeduzirICMS, &QCheckBox::clicked, this, [this](bool) {
+        cbxDeduzirICMSClick();
+    });
+    connectGuarded(b_VariaveisOBS, &QToolButton::clicked, this, [this](bool) {
+        b_VariaveisOBSClick();
+    });
 }
 
 void TF_RegrasCTeDetalhe::FormShow(QObject *sender)
@@ -101,7 +113,8 @@ void TF_RegrasCTeDetalhe::editShowingField(db::Query &MTable, const QString &fie
 void TF_RegrasCTeDetalhe::showField(const QString &field)
 {
     for (QWidget *control : findChildren<QWidget *>()) {
-        if (control->property("dataField").toString() != field || control->focusPolicy() == Qt::NoFocus)
+        if (control->property("dataField").toString() != field
+            || control->focusPolicy() == Qt::NoFocus)
             continue;
         UserFeedback::bringForward(control);
         UserFeedback::focusIfPossible(control);
@@ -111,8 +124,7 @@ void TF_RegrasCTeDetalhe::showField(const QString &field)
 
 bool TF_RegrasCTeDetalhe::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::KeyPress
-        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_F3) {
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_F3) {
         for (const CodeLookup &lookup : codeLookups())
             if (watched->objectName() == lookup.edit)
                 findChild<QToolButton *>(lookup.button)->click();
@@ -136,17 +148,22 @@ void TF_RegrasCTeDetalhe::lookUp(const QString &buttonName)
         if (lookup.button != buttonName)
             continue;
         const QString editName = lookup.edit;
-        pickCode(*findChild<framework::DbEdit *>(editName), TaxCodeChecks::codeFieldOf(editName),
-                 lookup.statement, [this, editName] { runExitCheck(editName); });
+        pickCode(*findChild<framework::DbEdit *>(editName),
+                 TaxCodeChecks::codeFieldOf(editName),
+                 lookup.statement,
+                 [this, editName] { runExitCheck(editName); });
         return;
     }
 }
 
-void TF_RegrasCTeDetalhe::pickCode(framework::DbEdit &edit, const QString &codeField,
-                                   const QString &statement, const std::function<void()> &exitCheck)
+void TF_RegrasCTeDetalhe::pickCode(framework::DbEdit &edit,
+                                   const QString &codeField,
+                                   const QString &statement,
+                                   const std::function<void()> &exitCheck)
 {
     edit.setFocus();
-    const QVariant chosen = pesquisaGlobal5().Open(statement, 1, 2, 3, framework::pgWordSearch, QString());
+    const QVariant chosen = pesquisaGlobal5()
+                                    .Open(statement, 1, 2, 3, framework::pgWordSearch, QString());
     if (chosen.isNull())
         return;
     MainTable->FieldByName(codeField).setValue(chosen);
@@ -173,8 +190,12 @@ void TF_RegrasCTeDetalhe::cbxDeduzirICMSClick()
 void TF_RegrasCTeDetalhe::b_VariaveisOBSClick()
 {
     mmObservacao->setFocus();
-    const QVariant chosen = pesquisaGlobal5().Open(substitutionFieldsStatement(), 1, 2, 1,
-                                                    framework::pgWordSearch, QString());
+    const QVariant chosen = pesquisaGlobal5().Open(substitutionFieldsStatement(),
+                                                   1,
+                                                   2,
+                                                   1,
+                                                   framework::pgWordSearch,
+                                                   QString());
     if (chosen.isNull())
         return;
     const QString field = chosen.toString();
@@ -207,8 +228,8 @@ void TF_RegrasCTeDetalhe::verifica_situacao_ipi_entrada(const QString &situacao_
     m_checks.verifica_situacao_ipi_entrada(situacao_ipi, TipoCST);
 }
 
-void TF_RegrasCTeDetalhe::verifica_situacao_pis_cofins_entrada(
-    const QString &situacao_pis_cofins, const QString &TipoCST)
+void TF_RegrasCTeDetalhe::verifica_situacao_pis_cofins_entrada(const QString &situacao_pis_cofins,
+                                                               const QString &TipoCST)
 {
     m_checks.setRow(MainTable);
     m_checks.verifica_situacao_pis_cofins_entrada(situacao_pis_cofins, TipoCST);

@@ -173,7 +173,9 @@ private:
     void lookUp(const QString &buttonName);
     // Opens the lookup on `statement` from `edit`; a chosen code goes into
     // `codeField` and `exitCheck` runs as if the edit had been left.
-    void pickCode(framework::DbEdit &edit, const QString &codeField, const QString &statement,
+    void pickCode(framework::DbEdit &edit,
+                  const QString &codeField,
+                  const QString &statement,
                   const std::function<void()> &exitCheck);
     void tabImpostoEntradaShow();
     void cbxDeduzirICMSClick();

@@ -46,17 +46,22 @@ QWidget *TF_RegrasCTeDetalhe::buildIbsCbsPage()
         siLang_F_DetailGrid5->addCaption(target, ibsCbsTexts(id));
     };
 
-    edtCstIbsCbs = codeEdit(QStringLiteral("edtCstIbsCbs"), QStringLiteral("SITUACAO_TRIBUTARIA_IBS_CBS"));
+    edtCstIbsCbs = codeEdit(QStringLiteral("edtCstIbsCbs"),
+                            QStringLiteral("SITUACAO_TRIBUTARIA_IBS_CBS"));
     btnCstIbsCbs = lookupButton(QStringLiteral("btnCstIbsCbs"));
-    txtCstIbsCbs = description(QStringLiteral("txtCstIbsCbs"), QStringLiteral("DESC_SIT_TRIB_IBS_CBS"));
-    edtClassTrib = codeEdit(QStringLiteral("edtClassTrib"), QStringLiteral("CLASSIFICACAO_TRIB_IBS_CBS"));
+    txtCstIbsCbs = description(QStringLiteral("txtCstIbsCbs"),
+                               QStringLiteral("DESC_SIT_TRIB_IBS_CBS"));
+    edtClassTrib = codeEdit(QStringLiteral("edtClassTrib"),
+                            QStringLiteral("CLASSIFICACAO_TRIB_IBS_CBS"));
     btnClassTrib = lookupButton(QStringLiteral("btnClassTrib"));
-    txtClassTrib = description(QStringLiteral("txtClassTrib"), QStringLiteral("DESC_CLASS_TRIB_IBS_CBS"));
+    txtClassTrib = description(QStringLiteral("txtClassTrib"),
+                               QStringLiteral("DESC_CLASS_TRIB_IBS_CBS"));
     gpbIbsCbs = group(QStringLiteral("gpbIbsCbs"), QString());
     translate(gpbIbsCbs, IbsCbsText::CodesGroup);
     FieldRows codes(*gpbIbsCbs);
     codes.code(QStringLiteral("CST"), edtCstIbsCbs, btnCstIbsCbs, txtCstIbsCbs);
-    translate(codes.code(QString(), edtClassTrib, btnClassTrib, txtClassTrib), IbsCbsText::ClassificationLabel);
+    translate(codes.code(QString(), edtClassTrib, btnClassTrib, txtClassTrib),
+              IbsCbsText::ClassificationLabel);
     page->addWidget(gpbIbsCbs);
 
     // One row per tax; the IBS of the state and of the municipality share
@@ -65,7 +70,8 @@ QWidget *TF_RegrasCTeDetalhe::buildIbsCbsPage()
     edtAliqIbsMun = rateEdit(QStringLiteral("edtAliqIbsMun"), QStringLiteral("ALIQUOTA_IBS_MUN"));
     edtAliqCbs = rateEdit(QStringLiteral("edtAliqCbs"), QStringLiteral("ALIQUOTA_CBS"));
     edtDifIbsUf = rateEdit(QStringLiteral("edtDifIbsUf"), QStringLiteral("PERC_DIFERIMENTO_IBS_UF"));
-    edtDifIbsMun = rateEdit(QStringLiteral("edtDifIbsMun"), QStringLiteral("PERC_DIFERIMENTO_IBS_MUN"));
+    edtDifIbsMun = rateEdit(QStringLiteral("edtDifIbsMun"),
+                            QStringLiteral("PERC_DIFERIMENTO_IBS_MUN"));
     edtDifCbs = rateEdit(QStringLiteral("edtDifCbs"), QStringLiteral("PERC_DIFERIMENTO_CBS"));
     txtRedIbs = rateValue(QStringLiteral("txtRedIbs"), *edtAliqIbsUf);
     txtRedCbs = rateValue(QStringLiteral("txtRedCbs"), *edtAliqIbsUf);
@@ -81,7 +87,9 @@ QWidget *TF_RegrasCTeDetalhe::buildIbsCbsPage()
     rates->setContentsMargins(8, 4, 8, 6);
     rates->setColumnStretch(5, 1);
     int column = 1;
-    for (IbsCbsText title : {IbsCbsText::RateColumn, IbsCbsText::DeferralColumn, IbsCbsText::ReductionColumn,
+    for (IbsCbsText title : {IbsCbsText::RateColumn,
+                             IbsCbsText::DeferralColumn,
+                             IbsCbsText::ReductionColumn,
                              IbsCbsText::EffectiveRateColumn}) {
         auto *header = new QLabel;
         header->setAlignment(Qt::AlignCenter);
@@ -120,11 +128,18 @@ QWidget *TF_RegrasCTeDetalhe::buildIbsCbsPage()
 
     // The labels change with the language: their column follows.
     alignLabelColumns(*tabIBSCBS);
-    connect(siLang_F_DetailGrid5, &framework::FormTranslation::languageApplied, tabIBSCBS,
-            [this] { alignLabelColumns(*tabIBSCBS); });
+    connect(siLang_F_DetailGrid5, &framework::FormTranslation::languageApplied, tabIBSCBS, [this] {
+        alignLabelColumns(*tabIBSCBS);
+    });
 
-    QWidget *order[] = {edtCstIbsCbs, edtClassTrib, edtAliqIbsUf, edtAliqIbsMun,
-                        edtAliqCbs,   edtDifIbsUf,  edtDifIbsMun, edtDifCbs};
+    QWidget *order[] = {edtCstIbsCbs,
+                        edtClassTrib,
+                        edtAliqIbsUf,
+                        edtAliqIbsMun,
+                        edtAliqCbs,
+                        edtDifIbsUf,
+                        edtDifIbsMun,
+                        edtDifCbs};
     for (size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
     return tabIBSCBS;
@@ -137,17 +152,22 @@ void TF_RegrasCTeDetalhe::connectIbsCbsHandlers(db::DataSource &source)
     edtCstIbsCbs->installEventFilter(this);
     edtClassTrib->installEventFilter(this);
     connectGuarded(btnCstIbsCbs, &QToolButton::clicked, this, [this](bool) {
-        pickCode(*edtCstIbsCbs, edtCstIbsCbs->dataField(), ibsCbsSituationsStatement(),
-                 [this] { runIbsCbsCheck(&IbsCbsChecks::situationExit); });
+        pickCode(*edtCstIbsCbs, edtCstIbsCbs->dataField(), ibsCbsSituationsStatement(), [this] {
+            runIbsCbsCheck(&IbsCbsChecks::situationExit);
+        });
     });
     connectGuarded(btnClassTrib, &QToolButton::clicked, this, [this](bool) {
         // Leaving a situation just typed stores it before its list is made.
         edtClassTrib->setFocus();
         const QString situation = MainTable->FieldByName(edtCstIbsCbs->dataField()).AsString();
-        pickCode(*edtClassTrib, edtClassTrib->dataField(), ibsCbsClassificationsStatement(situation),
+        pickCode(*edtClassTrib,
+                 edtClassTrib->dataField(),
+                 ibsCbsClassificationsStatement(situation),
                  [this] { runIbsCbsCheck(&IbsCbsChecks::classificationExit); });
     });
-    connect(&source, &db::DataSource::fieldChanged, this, [this](int) { m_ibsCbsChecks.showRates(); });
+    connect(&source, &db::DataSource::fieldChanged, this, [this](int) {
+        m_ibsCbsChecks.showRates();
+    });
 }
 
 void TF_RegrasCTeDetalhe::showIbsCbs()

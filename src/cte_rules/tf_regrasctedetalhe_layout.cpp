@@ -39,7 +39,9 @@ struct TaxRate
     DbEdit *edit;
 };
 
-QGroupBox *taxGroup(const QString &name, const QString &title, const TaxCode &code,
+QGroupBox *taxGroup(const QString &name,
+                    const QString &title,
+                    const TaxCode &code,
                     std::initializer_list<TaxRate> rates)
 {
     QGroupBox *box = group(name, title);
@@ -70,7 +72,8 @@ void TF_RegrasCTeDetalhe::buildHeader(QWidget &area)
     txtCodigo = description(QStringLiteral("txtCodigo"), QStringLiteral("ID_CTE_REGRA"));
     edtDescricao = named(new DbEdit, QStringLiteral("edtDescricao"), QStringLiteral("DESCRICAO"));
     edtDescricao->setUpperCase(true);
-    mmObservacao = named(new framework::DbMemo, QStringLiteral("mmObservacao"),
+    mmObservacao = named(new framework::DbMemo,
+                         QStringLiteral("mmObservacao"),
                          QStringLiteral("OBSERVACAO"));
     mmObservacao->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     mmObservacao->setFixedHeight(52);
@@ -79,7 +82,9 @@ void TF_RegrasCTeDetalhe::buildHeader(QWidget &area)
     edtCfop = codeEdit(QStringLiteral("edtCfop"), QStringLiteral("CFOP"));
     btnCfop = lookupButton(QStringLiteral("btnCfop"));
     txtCfop = description(QStringLiteral("txtCfop"), QStringLiteral("DESC_CFOP"));
-    chkAtiva = checkBox(QStringLiteral("chkAtiva"), QStringLiteral("Ativa"), QStringLiteral("ATIVA"));
+    chkAtiva = checkBox(QStringLiteral("chkAtiva"),
+                        QStringLiteral("Ativa"),
+                        QStringLiteral("ATIVA"));
 
     auto *header = new QWidget(&area);
     FieldRows rows(*header);
@@ -124,7 +129,8 @@ QWidget *TF_RegrasCTeDetalhe::buildSaidaPage()
     btnSitTributaria = lookupButton(QStringLiteral("btnSitTributaria"));
     txtSitTributaria = description(QStringLiteral("txtSitTributaria"),
                                    QStringLiteral("DESC_SIT_TRIB_ICMS"));
-    cbxSimples = checkBox(QStringLiteral("cbxSimples"), QStringLiteral("Regime Simples"),
+    cbxSimples = checkBox(QStringLiteral("cbxSimples"),
+                          QStringLiteral("Regime Simples"),
                           QStringLiteral("REGIME_SIMPLES_ICMS"));
     cbxBaseCalculoZero = checkBox(QStringLiteral("cbxBaseCalculoZero"),
                                   QStringLiteral("Base Cálculo Zero"),
@@ -149,18 +155,22 @@ QWidget *TF_RegrasCTeDetalhe::buildSaidaPage()
     boxRow->addStretch(1);
     icms.line(boxes);
     icms.line(cbxDeduzirICMS);
-    icms.code(QStringLiteral("Inst. de Cobrança"), edtInstCobranca, btnInstCobranca,
+    icms.code(QStringLiteral("Inst. de Cobrança"),
+              edtInstCobranca,
+              btnInstCobranca,
               lblDescInstCobranca);
     page->addWidget(gpbSaidaIcms);
 
     edtSitTribPis = codeEdit(QStringLiteral("edtSitTribPis"),
                              QStringLiteral("SITUACAO_TRIBUTARIA_PIS_COFINS"));
     btnSitTribPis = lookupButton(QStringLiteral("btnSitTribPis"));
-    txtSitTribPis = description(QStringLiteral("txtSitTribPis"), QStringLiteral("DESC_SIT_TRIB_PIS"));
+    txtSitTribPis = description(QStringLiteral("txtSitTribPis"),
+                                QStringLiteral("DESC_SIT_TRIB_PIS"));
     edtAliquotaPis = rateEdit(QStringLiteral("edtAliquotaPis"), QStringLiteral("ALIQUOTA_PIS"));
     edtAliquotaCofins = rateEdit(QStringLiteral("edtAliquotaCofins"),
                                  QStringLiteral("ALIQUOTA_COFINS"));
-    gpbPisCofins = taxGroup(QStringLiteral("gpbPisCofins"), QStringLiteral("PIS/COFINS"),
+    gpbPisCofins = taxGroup(QStringLiteral("gpbPisCofins"),
+                            QStringLiteral("PIS/COFINS"),
                             {edtSitTribPis, btnSitTribPis, txtSitTribPis},
                             {{QStringLiteral("Alíquota PIS"), edtAliquotaPis},
                              {QStringLiteral("Alíquota COFINS"), edtAliquotaCofins}});
@@ -193,7 +203,8 @@ QWidget *TF_RegrasCTeDetalhe::buildDentroPage()
     edtAlqIcms = rateEdit(QStringLiteral("edtAlqIcms"), QStringLiteral("ENTRADA_ALIQUOTA_ICMS"));
     edtReducaoIcms = rateEdit(QStringLiteral("edtReducaoIcms"),
                               QStringLiteral("ENTRADA_REDUCAO_ICMS"));
-    gpbEntradaIcms = taxGroup(QStringLiteral("gpbEntradaIcms"), QStringLiteral("ICMS"),
+    gpbEntradaIcms = taxGroup(QStringLiteral("gpbEntradaIcms"),
+                              QStringLiteral("ICMS"),
                               {edtCstIcms, btnCstIcms, txtCstIcms},
                               {{QStringLiteral("Alíquota"), edtAlqIcms},
                                {QStringLiteral("Redução"), edtReducaoIcms}});
@@ -203,7 +214,8 @@ QWidget *TF_RegrasCTeDetalhe::buildDentroPage()
     btnCstIpi = lookupButton(QStringLiteral("btnCstIpi"));
     txtCstIpi = description(QStringLiteral("txtCstIpi"), QStringLiteral("DESC_SIT_TRIB_IPI_ENT"));
     edtAlqIpi = rateEdit(QStringLiteral("edtAlqIpi"), QStringLiteral("ENTRADA_ALIQUOTA_IPI"));
-    gpbEntradaIpi = taxGroup(QStringLiteral("gpbEntradaIpi"), QStringLiteral("IPI"),
+    gpbEntradaIpi = taxGroup(QStringLiteral("gpbEntradaIpi"),
+                             QStringLiteral("IPI"),
                              {edtCstIpi, btnCstIpi, txtCstIpi},
                              {{QStringLiteral("Alíquota"), edtAlqIpi}});
     page->addWidget(gpbEntradaIpi);
@@ -214,7 +226,8 @@ QWidget *TF_RegrasCTeDetalhe::buildDentroPage()
     txtCstPisCofins = description(QStringLiteral("txtCstPisCofins"),
                                   QStringLiteral("DESC_SIT_TRIB_PISCOF_ENT"));
     edtAlqPis = rateEdit(QStringLiteral("edtAlqPis"), QStringLiteral("ENTRADA_ALIQUOTA_PIS"));
-    edtAlqCofins = rateEdit(QStringLiteral("edtAlqCofins"), QStringLiteral("ENTRADA_ALIQUOTA_COFINS"));
+    edtAlqCofins = rateEdit(QStringLiteral("edtAlqCofins"),
+                            QStringLiteral("ENTRADA_ALIQUOTA_COFINS"));
     gpbEntradaPisCofins = taxGroup(QStringLiteral("gpbEntradaPisCofins"),
                                    QStringLiteral("PIS/COFINS"),
                                    {edtCstPisCofins, btnCstPisCofins, txtCstPisCofins},
@@ -239,7 +252,8 @@ QWidget *TF_RegrasCTeDetalhe::buildForaPage()
                                   QStringLiteral("ENT_ALIQ_ICMS_FORA"));
     DBEditReducaoICMSFORA = rateEdit(QStringLiteral("DBEditReducaoICMSFORA"),
                                      QStringLiteral("ENT_REDUCAO_FORA"));
-    GroupBox1 = taxGroup(QStringLiteral("GroupBox1"), QStringLiteral("ICMS"),
+    GroupBox1 = taxGroup(QStringLiteral("GroupBox1"),
+                         QStringLiteral("ICMS"),
                          {DBEditCSTICMSFora, btnIcmsFora, DBText1},
                          {{QStringLiteral("Alíquota"), DBEditAliqICMSFORA},
                           {QStringLiteral("Redução"), DBEditReducaoICMSFORA}});
@@ -251,7 +265,8 @@ QWidget *TF_RegrasCTeDetalhe::buildForaPage()
     DBText2 = description(QStringLiteral("DBText2"), QStringLiteral("DESC_SIT_TRIB_IPI_FORA"));
     DBEditAliqIPIFORA = rateEdit(QStringLiteral("DBEditAliqIPIFORA"),
                                  QStringLiteral("ENT_ALIQ_IPI_FORA"));
-    GroupBox2 = taxGroup(QStringLiteral("GroupBox2"), QStringLiteral("IPI"),
+    GroupBox2 = taxGroup(QStringLiteral("GroupBox2"),
+                         QStringLiteral("IPI"),
                          {DBEditCSTIPIFora, b_pesqIPIFORA, DBText2},
                          {{QStringLiteral("Alíquota"), DBEditAliqIPIFORA}});
     page->addWidget(GroupBox2);
@@ -264,7 +279,8 @@ QWidget *TF_RegrasCTeDetalhe::buildForaPage()
                                  QStringLiteral("ENT_ALIQ_PIS_FORA"));
     DBEditAliqCofinsFora = rateEdit(QStringLiteral("DBEditAliqCofinsFora"),
                                     QStringLiteral("ENT_ALIQ_COFINS_FORA"));
-    GroupBox3 = taxGroup(QStringLiteral("GroupBox3"), QStringLiteral("PIS/COFINS"),
+    GroupBox3 = taxGroup(QStringLiteral("GroupBox3"),
+                         QStringLiteral("PIS/COFINS"),
                          {DBEditCSTPISCOFINSFora, b_PISCOFINSFora, DBText3},
                          {{QStringLiteral("Alíquota PIS"), DBEditAliqPISFora},
                           {QStringLiteral("Alíquota COFINS"), DBEditAliqCofinsFora}});
@@ -286,8 +302,8 @@ QWidget *TF_RegrasCTeDetalhe::buildDifalPage()
                                        QStringLiteral("ALIQUOTA_FUNDO_POBREZA_DIFAL"));
     // These three are checked against 0 to 100 before saving, so a sign
     // typed by mistake meets that check's own message.
-    for (DbEdit *edit : {edtAliquotaInternaDestino, edtAliquotaInternaReducaoDestino,
-                         edtAliquotaFundoPobreza})
+    for (DbEdit *edit :
+         {edtAliquotaInternaDestino, edtAliquotaInternaReducaoDestino, edtAliquotaFundoPobreza})
         edit->setAcceptsSign(true);
     auto *rates = new QWidget(tsDIFAL);
     FieldRows rows(*rates);
@@ -302,9 +318,9 @@ QWidget *TF_RegrasCTeDetalhe::buildDifalPage()
                                     QStringLiteral("FORMA_CALCULO_DIFAL"));
     grpFormaDifalConsumidor->setTitle(QStringLiteral("Forma Cálculo Difal"));
     grpFormaDifalConsumidor->setColumns(2);
-    grpFormaDifalConsumidor->setItems(
-        {QStringLiteral("Base Única (Por Fora)"), QStringLiteral("Base Dupla (Por Dentro)")},
-        {QStringLiteral("U"), QStringLiteral("D")});
+    grpFormaDifalConsumidor->setItems({QStringLiteral("Base Única (Por Fora)"),
+                                       QStringLiteral("Base Dupla (Por Dentro)")},
+                                      {QStringLiteral("U"), QStringLiteral("D")});
     boldTitle(*grpFormaDifalConsumidor);
     QFont plain = grpFormaDifalConsumidor->font();
     plain.setBold(false);

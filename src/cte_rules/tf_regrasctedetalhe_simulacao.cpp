@@ -16,23 +16,30 @@ namespace korva::cte_rules {
 
 void TF_RegrasCTeDetalhe::buildSimulation()
 {
-    btnSimularCTe = toolBarFrame->addButton(QStringLiteral("btnSimularCTe"), QStringLiteral("icon_simular"),
+    btnSimularCTe = toolBarFrame->addButton(QStringLiteral("btnSimularCTe"),
+                                            QStringLiteral("icon_simular"),
                                             Template_Separator2);
     siLang_F_DetailGrid5->addCaption(btnSimularCTe, simulationTexts(SimulationText::Button));
     siLang_F_DetailGrid5->addHint(btnSimularCTe, simulationTexts(SimulationText::ButtonHint));
-    framework::connectGuarded(btnSimularCTe, &QToolButton::clicked, this, [this](bool) { btnSimularCTeClick(); });
+    framework::connectGuarded(btnSimularCTe, &QToolButton::clicked, this, [this](bool) {
+        btnSimularCTeClick();
+    });
 }
 
 void TF_RegrasCTeDetalhe::btnSimularCTeClick()
 {
     // What is being typed counts, as it would for a save.
     ExecutaOnExit();
-    const QString homeState =
-        routines::BuscaCampo(QStringLiteral("KORVA_FIS.EMPRESA"), QStringLiteral("UF"),
-                             QStringLiteral("CODIGO_EMPRESA"), QString(), routines::EmpresaAtual())
-            .toString();
-    TF_SimulacaoCTe F_SimulacaoCTe(simulationRuleOf(*MainTable), routines::DataHoraServidor().date().year(),
-                                   homeState, this);
+    const QString homeState = routines::BuscaCampo(QStringLiteral("KORVA_FIS.EMPRESA"),
+                                                   QStringLiteral("UF"),
+                                                   QStringLiteral("CODIGO_EMPRESA"),
+                                                   QString(),
+                                                   routines::EmpresaAtual())
+                                      .toString();
+    TF_SimulacaoCTe F_SimulacaoCTe(simulationRuleOf(*MainTable),
+                                   routines::DataHoraServidor().date().year(),
+                                   homeState,
+                                   this);
     F_SimulacaoCTe.exec();
 }
 

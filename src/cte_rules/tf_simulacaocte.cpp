@@ -30,7 +30,7 @@ using framework::connectGuarded;
 
 namespace {
 
-template <typename T>
+template<typename T>
 T *named(T *widget, const char *name)
 {
     widget->setObjectName(QLatin1String(name));
@@ -64,13 +64,20 @@ const struct
 
 } // namespace
 
-TF_SimulacaoCTe::TF_SimulacaoCTe(SimulacaoRegra rule, int year, const QString &homeState, QWidget *parent)
-    : TF_Single_Form5(parent), m_rule(std::move(rule)), m_year(year),
-      m_translation(new framework::FormTranslation(QStringLiteral("siLang_F_SimulacaoCTe"), this))
+TF_SimulacaoCTe::TF_SimulacaoCTe(SimulacaoRegra rule,
+                                 int year,
+                                 const QString &homeState,
+                                 QWidget *parent)
+    : TF_Single_Form5(parent)
+    , m_rule(std::move(rule))
+    , m_year(year)
+    , m_translation(new framework::FormTranslation(QStringLiteral("siLang_F_SimulacaoCTe"), this))
 {
     setObjectName(QStringLiteral("F_SimulacaoCTe"));
     m_translation->addCaption(this, simulationTexts(SimulationText::Caption));
-    B_Copiar = toolBarFrame()->addButton(QStringLiteral("B_Copiar"), QStringLiteral("icon_copiar"), B_Sair);
+    B_Copiar = toolBarFrame()->addButton(QStringLiteral("B_Copiar"),
+                                         QStringLiteral("icon_copiar"),
+                                         B_Sair);
     m_translation->addCaption(B_Copiar, simulationTexts(SimulationText::CopyButton));
     m_translation->addHint(B_Copiar, simulationTexts(SimulationText::CopyHint));
     connectGuarded(B_Copiar, &QToolButton::clicked, this, [this](bool) { B_CopiarClick(); });
@@ -95,7 +102,8 @@ QWidget *TF_SimulacaoCTe::buildInputs()
     for (QComboBox *states : {cbxUfInicio, cbxUfFim})
         states->addItems(brazilianStates());
     chkTomadorContribuinte = named(new QCheckBox, "chkTomadorContribuinte");
-    m_translation->addCaption(chkTomadorContribuinte, simulationTexts(SimulationText::TakerContributor));
+    m_translation->addCaption(chkTomadorContribuinte,
+                              simulationTexts(SimulationText::TakerContributor));
     edtAliquotaIcms = numberEdit("edtAliquotaIcms", QString());
     edtReducaoBase = numberEdit("edtReducaoBase", QString());
     cbxCasoObservacao = named(new QComboBox, "cbxCasoObservacao");
@@ -155,11 +163,17 @@ void TF_SimulacaoCTe::buildOutputs()
 void TF_SimulacaoCTe::connectInputs()
 {
     for (QLineEdit *edit : {edtValorPrestacao, edtAliquotaIcms, edtReducaoBase})
-        connectGuarded(edit, &QLineEdit::textChanged, this, [this](const QString &) { recompute(); });
+        connectGuarded(edit, &QLineEdit::textChanged, this, [this](const QString &) {
+            recompute();
+        });
     for (QComboBox *states : {cbxUfInicio, cbxUfFim})
-        connectGuarded(states, &QComboBox::currentIndexChanged, this, [this](int) { statesChanged(); });
+        connectGuarded(states, &QComboBox::currentIndexChanged, this, [this](int) {
+            statesChanged();
+        });
     connectGuarded(chkTomadorContribuinte, &QCheckBox::toggled, this, [this](bool) { recompute(); });
-    connectGuarded(cbxCasoObservacao, &QComboBox::currentIndexChanged, this, [this](int) { recompute(); });
+    connectGuarded(cbxCasoObservacao, &QComboBox::currentIndexChanged, this, [this](int) {
+        recompute();
+    });
     connect(m_translation, &framework::FormTranslation::languageApplied, this, [this] {
         for (int i = 0; i < int(std::size(kCases)); ++i)
             cbxCasoObservacao->setItemText(i, simulationText(kCases[i].caption));
@@ -170,7 +184,8 @@ void TF_SimulacaoCTe::connectInputs()
 void TF_SimulacaoCTe::statesChanged()
 {
     // The Senate's rate for the pair; within one state the user gives the internal rate.
-    const std::optional<Rate> rate = senateInterstateRate(cbxUfInicio->currentText(), cbxUfFim->currentText());
+    const std::optional<Rate> rate = senateInterstateRate(cbxUfInicio->currentText(),
+                                                          cbxUfFim->currentText());
     edtAliquotaIcms->setText(rate ? shownRate(*rate).chopped(1) : QString());
     recompute();
 }
@@ -180,7 +195,8 @@ std::optional<SimulacaoPrestacao> TF_SimulacaoCTe::service(QString &refusal) con
     SimulacaoPrestacao service;
     const std::optional<qint64> value = parseScaled(edtValorPrestacao->text(), 2);
     if (!value) {
-        refusal = simulationText(SimulationText::InvalidMoney).arg(simulationText(SimulationText::ServiceValue));
+        refusal = simulationText(SimulationText::InvalidMoney)
+                          .arg(simulationText(SimulationText::ServiceValue));
         return std::nullopt;
     }
     service.valor = *value;
@@ -193,8 +209,9 @@ std::optional<SimulacaoPrestacao> TF_SimulacaoCTe::service(QString &refusal) con
                  {edtReducaoBase, SimulationText::BaseReduction, &service.reducaoBase}};
     for (const auto &[edit, label, rate] : rates) {
         // An empty rate is none.
-        const std::optional<qint64> read =
-            edit->text().trimmed().isEmpty() ? std::optional<qint64>(0) : parseScaled(edit->text(), 4);
+        const std::optional<qint64> read = edit->text().trimmed().isEmpty()
+                                                   ? std::optional<qint64>(0)
+                                                   : parseScaled(edit->text(), 4);
         if (!read || *read > kHundredPercent) {
             refusal = simulationText(SimulationText::InvalidRate).arg(simulationText(label));
             return std::nullopt;

@@ -10,20 +10,24 @@ namespace korva::cte_rules {
 
 void UserFeedback::warning(QWidget *parent, const QString &text)
 {
-    QMessageBox::warning(parent, QGuiApplication::applicationDisplayName(), text,
-                         QMessageBox::Ok);
+    QMessageBox::warning(parent, QGuiApplication::applicationDisplayName(), text, QMessageBox::Ok);
 }
 
 void UserFeedback::information(QWidget *parent, const QString &text)
 {
-    QMessageBox::information(parent, QGuiApplication::applicationDisplayName(), text,
+    QMessageBox::information(parent,
+                             QGuiApplication::applicationDisplayName(),
+                             text,
                              QMessageBox::Ok);
 }
 
 bool UserFeedback::confirm(QWidget *parent, const QString &text)
 {
-    return QMessageBox::question(parent, QGuiApplication::applicationDisplayName(), text,
-                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+    return QMessageBox::question(parent,
+                                 QGuiApplication::applicationDisplayName(),
+                                 text,
+                                 QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::No)
            == QMessageBox::Yes;
 }
 

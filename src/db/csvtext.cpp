@@ -53,7 +53,8 @@ QList<CsvText::Record> CsvText::parse(const QString &text, QChar separator)
         }
     }
     if (quoted)
-        throw DbError(QStringLiteral("the quoted field opened on line %1 is never closed").arg(quoteLine));
+        throw DbError(
+                QStringLiteral("the quoted field opened on line %1 is never closed").arg(quoteLine));
     if (fieldStarted || !record.fields.isEmpty())
         endRecord();
     return records;
@@ -66,8 +67,8 @@ QString CsvText::line(const QStringList &fields, QChar separator)
         if (i > 0)
             out += separator;
         const QString &field = fields.at(i);
-        const bool needsQuotes = field.contains(separator) || field.contains(u'"') || field.contains(u'\n')
-                                 || field.contains(u'\r');
+        const bool needsQuotes = field.contains(separator) || field.contains(u'"')
+                                 || field.contains(u'\n') || field.contains(u'\r');
         if (!needsQuotes) {
             out += field;
             continue;

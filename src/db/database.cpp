@@ -102,7 +102,7 @@ void Database::Open()
     // statement would fail far from the cause.
     if (databaseName.trimmed().isEmpty())
         throw DbError(QStringLiteral("No database to connect to: the parameters of %1 name none")
-                          .arg(m_alias));
+                              .arg(m_alias));
     static int counter = 0;
     const QString name = QStringLiteral("korva_db_%1_%2").arg(m_alias).arg(++counter);
     {

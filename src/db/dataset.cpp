@@ -12,8 +12,7 @@ namespace korva::db {
 
 DataSet::DataSet(QObject *parent)
     : QObject(parent)
-{
-}
+{}
 
 DataSet::~DataSet() = default;
 
@@ -36,7 +35,7 @@ void DataSet::checkActive() const
 {
     if (!Active())
         throw DbError(QStringLiteral("Cannot perform this operation on a closed dataset (%1)")
-                          .arg(objectName()));
+                              .arg(objectName()));
 }
 
 void DataSet::setState(State state)
@@ -128,7 +127,8 @@ void DataSet::setActive(bool active)
 const Field &DataSet::Fields(int index) const
 {
     if (index < 0 || index >= FieldCount())
-        throw DbError(QStringLiteral("Field index %1 out of range (%2)").arg(index).arg(objectName()));
+        throw DbError(
+                QStringLiteral("Field index %1 out of range (%2)").arg(index).arg(objectName()));
     return *m_fields[std::size_t(index)];
 }
 
@@ -237,13 +237,17 @@ int DataSet::RecordCount() const
     return Active() ? m_rows.count() : 0;
 }
 
-bool DataSet::Locate(const QString &fieldNames, const QVariantList &values,
-                     bool caseInsensitive, bool partialKey)
+bool DataSet::Locate(const QString &fieldNames,
+                     const QVariantList &values,
+                     bool caseInsensitive,
+                     bool partialKey)
 {
     checkBrowseMode();
     const QStringList names = fieldNames.split(u';', Qt::SkipEmptyParts);
     if (names.size() != values.size())
-        throw DbError(QStringLiteral("Locate: %1 fields but %2 values").arg(names.size()).arg(values.size()));
+        throw DbError(QStringLiteral("Locate: %1 fields but %2 values")
+                              .arg(names.size())
+                              .arg(values.size()));
     std::vector<Field *> fields;
     std::vector<QVariant> wanted;
     for (int i = 0; i < names.size(); ++i) {
@@ -260,7 +264,8 @@ bool DataSet::Locate(const QString &fieldNames, const QVariantList &values,
                     return false;
                 continue;
             }
-            if (have.metaType().id() == QMetaType::QString || want.metaType().id() == QMetaType::QString) {
+            if (have.metaType().id() == QMetaType::QString
+                || want.metaType().id() == QMetaType::QString) {
                 const QString h = have.toString(), w = want.toString();
                 if (partialKey ? !h.startsWith(w, cs) : h.compare(w, cs) != 0)
                     return false;
@@ -340,7 +345,8 @@ void DataSet::Post()
     run(BeforePost);
     const bool inserting = m_state == State::Insert;
     if (!m_cachedUpdates)
-        writeThrough(inserting ? UpdateKind::Insert : UpdateKind::Modify, m_buffer,
+        writeThrough(inserting ? UpdateKind::Insert : UpdateKind::Modify,
+                     m_buffer,
                      inserting ? RowStore::Values() : m_rows.oldValues(m_current));
     m_rows.updateRow(m_current, m_buffer, m_cachedUpdates);
     m_buffer.clear();
@@ -413,7 +419,7 @@ void DataSet::setCachedUpdates(bool cached)
         return;
     if (Active() && UpdatesPending())
         throw DbError(QStringLiteral("Cannot leave cached updates with changes pending (%1)")
-                          .arg(objectName()));
+                              .arg(objectName()));
     m_cachedUpdates = cached;
 }
 

@@ -83,8 +83,10 @@ public:
     int RecordCount() const;
     bool IsEmpty() const { return RecordCount() == 0; }
     // Finds the first row whose fields ("A;B") equal the values; moves there.
-    bool Locate(const QString &fieldNames, const QVariantList &values,
-                bool caseInsensitive = false, bool partialKey = false);
+    bool Locate(const QString &fieldNames,
+                const QVariantList &values,
+                bool caseInsensitive = false,
+                bool partialKey = false);
 
     // Editing.
     void Append();
@@ -123,7 +125,8 @@ protected:
     // Fills field definitions and rows; called by Open.
     virtual void readRows(std::vector<FieldDef> &defs, RowStore &rows) = 0;
     // Writes one pending row; the default refuses (nothing to write to).
-    virtual void applyRow(UpdateKind kind, const RowStore::Values &values,
+    virtual void applyRow(UpdateKind kind,
+                          const RowStore::Values &values,
                           const RowStore::Values &oldValues);
     // Where ApplyUpdates holds a transaction of its own when the caller has
     // none; nullptr: nowhere (nothing to write to).
@@ -131,8 +134,10 @@ protected:
     // Whether a row may be changed without cached updates.
     virtual void checkCanModify() const {}
     // Writes a posted or deleted row at once when not caching updates.
-    virtual void writeThrough(UpdateKind /*kind*/, const RowStore::Values & /*values*/,
-                              const RowStore::Values & /*oldValues*/) {}
+    virtual void writeThrough(UpdateKind /*kind*/,
+                              const RowStore::Values & /*values*/,
+                              const RowStore::Values & /*oldValues*/)
+    {}
     void checkActive() const;
 
 private:
@@ -157,7 +162,7 @@ private:
     RowStore m_rows;
     RowStore::Values m_buffer; // values being edited
     int m_current = -1;
-    int m_insertedRow = -1;    // row added by Insert/Append until posted
+    int m_insertedRow = -1; // row added by Insert/Append until posted
     int m_rowBeforeInsert = -1;
     bool m_eof = true;
     bool m_bof = true;

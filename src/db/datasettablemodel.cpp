@@ -17,11 +17,13 @@ DatasetTableModel::DatasetTableModel(DataSource *source, QObject *parent)
         return;
     connect(source, &DataSource::dataSetReset, this, &DatasetTableModel::reset);
     connect(source, &DataSource::fieldLayoutChanged, this, &DatasetTableModel::reset);
-    connect(source, &DataSource::rowAboutToBeInserted, this,
-            [this](int row) { beginInsertRows({}, row, row); });
+    connect(source, &DataSource::rowAboutToBeInserted, this, [this](int row) {
+        beginInsertRows({}, row, row);
+    });
     connect(source, &DataSource::rowInserted, this, [this](int) { endInsertRows(); });
-    connect(source, &DataSource::rowAboutToBeRemoved, this,
-            [this](int row) { beginRemoveRows({}, row, row); });
+    connect(source, &DataSource::rowAboutToBeRemoved, this, [this](int row) {
+        beginRemoveRows({}, row, row);
+    });
     connect(source, &DataSource::rowRemoved, this, [this](int) { endRemoveRows(); });
     connect(source, &DataSource::rowChanged, this, [this](int row) {
         if (row >= 0 && row < rowCount() && columnCount() > 0)
@@ -93,7 +95,8 @@ int DatasetTableModel::currentRow() const
 
 QVariant DatasetTableModel::data(const QModelIndex &index, int role) const
 {
-    Field *field = checkIndex(index, CheckIndexOption::IndexIsValid) ? fieldAt(index.column()) : nullptr;
+    Field *field = checkIndex(index, CheckIndexOption::IndexIsValid) ? fieldAt(index.column())
+                                                                     : nullptr;
     if (!field)
         return {};
     const DataSet &ds = field->dataSet();

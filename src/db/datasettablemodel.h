@@ -11,8 +11,8 @@ class Field;
 // A read-only table model over the dataset of a data source, for grids:
 // one column per visible field (header: display label; DisplayWidthRole:
 // display width in characters), DisplayRole through the field's display
-// format, EditRole the typed value, numbers aligned right. Values are read on demand, so 100,000 rows cost nothing up
-// front. CurrentRowRole tells which row is the dataset's current one and
+// format, EditRole the typed value, numbers aligned right. Values are read on demand, so 100,000
+// rows cost nothing up front. CurrentRowRole tells which row is the dataset's current one and
 // currentRowChanged follows the cursor.
 class DatasetTableModel : public QAbstractTableModel
 {
@@ -26,7 +26,8 @@ public:
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
-    QVariant headerData(int section, Qt::Orientation orientation,
+    QVariant headerData(int section,
+                        Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
 
     Field *fieldAt(int column) const;

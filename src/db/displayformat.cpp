@@ -197,7 +197,8 @@ bool DisplayFormat::parseNumber(const QString &text, double *value)
         t.remove(kThousands);
         t.replace(kDecimal, u'.');
     }
-    static const QRegularExpression number(QStringLiteral(R"(^[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?$)"));
+    static const QRegularExpression number(
+            QStringLiteral(R"(^[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?$)"));
     if (!number.match(t).hasMatch())
         return false;
     bool ok = false;
@@ -209,11 +210,16 @@ QDateTime DisplayFormat::parseDateTime(const QString &text)
 {
     const QString t = text.trimmed();
     static const QStringList formats{
-        QStringLiteral("dd/MM/yyyy"),          QStringLiteral("d/M/yyyy"),
-        QStringLiteral("dd/MM/yyyy HH:mm"),    QStringLiteral("dd/MM/yyyy HH:mm:ss"),
-        QStringLiteral("yyyy-MM-dd"),          QStringLiteral("yyyy-MM-dd HH:mm:ss"),
-        QStringLiteral("yyyy-MM-ddTHH:mm:ss"), QStringLiteral("yyyy-MM-dd HH:mm"),
-        QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"), QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"),
+            QStringLiteral("dd/MM/yyyy"),
+            QStringLiteral("d/M/yyyy"),
+            QStringLiteral("dd/MM/yyyy HH:mm"),
+            QStringLiteral("dd/MM/yyyy HH:mm:ss"),
+            QStringLiteral("yyyy-MM-dd"),
+            QStringLiteral("yyyy-MM-dd HH:mm:ss"),
+            QStringLiteral("yyyy-MM-ddTHH:mm:ss"),
+            QStringLiteral("yyyy-MM-dd HH:mm"),
+            QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"),
+            QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"),
     };
     for (const QString &format : formats) {
         const QDateTime dt = QDateTime::fromString(t, format);

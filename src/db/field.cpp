@@ -61,8 +61,7 @@ Field::Field(DataSet &dataSet, const FieldDef &def, int index)
     : m_dataSet(&dataSet)
     , m_def(def)
     , m_index(index)
-{
-}
+{}
 
 void Field::redefine(const FieldDef &def, int index)
 {
@@ -132,7 +131,7 @@ double Field::AsFloat() const
     double d = 0.0;
     if (!DisplayFormat::parseNumber(v.toString(), &d))
         throw DbError(QStringLiteral("'%1' is not a valid number (field %2)")
-                          .arg(v.toString(), m_def.name));
+                              .arg(v.toString(), m_def.name));
     return d;
 }
 
@@ -160,8 +159,8 @@ QDateTime Field::AsDateTime() const
         return v.toDateTime();
     const QDateTime dt = DisplayFormat::parseDateTime(v.toString());
     if (!dt.isValid())
-        throw DbError(QStringLiteral("'%1' is not a valid date (field %2)")
-                          .arg(v.toString(), m_def.name));
+        throw DbError(
+                QStringLiteral("'%1' is not a valid date (field %2)").arg(v.toString(), m_def.name));
     return dt;
 }
 
@@ -196,7 +195,8 @@ QString Field::displayTextOf(const QVariant &value) const
     if (v.metaType().id() == QMetaType::QDateTime)
         return DisplayFormat::formatDateTime(v.toDateTime(), m_displayFormat);
     if (v.metaType().id() == QMetaType::QByteArray)
-        return m_def.type == FieldType::Blob ? QStringLiteral("(BLOB)") : QString::fromUtf8(v.toByteArray());
+        return m_def.type == FieldType::Blob ? QStringLiteral("(BLOB)")
+                                             : QString::fromUtf8(v.toByteArray());
     return v.toString();
 }
 
@@ -206,7 +206,7 @@ QVariant Field::convert(const QVariant &value) const
         return {};
     const auto refuse = [&](const char *what) {
         return DbError(QStringLiteral("'%1' is not a valid %2 (field %3)")
-                           .arg(value.toString(), QLatin1String(what), m_def.name));
+                               .arg(value.toString(), QLatin1String(what), m_def.name));
     };
     const bool isText = value.metaType().id() == QMetaType::QString;
     if (isText && value.toString().trimmed().isEmpty() && m_def.type != FieldType::String)
@@ -216,7 +216,8 @@ QVariant Field::convert(const QVariant &value) const
         QString text;
         if (value.metaType().id() == QMetaType::Double)
             text = DisplayFormat::plainNumber(value.toDouble());
-        else if (value.metaType().id() == QMetaType::QDateTime || value.metaType().id() == QMetaType::QDate)
+        else if (value.metaType().id() == QMetaType::QDateTime
+                 || value.metaType().id() == QMetaType::QDate)
             text = DisplayFormat::plainDateTime(value.toDateTime());
         else
             text = value.toString();
@@ -224,7 +225,9 @@ QVariant Field::convert(const QVariant &value) const
             return {};
         if (m_def.size > 0 && text.size() > m_def.size)
             throw DbError(QStringLiteral("Value too long for field %1: %2 characters, at most %3")
-                              .arg(m_def.name).arg(text.size()).arg(m_def.size));
+                                  .arg(m_def.name)
+                                  .arg(text.size())
+                                  .arg(m_def.size));
         return text;
     }
     case FieldType::Integer:
@@ -242,7 +245,8 @@ QVariant Field::convert(const QVariant &value) const
     }
     case FieldType::DateTime: {
         QDateTime dt;
-        if (value.metaType().id() == QMetaType::QDateTime || value.metaType().id() == QMetaType::QDate)
+        if (value.metaType().id() == QMetaType::QDateTime
+            || value.metaType().id() == QMetaType::QDate)
             dt = value.toDateTime();
         else if (isText)
             dt = DisplayFormat::parseDateTime(value.toString());

@@ -60,11 +60,16 @@ bool fieldTypeFromDeclaration(const QString &declared, FieldType *type, int *siz
 QString fieldTypeName(FieldType type)
 {
     switch (type) {
-    case FieldType::String: return QStringLiteral("string");
-    case FieldType::Integer: return QStringLiteral("integer");
-    case FieldType::Float: return QStringLiteral("float");
-    case FieldType::DateTime: return QStringLiteral("date-time");
-    case FieldType::Blob: return QStringLiteral("large object");
+    case FieldType::String:
+        return QStringLiteral("string");
+    case FieldType::Integer:
+        return QStringLiteral("integer");
+    case FieldType::Float:
+        return QStringLiteral("float");
+    case FieldType::DateTime:
+        return QStringLiteral("date-time");
+    case FieldType::Blob:
+        return QStringLiteral("large object");
     }
     return {};
 }

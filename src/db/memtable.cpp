@@ -6,8 +6,7 @@ namespace korva::db {
 
 MemTable::MemTable(QObject *parent)
     : DataSet(parent)
-{
-}
+{}
 
 void MemTable::addFieldDef(const QString &name, FieldType type, int size)
 {

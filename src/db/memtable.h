@@ -21,7 +21,8 @@ public:
 
 protected:
     void readRows(std::vector<FieldDef> &defs, RowStore &rows) override;
-    void applyRow(UpdateKind kind, const RowStore::Values &values,
+    void applyRow(UpdateKind kind,
+                  const RowStore::Values &values,
                   const RowStore::Values &oldValues) override;
 
 private:

@@ -4,8 +4,7 @@ namespace korva::db {
 
 Param::Param(const QString &name)
     : m_name(name)
-{
-}
+{}
 
 void Param::setAsString(const QString &value)
 {

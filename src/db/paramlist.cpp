@@ -30,8 +30,7 @@ QStringList ParamList::namesIn(const QString &sql)
             const int end = sql.indexOf(QLatin1String("*/"), i + 2);
             i = end < 0 ? n : end + 1;
         } else if (c == u':' && i + 1 < n && isNameChar(sql.at(i + 1))
-                   && (i == 0 || sql.at(i - 1) != u':')
-                   && !(i + 1 < n && sql.at(i + 1) == u'=')) {
+                   && (i == 0 || sql.at(i - 1) != u':') && !(i + 1 < n && sql.at(i + 1) == u'=')) {
             int end = i + 1;
             while (end < n && isNameChar(sql.at(end)))
                 ++end;

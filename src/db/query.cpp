@@ -11,8 +11,7 @@ namespace korva::db {
 
 Query::Query(QObject *parent)
     : DataSet(parent)
-{
-}
+{}
 
 Query::~Query()
 {
@@ -114,8 +113,8 @@ void Query::ExecSQL()
 {
     syncParams();
     const QSqlDatabase connection = database().connection();
-    m_rowsAffected = StatementRunner(connection).exec(SqlDialect::statements(text(), connection),
-                                                      lookupIn(m_params));
+    m_rowsAffected = StatementRunner(connection)
+                             .exec(SqlDialect::statements(text(), connection), lookupIn(m_params));
 }
 
 void Query::setUpdateObject(UpdateSql *updateObject)
@@ -128,7 +127,8 @@ UpdateSql *Query::UpdateObject() const
     return m_updateObject;
 }
 
-void Query::applyRow(UpdateKind kind, const RowStore::Values &values,
+void Query::applyRow(UpdateKind kind,
+                     const RowStore::Values &values,
                      const RowStore::Values &oldValues)
 {
     if (!m_updateObject)
@@ -148,10 +148,12 @@ void Query::checkCanModify() const
 {
     if (!CachedUpdates() && !m_updateObject)
         throw DbError(QStringLiteral("Query %1 is read-only: it has neither cached updates "
-                                     "nor update statements").arg(objectName()));
+                                     "nor update statements")
+                              .arg(objectName()));
 }
 
-void Query::writeThrough(UpdateKind kind, const RowStore::Values &values,
+void Query::writeThrough(UpdateKind kind,
+                         const RowStore::Values &values,
                          const RowStore::Values &oldValues)
 {
     TransactionGuard transaction(database(), TransactionGuard::Joined::LeaveToOwner);

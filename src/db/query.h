@@ -53,11 +53,13 @@ public:
 protected:
     bool needsReopen() const override;
     void readRows(std::vector<FieldDef> &defs, RowStore &rows) override;
-    void applyRow(UpdateKind kind, const RowStore::Values &values,
+    void applyRow(UpdateKind kind,
+                  const RowStore::Values &values,
                   const RowStore::Values &oldValues) override;
     Database *transactionDatabase() override;
     void checkCanModify() const override;
-    void writeThrough(UpdateKind kind, const RowStore::Values &values,
+    void writeThrough(UpdateKind kind,
+                      const RowStore::Values &values,
                       const RowStore::Values &oldValues) override;
 
 private:

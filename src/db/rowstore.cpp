@@ -339,8 +339,9 @@ void RowStore::cancelUpdates()
         r.status = UpdateStatus::Unmodified;
     }
     if (reorder)
-        std::stable_sort(m_rows.begin(), m_rows.end(),
-                         [](const Row &a, const Row &b) { return a.ordinal < b.ordinal; });
+        std::stable_sort(m_rows.begin(), m_rows.end(), [](const Row &a, const Row &b) {
+            return a.ordinal < b.ordinal;
+        });
 }
 
 std::size_t RowStore::memoryUsed() const

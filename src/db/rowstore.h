@@ -23,14 +23,25 @@ public:
     using Values = std::vector<QVariant>;
 
     // The type tag in front of each packed value.
-    enum Tag : std::uint8_t { TagNull, TagInt8, TagInt32, TagInt64, TagDouble, TagText, TagBlob, TagDateTime };
+    enum Tag : std::uint8_t {
+        TagNull,
+        TagInt8,
+        TagInt32,
+        TagInt64,
+        TagDouble,
+        TagText,
+        TagBlob,
+        TagDateTime
+    };
 
     // Packs one row value by value, straight into the store's blocks;
     // reused across rows.
     class Encoder
     {
     public:
-        explicit Encoder(RowStore &store) : m_store(store) {}
+        explicit Encoder(RowStore &store)
+            : m_store(store)
+        {}
         // Begins a row of the given number of values.
         void start(int columns);
         // The adders of what a database hands back are inline: they run

@@ -47,7 +47,10 @@ void bindValue(sqlite3 *db, sqlite3_stmt *statement, int index, const QVariant &
     } else {
         const auto bindText = [&](const QString &text) {
             const QByteArray utf8 = text.toUtf8();
-            return sqlite3_bind_text(statement, index, utf8.constData(), int(utf8.size()),
+            return sqlite3_bind_text(statement,
+                                     index,
+                                     utf8.constData(),
+                                     int(utf8.size()),
                                      SQLITE_TRANSIENT);
         };
         switch (valueKindOf(value.metaType().id())) {
@@ -59,7 +62,10 @@ void bindValue(sqlite3 *db, sqlite3_stmt *statement, int index, const QVariant &
             break;
         case ValueKind::Bytes: {
             const QByteArray bytes = value.toByteArray();
-            rc = sqlite3_bind_blob(statement, index, bytes.constData(), int(bytes.size()),
+            rc = sqlite3_bind_blob(statement,
+                                   index,
+                                   bytes.constData(),
+                                   int(bytes.size()),
                                    SQLITE_TRANSIENT);
             break;
         }
@@ -92,22 +98,31 @@ void bindAll(sqlite3 *db, sqlite3_stmt *statement, const StatementRunner::ParamL
 FieldType typeOfStorage(int storage)
 {
     switch (storage) {
-    case SQLITE_INTEGER: return FieldType::Integer;
-    case SQLITE_FLOAT: return FieldType::Float;
-    case SQLITE_BLOB: return FieldType::Blob;
-    default: return FieldType::String;
+    case SQLITE_INTEGER:
+        return FieldType::Integer;
+    case SQLITE_FLOAT:
+        return FieldType::Float;
+    case SQLITE_BLOB:
+        return FieldType::Blob;
+    default:
+        return FieldType::String;
     }
 }
 
 FieldType typeOfMeta(int metaType)
 {
     switch (valueKindOf(metaType)) {
-    case ValueKind::Integer: return FieldType::Integer;
-    case ValueKind::Float: return FieldType::Float;
+    case ValueKind::Integer:
+        return FieldType::Integer;
+    case ValueKind::Float:
+        return FieldType::Float;
     case ValueKind::Date:
-    case ValueKind::DateTime: return FieldType::DateTime;
-    case ValueKind::Bytes: return FieldType::Blob;
-    case ValueKind::Other: break;
+    case ValueKind::DateTime:
+        return FieldType::DateTime;
+    case ValueKind::Bytes:
+        return FieldType::Blob;
+    case ValueKind::Other:
+        break;
     }
     return metaType == QMetaType::QTime ? FieldType::DateTime : FieldType::String;
 }
@@ -117,8 +132,7 @@ FieldType typeOfMeta(int metaType)
 StatementRunner::StatementRunner(const QSqlDatabase &db)
     : m_db(db)
     , m_sqlite(sqliteHandle(db))
-{
-}
+{}
 
 void *StatementRunner::sqliteHandle(const QSqlDatabase &db)
 {
@@ -130,8 +144,10 @@ void *StatementRunner::sqliteHandle(const QSqlDatabase &db)
     return *static_cast<sqlite3 *const *>(handle.constData());
 }
 
-void StatementRunner::select(const QString &sql, const ParamLookup &params,
-                             std::vector<FieldDef> &defs, RowStore &rows)
+void StatementRunner::select(const QString &sql,
+                             const ParamLookup &params,
+                             std::vector<FieldDef> &defs,
+                             RowStore &rows)
 {
     if (m_sqlite)
         selectSqlite(sql, params, defs, rows);
@@ -186,8 +202,10 @@ sqlite3_stmt *StatementRunner::prepareSqlite(const QByteArray &utf8)
     return statement.release();
 }
 
-void StatementRunner::selectSqlite(const QString &sql, const ParamLookup &params,
-                                   std::vector<FieldDef> &defs, RowStore &rows)
+void StatementRunner::selectSqlite(const QString &sql,
+                                   const ParamLookup &params,
+                                   std::vector<FieldDef> &defs,
+                                   RowStore &rows)
 {
     sqlite3 *db = handleOf(m_sqlite);
     const Statement statement(prepareSqlite(sql.toUtf8()));
@@ -206,7 +224,8 @@ void StatementRunner::selectSqlite(const QString &sql, const ParamLookup &params
         FieldDef &def = defs[std::size_t(c)];
         def.name = QString::fromUtf8(sqlite3_column_name(raw, c));
         const char *declared = sqlite3_column_decltype(raw, c);
-        if (!declared || !fieldTypeFromDeclaration(QString::fromUtf8(declared), &def.type, &def.size))
+        if (!declared
+            || !fieldTypeFromDeclaration(QString::fromUtf8(declared), &def.type, &def.size))
             guessing[std::size_t(c)] = 1;
     }
 
@@ -269,8 +288,10 @@ int StatementRunner::execSqlite(const QString &sql, const ParamLookup &params)
     return sqlite3_stmt_readonly(raw) ? 0 : sqlite3_changes(db);
 }
 
-void StatementRunner::selectQt(const QString &sql, const ParamLookup &params,
-                               std::vector<FieldDef> &defs, RowStore &rows)
+void StatementRunner::selectQt(const QString &sql,
+                               const ParamLookup &params,
+                               std::vector<FieldDef> &defs,
+                               RowStore &rows)
 {
     QSqlQuery query = runQt(sql, params);
     const QSqlRecord record = query.record();
@@ -319,7 +340,12 @@ PreparedStatement::PreparedStatement(const QSqlDatabase &db, const QString &sql)
     if (m_sqlite) {
         const QByteArray utf8 = sql.toUtf8();
         const char *rest = nullptr;
-        if (sqlite3_prepare_v2(handleOf(m_sqlite), utf8.constData(), int(utf8.size()), &m_statement, &rest) != SQLITE_OK)
+        if (sqlite3_prepare_v2(handleOf(m_sqlite),
+                               utf8.constData(),
+                               int(utf8.size()),
+                               &m_statement,
+                               &rest)
+            != SQLITE_OK)
             throw sqliteError(handleOf(m_sqlite));
         if (!m_statement || QByteArray(rest).trimmed().size() > 0) {
             sqlite3_finalize(m_statement);
@@ -349,7 +375,9 @@ PreparedStatement::~PreparedStatement()
 
 int PreparedStatement::exec(const std::vector<QVariant> &values)
 {
-    const auto valueAt = [&](qsizetype i) { return std::size_t(i) < values.size() ? values[std::size_t(i)] : QVariant(); };
+    const auto valueAt = [&](qsizetype i) {
+        return std::size_t(i) < values.size() ? values[std::size_t(i)] : QVariant();
+    };
     if (!m_sqlite) {
         for (qsizetype i = 0; i < m_names.size(); ++i)
             m_query->bindValue(QLatin1Char(':') + m_names.at(i), valueAt(i));

@@ -34,20 +34,26 @@ public:
     static void *sqliteHandle(const QSqlDatabase &db);
 
     // Reads every row of a query into the store and describes its columns.
-    void select(const QString &sql, const ParamLookup &params,
-                std::vector<FieldDef> &defs, RowStore &rows);
+    void select(const QString &sql,
+                const ParamLookup &params,
+                std::vector<FieldDef> &defs,
+                RowStore &rows);
     // Runs statements that return no rows; several (the steps of one block)
     // run as one unit, all or none. Returns the number of rows they changed.
     int exec(const QStringList &statements, const ParamLookup &params);
 
 private:
-    void selectSqlite(const QString &sql, const ParamLookup &params,
-                      std::vector<FieldDef> &defs, RowStore &rows);
+    void selectSqlite(const QString &sql,
+                      const ParamLookup &params,
+                      std::vector<FieldDef> &defs,
+                      RowStore &rows);
     int execSqlite(const QString &sql, const ParamLookup &params);
     // Prepared on SQLite; null for a text of only blanks and comments.
     sqlite3_stmt *prepareSqlite(const QByteArray &utf8);
-    void selectQt(const QString &sql, const ParamLookup &params,
-                  std::vector<FieldDef> &defs, RowStore &rows);
+    void selectQt(const QString &sql,
+                  const ParamLookup &params,
+                  std::vector<FieldDef> &defs,
+                  RowStore &rows);
     int execQt(const QString &sql, const ParamLookup &params);
     // Prepared, bound and executed through Qt.
     QSqlQuery runQt(const QString &sql, const ParamLookup &params);

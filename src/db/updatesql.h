@@ -28,8 +28,11 @@ public:
     QStringList &SQL(UpdateKind kind);
 
     // Writes one row: fields describe the values, by position.
-    void apply(Database &database, UpdateKind kind, const std::vector<FieldDef> &fields,
-               const std::vector<QVariant> &values, const std::vector<QVariant> &oldValues);
+    void apply(Database &database,
+               UpdateKind kind,
+               const std::vector<FieldDef> &fields,
+               const std::vector<QVariant> &values,
+               const std::vector<QVariant> &oldValues);
 
 private:
     QStringList m_modify;

@@ -15,7 +15,8 @@
 
 namespace korva::framework {
 
-DatasetView::DatasetView(QWidget *parent) : QTableView(parent)
+DatasetView::DatasetView(QWidget *parent)
+    : QTableView(parent)
 {
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -44,15 +45,16 @@ void DatasetView::setDataSource(db::DataSource *source)
     m_model = new db::DatasetTableModel(source, this);
     setModel(m_model);
     delete old;
-    connect(m_model, &db::DatasetTableModel::currentRowChanged, this,
-            &DatasetView::followCursor);
+    connect(m_model, &db::DatasetTableModel::currentRowChanged, this, &DatasetView::followCursor);
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
         fitIndicator();
         followCursor(m_model->currentRow());
     });
     connect(m_model, &QAbstractItemModel::rowsInserted, this, &DatasetView::fitIndicator);
     connect(m_model, &QAbstractItemModel::rowsRemoved, this, &DatasetView::fitIndicator);
-    connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
+    connect(selectionModel(),
+            &QItemSelectionModel::currentChanged,
+            this,
             [this](const QModelIndex &current) {
                 ActionGuard::run(this, [&] { moveCursor(current); });
             });
@@ -91,7 +93,8 @@ void DatasetView::arrangeColumns(std::span<const GridColumnLayout> columns)
     for (const GridColumnLayout &column : columns) {
         for (int logical = 0; logical < header->count(); ++logical) {
             const db::Field *field = fieldAt(logical);
-            if (!field || field->FieldName().compare(QLatin1String(column.field), Qt::CaseInsensitive))
+            if (!field
+                || field->FieldName().compare(QLatin1String(column.field), Qt::CaseInsensitive))
                 continue;
             header->moveSection(header->visualIndex(logical), position++);
             if (column.width > 0)
@@ -118,7 +121,7 @@ void DatasetView::setFocusedColumn(int column)
         return;
     selectionModel()->setCurrentIndex(m_model->index(row, column),
                                       QItemSelectionModel::ClearAndSelect
-                                          | QItemSelectionModel::Rows);
+                                              | QItemSelectionModel::Rows);
 }
 
 void DatasetView::followCursor(int row)
@@ -129,7 +132,7 @@ void DatasetView::followCursor(int row)
     m_following = true;
     selectionModel()->setCurrentIndex(m_model->index(row, column),
                                       QItemSelectionModel::ClearAndSelect
-                                          | QItemSelectionModel::Rows);
+                                              | QItemSelectionModel::Rows);
     m_following = false;
 }
 

@@ -8,7 +8,8 @@
 namespace korva::framework {
 
 DbCheckBox::DbCheckBox(QWidget *parent)
-    : QCheckBox(parent), m_link(new FieldLink(this, [this] { showField(); }))
+    : QCheckBox(parent)
+    , m_link(new FieldLink(this, [this] { showField(); }))
 {
     connect(this, &QCheckBox::clicked, this, [this](bool checked) {
         ActionGuard::run(this, [this, checked] { store(checked); });

@@ -17,7 +17,8 @@ bool leavesControl(Qt::FocusReason reason)
 }
 
 DbEdit::DbEdit(QWidget *parent)
-    : QLineEdit(parent), m_link(new FieldLink(this, [this] { showField(); }))
+    : QLineEdit(parent)
+    , m_link(new FieldLink(this, [this] { showField(); }))
 {
     connect(this, &QLineEdit::textEdited, m_link, &FieldLink::noteTyped);
     showReadOnly();

@@ -4,7 +4,9 @@
 
 namespace korva::framework {
 
-DbGrid::DbGrid(QWidget *parent) : DatasetView(parent) {}
+DbGrid::DbGrid(QWidget *parent)
+    : DatasetView(parent)
+{}
 
 void DbGrid::selectNextColumn()
 {

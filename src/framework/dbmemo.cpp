@@ -16,7 +16,8 @@
 namespace korva::framework {
 
 DbMemo::DbMemo(QWidget *parent)
-    : QPlainTextEdit(parent), m_link(new FieldLink(this, [this] { showField(); }))
+    : QPlainTextEdit(parent)
+    , m_link(new FieldLink(this, [this] { showField(); }))
 {
     setTabChangesFocus(true);
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
@@ -86,7 +87,8 @@ void DbMemo::inputMethodEvent(QInputMethodEvent *event)
 {
     if (event->commitString().size() > room()) {
         QInputMethodEvent fitting(event->preeditString(), event->attributes());
-        fitting.setCommitString(event->commitString().left(room()), event->replacementStart(),
+        fitting.setCommitString(event->commitString().left(room()),
+                                event->replacementStart(),
                                 event->replacementLength());
         QPlainTextEdit::inputMethodEvent(&fitting);
         return;

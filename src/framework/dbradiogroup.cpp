@@ -12,9 +12,9 @@
 namespace korva::framework {
 
 DbRadioGroup::DbRadioGroup(QWidget *parent)
-    : QGroupBox(parent),
-      m_link(new FieldLink(this, [this] { showField(); })),
-      m_buttons(new QButtonGroup(this))
+    : QGroupBox(parent)
+    , m_link(new FieldLink(this, [this] { showField(); }))
+    , m_buttons(new QButtonGroup(this))
 {
     new QGridLayout(this);
     connect(m_buttons, &QButtonGroup::idClicked, this, [this](int index) {

@@ -4,7 +4,9 @@
 
 namespace korva::framework {
 
-DbTableView::DbTableView(QWidget *parent) : DatasetView(parent) {}
+DbTableView::DbTableView(QWidget *parent)
+    : DatasetView(parent)
+{}
 
 DbTableView::SortOrder DbTableView::sortOrderOf(int column) const
 {
@@ -18,8 +20,9 @@ void DbTableView::setSortedBy(int column, SortOrder order)
     QHeaderView *header = horizontalHeader();
     header->setSortIndicatorShown(m_sortColumn >= 0);
     if (m_sortColumn >= 0)
-        header->setSortIndicator(column, order == SortOrder::Ascending ? Qt::AscendingOrder
-                                                                       : Qt::DescendingOrder);
+        header->setSortIndicator(column,
+                                 order == SortOrder::Ascending ? Qt::AscendingOrder
+                                                               : Qt::DescendingOrder);
 }
 
 } // namespace korva::framework

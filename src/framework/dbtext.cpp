@@ -7,7 +7,8 @@
 namespace korva::framework {
 
 DbText::DbText(QWidget *parent)
-    : QLabel(parent), m_link(new FieldLink(this, [this] { showField(); }))
+    : QLabel(parent)
+    , m_link(new FieldLink(this, [this] { showField(); }))
 {
     setTextFormat(Qt::PlainText);
 }

@@ -11,7 +11,9 @@
 namespace korva::framework {
 
 EnterAsTab::EnterAsTab(QWidget *form, TableView tableView)
-    : QObject(form), m_form(form), m_tableView(tableView)
+    : QObject(form)
+    , m_form(form)
+    , m_tableView(tableView)
 {
     qApp->installEventFilter(this);
 }

@@ -38,12 +38,11 @@ class NumberValidator : public QValidator
 {
 public:
     NumberValidator(bool wholeNumbers, bool acceptsSign, QObject *parent)
-        : QValidator(parent),
-          m_pattern(QStringLiteral("^%1\\d*%2$")
-                        .arg(acceptsSign ? QStringLiteral("-?") : QString(),
-                             wholeNumbers ? QString() : QStringLiteral("(,\\d*)?")))
-    {
-    }
+        : QValidator(parent)
+        , m_pattern(QStringLiteral("^%1\\d*%2$")
+                            .arg(acceptsSign ? QStringLiteral("-?") : QString(),
+                                 wholeNumbers ? QString() : QStringLiteral("(,\\d*)?")))
+    {}
 
     State validate(QString &input, int &) const override
     {
@@ -90,11 +89,12 @@ QString refusalOf(const db::Field &field, const QString &text)
         const int maximum = maximumLength(field);
         if (maximum > 0 && text.size() > maximum)
             return inActiveLanguage(
-                       {"O texto informado tem %1 caracteres; este campo aceita no máximo %2.",
-                        "El texto informado tiene %1 caracteres; este campo acepta como máximo %2.",
-                        "The text entered has %1 characters; this field takes at most %2."})
-                .arg(text.size())
-                .arg(maximum);
+                           {"O texto informado tem %1 caracteres; este campo aceita no máximo %2.",
+                            "El texto informado tiene %1 caracteres; este campo acepta como máximo "
+                            "%2.",
+                            "The text entered has %1 characters; this field takes at most %2."})
+                    .arg(text.size())
+                    .arg(maximum);
         return {};
     }
     case db::FieldType::Integer:
@@ -104,12 +104,12 @@ QString refusalOf(const db::Field &field, const QString &text)
             return inActiveLanguage({"\"%1\" não é um número válido.",
                                      "\"%1\" no es un número válido.",
                                      "\"%1\" is not a valid number."})
-                .arg(text.trimmed());
+                    .arg(text.trimmed());
         if (field.DataType() == db::FieldType::Integer && value != std::floor(value))
             return inActiveLanguage({"\"%1\" não é um número inteiro.",
                                      "\"%1\" no es un número entero.",
                                      "\"%1\" is not a whole number."})
-                .arg(text.trimmed());
+                    .arg(text.trimmed());
         return {};
     }
     case db::FieldType::DateTime:
@@ -117,7 +117,7 @@ QString refusalOf(const db::Field &field, const QString &text)
             return inActiveLanguage({"\"%1\" não é uma data válida (dd/mm/aaaa).",
                                      "\"%1\" no es una fecha válida (dd/mm/aaaa).",
                                      "\"%1\" is not a valid date (dd/mm/yyyy)."})
-                .arg(text.trimmed());
+                    .arg(text.trimmed());
         return {};
     case db::FieldType::Blob:
         break;

@@ -16,9 +16,9 @@ namespace korva::framework {
 using db::DataSet;
 
 FieldLink::FieldLink(QWidget *control, std::function<void()> refresh)
-    : QObject(control), m_refresh(std::move(refresh))
-{
-}
+    : QObject(control)
+    , m_refresh(std::move(refresh))
+{}
 
 void FieldLink::setDataSource(db::DataSource *source)
 {

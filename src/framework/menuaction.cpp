@@ -6,7 +6,9 @@
 
 namespace korva::framework {
 
-MenuAction::MenuAction(const QString &objectName, const QKeySequence &shortcut, QWidget *form,
+MenuAction::MenuAction(const QString &objectName,
+                       const QKeySequence &shortcut,
+                       QWidget *form,
                        bool onForm)
     : QAction(form)
 {
@@ -18,8 +20,12 @@ MenuAction::MenuAction(const QString &objectName, const QKeySequence &shortcut, 
         form->addAction(this);
 }
 
-MenuAction *addMenuItem(QMenu *menu, const QString &objectName, const QKeySequence &shortcut,
-                        const QAbstractButton *button, QWidget *form, QAction *before)
+MenuAction *addMenuItem(QMenu *menu,
+                        const QString &objectName,
+                        const QKeySequence &shortcut,
+                        const QAbstractButton *button,
+                        QWidget *form,
+                        QAction *before)
 {
     auto *action = new MenuAction(objectName, shortcut, form);
     action->setIcon(button->icon());
@@ -30,7 +36,9 @@ MenuAction *addMenuItem(QMenu *menu, const QString &objectName, const QKeySequen
 void showMenuOnRightClick(QWidget *form, QMenu *menu)
 {
     form->setContextMenuPolicy(Qt::CustomContextMenu);
-    QObject::connect(form, &QWidget::customContextMenuRequested, menu,
+    QObject::connect(form,
+                     &QWidget::customContextMenuRequested,
+                     menu,
                      [form, menu](const QPoint &at) { menu->popup(form->mapToGlobal(at)); });
 }
 

@@ -24,11 +24,13 @@ namespace korva::framework {
 using Texts = FormTranslation::Texts;
 using State = db::DataSet::State;
 
-TF_DetailGrid5::TF_DetailGrid5(QWidget *parent) : QDialog(parent)
+TF_DetailGrid5::TF_DetailGrid5(QWidget *parent)
+    : QDialog(parent)
 {
     setObjectName(QStringLiteral("F_DetailGrid5"));
     setWindowFlags(Qt::Dialog | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    m_client = ToolBarFrame::layOutScreen(this, [this](QVBoxLayout *layout) { buildToolBar(layout); });
+    m_client = ToolBarFrame::layOutScreen(this,
+                                          [this](QVBoxLayout *layout) { buildToolBar(layout); });
     buildMenus();
     translate();
     connectHandlers();
@@ -54,23 +56,40 @@ void TF_DetailGrid5::buildMenus()
 {
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    Novo1 = addMenuItem(PopupMenu1, QStringLiteral("Novo1"), QKeySequence(Qt::Key_Insert), B_Novo, this);
-    Grava1 = addMenuItem(PopupMenu1, QStringLiteral("Grava1"), QKeySequence(Qt::CTRL | Qt::Key_S), B_Grava,
+    Novo1 = addMenuItem(PopupMenu1,
+                        QStringLiteral("Novo1"),
+                        QKeySequence(Qt::Key_Insert),
+                        B_Novo,
+                        this);
+    Grava1 = addMenuItem(PopupMenu1,
+                         QStringLiteral("Grava1"),
+                         QKeySequence(Qt::CTRL | Qt::Key_S),
+                         B_Grava,
                          this);
     N1 = PopupMenu1->addSeparator();
     N1->setObjectName(QStringLiteral("N1"));
-    Sair1 = addMenuItem(PopupMenu1, QStringLiteral("Sair1"), QKeySequence(Qt::Key_Escape), B_Sair, this);
+    Sair1 = addMenuItem(PopupMenu1,
+                        QStringLiteral("Sair1"),
+                        QKeySequence(Qt::Key_Escape),
+                        B_Sair,
+                        this);
     showMenuOnRightClick(this, PopupMenu1);
 
     // Attached to nothing in the base: a descendant gives it to a grid.
     PopupMenu2 = new QMenu(this);
     PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
-    Adiciona1 = new MenuAction(QStringLiteral("Adiciona1"), QKeySequence(Qt::Key_Insert), this,
+    Adiciona1 = new MenuAction(QStringLiteral("Adiciona1"),
+                               QKeySequence(Qt::Key_Insert),
+                               this,
                                false);
-    Modifica1 = new MenuAction(QStringLiteral("Modifica1"), QKeySequence(Qt::Key_Return), this,
+    Modifica1 = new MenuAction(QStringLiteral("Modifica1"),
+                               QKeySequence(Qt::Key_Return),
+                               this,
                                false);
-    Exclui1 = new MenuAction(QStringLiteral("Exclui1"), QKeySequence(Qt::CTRL | Qt::Key_Delete),
-                             this, false);
+    Exclui1 = new MenuAction(QStringLiteral("Exclui1"),
+                             QKeySequence(Qt::CTRL | Qt::Key_Delete),
+                             this,
+                             false);
     PopupMenu2->addActions({Adiciona1, Modifica1, Exclui1});
 }
 
@@ -88,26 +107,34 @@ void TF_DetailGrid5::translate()
     t.addCaption(Grava1, grava);
     t.addCaption(B_Sair, sair);
     t.addCaption(Sair1, sair);
-    t.addHint(B_Novo, {QStringLiteral("Gravar e inserir um registro"),
-                       QStringLiteral("Graba e inserta un registro"),
-                       QStringLiteral("Saves and inserts a record")});
-    t.addHint(B_Grava, {QStringLiteral("Gravar e fechar a tela"),
-                        QStringLiteral("Graba y cierra la pantalla"),
-                        QStringLiteral("Saves and closes the screen")});
-    t.addHint(B_Sair, {QStringLiteral("Fechar a janela"), QStringLiteral("Cerrar la ventana"),
-                       QStringLiteral("Close the window")});
-    t.addCaption(Adiciona1, {QStringLiteral("&Adiciona"), QStringLiteral("&Añade"),
-                             QStringLiteral("&Adds")});
-    t.addCaption(Modifica1, {QStringLiteral("&Modifica"), QStringLiteral("&Modifica"),
-                             QStringLiteral("&Modify")});
-    t.addCaption(Exclui1, {QStringLiteral("&Exclui"), QStringLiteral("&Borra"),
-                           QStringLiteral("&Delete")});
-    t.addText(QStringLiteral("IDS_0"), {QStringLiteral("Deseja excluir registro?"),
-                                        QStringLiteral("Desea borrar el registro?"),
-                                        QStringLiteral("Do you delete record?")});
-    t.addText(QStringLiteral("IDS_1"), {QStringLiteral("Dados alterados. Deseja gravar o registro?"),
-                                        QStringLiteral("Desea gravar el registro?"),
-                                        QStringLiteral("Do you save record?")});
+    t.addHint(B_Novo,
+              {QStringLiteral("Gravar e inserir um registro"),
+               QStringLiteral("Graba e inserta un registro"),
+               QStringLiteral("Saves and inserts a record")});
+    t.addHint(B_Grava,
+              {QStringLiteral("Gravar e fechar a tela"),
+               QStringLiteral("Graba y cierra la pantalla"),
+               QStringLiteral("Saves and closes the screen")});
+    t.addHint(B_Sair,
+              {QStringLiteral("Fechar a janela"),
+               QStringLiteral("Cerrar la ventana"),
+               QStringLiteral("Close the window")});
+    t.addCaption(Adiciona1,
+                 {QStringLiteral("&Adiciona"), QStringLiteral("&Añade"), QStringLiteral("&Adds")});
+    t.addCaption(Modifica1,
+                 {QStringLiteral("&Modifica"),
+                  QStringLiteral("&Modifica"),
+                  QStringLiteral("&Modify")});
+    t.addCaption(Exclui1,
+                 {QStringLiteral("&Exclui"), QStringLiteral("&Borra"), QStringLiteral("&Delete")});
+    t.addText(QStringLiteral("IDS_0"),
+              {QStringLiteral("Deseja excluir registro?"),
+               QStringLiteral("Desea borrar el registro?"),
+               QStringLiteral("Do you delete record?")});
+    t.addText(QStringLiteral("IDS_1"),
+              {QStringLiteral("Dados alterados. Deseja gravar o registro?"),
+               QStringLiteral("Desea gravar el registro?"),
+               QStringLiteral("Do you save record?")});
 }
 
 void TF_DetailGrid5::connectHandlers()
@@ -257,9 +284,12 @@ bool TF_DetailGrid5::FormClose()
     if (!MainTable->CachedUpdates()
         || !(MainTable->UpdatesPending() || routines::RegistroAlterado(MainTable)))
         return true;
-    const auto answer = QMessageBox::question(
-        this, windowTitle(), siLang_F_DetailGrid5->text(QStringLiteral("IDS_1")),
-        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
+    const auto answer = QMessageBox::question(this,
+                                              windowTitle(),
+                                              siLang_F_DetailGrid5->text(QStringLiteral("IDS_1")),
+                                              QMessageBox::Yes | QMessageBox::No
+                                                      | QMessageBox::Cancel,
+                                              QMessageBox::Yes);
     if (answer == QMessageBox::Yes)
         Grava();
     else if (answer == QMessageBox::No)

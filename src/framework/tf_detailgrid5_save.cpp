@@ -45,10 +45,12 @@ void TF_DetailGrid5::Grava()
 void TF_DetailGrid5::ExcluiRegistro(db::Query &MTable, bool Pergunta, int &Retorno)
 {
     if (Pergunta) {
-        const auto answer = QMessageBox::question(
-            QApplication::activeWindow(), windowTitle(),
-            siLang_F_DetailGrid5->text(QStringLiteral("IDS_0")),
-            QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+        const auto answer = QMessageBox::question(QApplication::activeWindow(),
+                                                  windowTitle(),
+                                                  siLang_F_DetailGrid5->text(
+                                                          QStringLiteral("IDS_0")),
+                                                  QMessageBox::Yes | QMessageBox::No,
+                                                  QMessageBox::No);
         Retorno = answer == QMessageBox::Yes ? 6 : 7;
     }
     if (Retorno != 6)

@@ -28,7 +28,8 @@ namespace korva::framework {
 
 using Texts = FormTranslation::Texts;
 
-TF_EntryGrid5::TF_EntryGrid5(QWidget *parent) : QDialog(parent)
+TF_EntryGrid5::TF_EntryGrid5(QWidget *parent)
+    : QDialog(parent)
 {
     setObjectName(QStringLiteral("F_EntryGrid5"));
     setWindowFlags(Qt::Window | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
@@ -55,7 +56,8 @@ TF_EntryGrid5::TF_EntryGrid5(QWidget *parent) : QDialog(parent)
                                       {QStringLiteral("valor1"), db::FieldType::String, 40},
                                       {QStringLiteral("valor2"), db::FieldType::String, 40}});
 
-    m_client = ToolBarFrame::layOutScreen(this, [this](QVBoxLayout *layout) { buildToolBar(layout); });
+    m_client = ToolBarFrame::layOutScreen(this,
+                                          [this](QVBoxLayout *layout) { buildToolBar(layout); });
     buildMenu();
     translate();
     connectHandlers();
@@ -120,43 +122,59 @@ void TF_EntryGrid5::translate()
     siLang_F_EntryGrid5 = new FormTranslation(QStringLiteral("siLang_F_EntryGrid5"), this);
     FormTranslation &t = *siLang_F_EntryGrid5;
     t.addCaption(this, {QStringLiteral("EntryGrid5"), {}, {}});
-    const auto both = [&t](QObject *button, QObject *menu, const Texts &caption,
-                           const Texts &hint) {
+    const auto both = [&t](QObject *button, QObject *menu, const Texts &caption, const Texts &hint) {
         t.addCaption(button, caption);
         t.addCaption(menu, caption);
         t.addHint(button, hint);
     };
-    both(B_Novo, Novo1, {QStringLiteral("&Novo"), QStringLiteral("&Nuevo"), QStringLiteral("&New")},
-         {QStringLiteral("Cria um novo registro"), QStringLiteral("Crea un nuevo registro"),
+    both(B_Novo,
+         Novo1,
+         {QStringLiteral("&Novo"), QStringLiteral("&Nuevo"), QStringLiteral("&New")},
+         {QStringLiteral("Cria um novo registro"),
+          QStringLiteral("Crea un nuevo registro"),
           QStringLiteral("Creates a new record")});
-    both(B_Altera, Altera1,
+    both(B_Altera,
+         Altera1,
          {QStringLiteral("&Altera"), QStringLiteral("&Edita"), QStringLiteral("&Edit")},
          {QStringLiteral("Altera o registro corrente"),
-          QStringLiteral("Modifica el registro actual"), QStringLiteral("Edits the current record")});
-    both(B_Exclui, Exclui1,
+          QStringLiteral("Modifica el registro actual"),
+          QStringLiteral("Edits the current record")});
+    both(B_Exclui,
+         Exclui1,
          {QStringLiteral("&Exclui"), QStringLiteral("&Borra"), QStringLiteral("&Delete")},
-         {QStringLiteral("Exclui o registro corrente"), QStringLiteral("Borra el registro actual"),
+         {QStringLiteral("Exclui o registro corrente"),
+          QStringLiteral("Borra el registro actual"),
           QStringLiteral("Deletes the current record")});
-    t.addCaption(B_Localiza, {QStringLiteral("&Localiza"), QStringLiteral("En&contra"),
-                              QStringLiteral("&Find")});
-    t.addHint(B_Localiza, {QStringLiteral("Localiza um registro"),
-                           QStringLiteral("Encuentra un registro"),
-                           QStringLiteral("Finds a record")});
+    t.addCaption(B_Localiza,
+                 {QStringLiteral("&Localiza"),
+                  QStringLiteral("En&contra"),
+                  QStringLiteral("&Find")});
+    t.addHint(B_Localiza,
+              {QStringLiteral("Localiza um registro"),
+               QStringLiteral("Encuentra un registro"),
+               QStringLiteral("Finds a record")});
     t.addCaption(B_Pesquisa_Principal, {QStringLiteral("&Pesquisa"), {}, {}});
-    t.addHint(B_Pesquisa_Principal, {QStringLiteral("Localiza um registro"),
-                                     QStringLiteral("Encuentra un registro"),
-                                     QStringLiteral("Finds a record")});
-    both(B_Filtro, Filtro1,
+    t.addHint(B_Pesquisa_Principal,
+              {QStringLiteral("Localiza um registro"),
+               QStringLiteral("Encuentra un registro"),
+               QStringLiteral("Finds a record")});
+    both(B_Filtro,
+         Filtro1,
          {QStringLiteral("&Filtro"), QStringLiteral("&Filtro"), QStringLiteral("&Filter")},
-         {QStringLiteral("Filtra os dados"), QStringLiteral("Filtra los datos"),
+         {QStringLiteral("Filtra os dados"),
+          QStringLiteral("Filtra los datos"),
           QStringLiteral("Filters the data")});
-    both(B_Print, Imprime1,
+    both(B_Print,
+         Imprime1,
          {QStringLiteral("&Imprime"), QStringLiteral("&Imprime"), QStringLiteral("&Print")},
          {QStringLiteral("Imprime relatório de conferência"),
           QStringLiteral("Imprime informe de conferencia"),
           QStringLiteral("Prints a checking report")});
-    both(B_Sair, Sair1, {QStringLiteral("&Sair"), QStringLiteral("&Salir"), QStringLiteral("E&xit")},
-         {QStringLiteral("Fechar a janela"), QStringLiteral("Cerrar la ventana"),
+    both(B_Sair,
+         Sair1,
+         {QStringLiteral("&Sair"), QStringLiteral("&Salir"), QStringLiteral("E&xit")},
+         {QStringLiteral("Fechar a janela"),
+          QStringLiteral("Cerrar la ventana"),
           QStringLiteral("Close the window")});
     t.addText(QStringLiteral("IDS_0"),
               {QStringLiteral("Listagem "), QStringLiteral("Listado"), QStringLiteral("Report")});
@@ -171,9 +189,12 @@ void TF_EntryGrid5::connectHandlers()
     connectGuarded(B_Filtro, &QToolButton::clicked, this, [this](bool) { B_FiltroClick(); });
     connectGuarded(B_Print, &QToolButton::clicked, this, [this](bool) { B_PrintClick(); });
     connectGuarded(B_Sair, &QToolButton::clicked, this, [this](bool) { B_SairClick(); });
-    const std::pair<MenuAction *, ToolBarButton *> items[] = {
-        {Novo1, B_Novo},     {Altera1, B_Altera},   {Exclui1, B_Exclui},
-        {Filtro1, B_Filtro}, {Imprime1, B_Print},   {Sair1, B_Sair}};
+    const std::pair<MenuAction *, ToolBarButton *> items[] = {{Novo1, B_Novo},
+                                                              {Altera1, B_Altera},
+                                                              {Exclui1, B_Exclui},
+                                                              {Filtro1, B_Filtro},
+                                                              {Imprime1, B_Print},
+                                                              {Sair1, B_Sair}};
     for (const auto &item : items) {
         ToolBarButton *button = item.second;
         connectGuarded(item.first, &QAction::triggered, this, [button](bool) { button->click(); });
@@ -250,11 +271,13 @@ void TF_EntryGrid5::CliqueTituloCxGrid(DbTableView *view, int)
     if (!view->fieldAt(column))
         return;
     const bool descending = view->sortOrderOf(column) == DbTableView::SortOrder::Ascending;
-    TitleSort::sortColumn(*view, column,
+    TitleSort::sortColumn(*view,
+                          column,
                           descending ? QStringLiteral("DESC") : QStringLiteral("ASC"),
                           TitleSort::WhereMarker::WhenAbsent);
-    view->setSortedBy(column, descending ? DbTableView::SortOrder::Descending
-                                         : DbTableView::SortOrder::Ascending);
+    view->setSortedBy(column,
+                      descending ? DbTableView::SortOrder::Descending
+                                 : DbTableView::SortOrder::Ascending);
 }
 
 void TF_EntryGrid5::FormClose()

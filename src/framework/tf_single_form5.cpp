@@ -12,7 +12,8 @@
 
 namespace korva::framework {
 
-TF_Single_Form5::TF_Single_Form5(QWidget *parent) : TF_Global_Form5(parent)
+TF_Single_Form5::TF_Single_Form5(QWidget *parent)
+    : TF_Global_Form5(parent)
 {
     setObjectName(QStringLiteral("F_Single_Form5"));
     setMinimumSize(0, 0);
@@ -28,17 +29,23 @@ TF_Single_Form5::TF_Single_Form5(QWidget *parent) : TF_Global_Form5(parent)
     Sair1 = new MenuAction(QStringLiteral("Sair1"), QKeySequence(Qt::Key_Escape), this);
     PopupMenu3->addAction(Sair1);
     setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(this, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &at) { PopupMenu3->popup(mapToGlobal(at)); });
+    connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+        PopupMenu3->popup(mapToGlobal(at));
+    });
 
     auto *translation = new FormTranslation(QStringLiteral("siLang_F_Single_Form5"), this);
-    translation->addCaption(B_Sair, {QStringLiteral("&Sair"), QStringLiteral("&Salir"),
-                                     QStringLiteral("E&xit")});
-    translation->addCaption(Sair1, {QStringLiteral("&Sair"), QStringLiteral("&Salir"),
-                                    QStringLiteral("E&xit")});
-    translation->addHint(B_Sair, {QStringLiteral("Fechar a tela"),
-                                  QStringLiteral("Cerrar la pantalla"),
-                                  QStringLiteral("Close the screen")});
+    translation->addCaption(B_Sair,
+                            {QStringLiteral("&Sair"),
+                             QStringLiteral("&Salir"),
+                             QStringLiteral("E&xit")});
+    translation->addCaption(Sair1,
+                            {QStringLiteral("&Sair"),
+                             QStringLiteral("&Salir"),
+                             QStringLiteral("E&xit")});
+    translation->addHint(B_Sair,
+                         {QStringLiteral("Fechar a tela"),
+                          QStringLiteral("Cerrar la pantalla"),
+                          QStringLiteral("Close the screen")});
 
     connectGuarded(B_Sair, &QToolButton::clicked, this, [this](bool) { B_SairClick(); });
     connectGuarded(Sair1, &QAction::triggered, this, [this](bool) { Sair1Click(); });

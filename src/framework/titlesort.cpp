@@ -27,8 +27,8 @@ void TitleSort::rewrite(QStringList &sql, const QString &orderByLine, WhereMarke
 {
     const bool hasWhere = StatementMarkers::lastLine(sql, StatementMarkers::Where) >= 0;
     // A marker on the first line does not count.
-    const qsizetype orderByAt = std::max<qsizetype>(
-        StatementMarkers::lastLine(sql, StatementMarkers::OrderBy), 0);
+    const qsizetype orderByAt
+            = std::max<qsizetype>(StatementMarkers::lastLine(sql, StatementMarkers::OrderBy), 0);
     if (orderByAt > 0)
         sql.erase(sql.begin() + orderByAt, sql.end());
     const bool addWhere = rule == WhereMarker::WhenAbsent ? !hasWhere : orderByAt == 0;
@@ -50,7 +50,9 @@ void TitleSort::sort(db::Query &query, const QString &orderByLine, WhereMarker r
     query.Open();
 }
 
-void TitleSort::sortColumn(const DatasetView &grid, int column, const QString &direction,
+void TitleSort::sortColumn(const DatasetView &grid,
+                           int column,
+                           const QString &direction,
                            WhereMarker rule)
 {
     const db::Field *field = grid.fieldAt(column);

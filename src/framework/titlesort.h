@@ -34,7 +34,9 @@ public:
 
     // Sorts the query under a grid by the field of one of its columns;
     // does nothing outside the columns or when the grid shows no query.
-    static void sortColumn(const DatasetView &grid, int column, const QString &direction,
+    static void sortColumn(const DatasetView &grid,
+                           int column,
+                           const QString &direction,
                            WhereMarker rule);
 };
 

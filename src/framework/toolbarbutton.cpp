@@ -49,11 +49,11 @@ ToolBarButton::ToolBarButton(const QString &objectName, const QString &picture, 
 QString ToolBarButton::barStyleSheet()
 {
     return QStringLiteral(
-        "korva--framework--ToolBarButton { color: #000080; border: 1px solid transparent;"
-        " border-radius: 3px; padding: 0px; background: transparent; }"
-        "korva--framework--ToolBarButton:hover { background: #e8eef8; border-color: #b8c8e4; }"
-        "korva--framework--ToolBarButton:pressed { background: #d0dcf0; }"
-        "korva--framework--ToolBarButton:disabled { color: #9e9e9e; }");
+            "korva--framework--ToolBarButton { color: #000080; border: 1px solid transparent;"
+            " border-radius: 3px; padding: 0px; background: transparent; }"
+            "korva--framework--ToolBarButton:hover { background: #e8eef8; border-color: #b8c8e4; }"
+            "korva--framework--ToolBarButton:pressed { background: #d0dcf0; }"
+            "korva--framework--ToolBarButton:disabled { color: #9e9e9e; }");
 }
 
 QFont ToolBarButton::captionFont()

@@ -21,7 +21,8 @@ QWidget *whitePanel(const QString &name, QWidget *parent)
 }
 } // namespace
 
-ToolBarFrame::ToolBarFrame(QWidget *form, QVBoxLayout *layout) : QObject(form)
+ToolBarFrame::ToolBarFrame(QWidget *form, QVBoxLayout *layout)
+    : QObject(form)
 {
     m_panel = whitePanel(QStringLiteral("Panel_ToolBar"), form);
     m_panel->setFixedHeight(Height);
@@ -52,7 +53,8 @@ ToolBarFrame::ToolBarFrame(QWidget *form, QVBoxLayout *layout) : QObject(form)
     layout->addWidget(m_panel);
 }
 
-QWidget *ToolBarFrame::layOutScreen(QWidget *form, const std::function<void(QVBoxLayout *)> &addToolBar)
+QWidget *ToolBarFrame::layOutScreen(QWidget *form,
+                                    const std::function<void(QVBoxLayout *)> &addToolBar)
 {
     auto *layout = new QVBoxLayout(form);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -64,14 +66,19 @@ QWidget *ToolBarFrame::layOutScreen(QWidget *form, const std::function<void(QVBo
     return client;
 }
 
-ToolBarButton *ToolBarFrame::addButton(const QString &objectName, const QString &picture, QWidget *before)
+ToolBarButton *ToolBarFrame::addButton(const QString &objectName,
+                                       const QString &picture,
+                                       QWidget *before)
 {
     auto *button = new ToolBarButton(objectName, picture, m_toolBar);
     m_buttons->insertWidget(positionBefore(before), button);
     return button;
 }
 
-QWidget *ToolBarFrame::addSeparator(const QString &objectName, int width, bool divider, QWidget *before)
+QWidget *ToolBarFrame::addSeparator(const QString &objectName,
+                                    int width,
+                                    bool divider,
+                                    QWidget *before)
 {
     auto *separator = new QFrame(m_toolBar);
     separator->setObjectName(objectName);

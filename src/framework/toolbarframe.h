@@ -30,12 +30,18 @@ public:
     // Lays a screen out as a margin-free column: what `addToolBar` puts in
     // it on top, then the client area `ClientArea` taking the rest, which
     // is returned.
-    static QWidget *layOutScreen(QWidget *form, const std::function<void(QVBoxLayout *)> &addToolBar);
+    static QWidget *layOutScreen(QWidget *form,
+                                 const std::function<void(QVBoxLayout *)> &addToolBar);
 
     // At the end of the bar, or just before `before`.
-    ToolBarButton *addButton(const QString &objectName, const QString &picture, QWidget *before = nullptr);
+    ToolBarButton *addButton(const QString &objectName,
+                             const QString &picture,
+                             QWidget *before = nullptr);
     // A blank gap (the 5-pixel start) or a divider line (width 8).
-    QWidget *addSeparator(const QString &objectName, int width, bool divider, QWidget *before = nullptr);
+    QWidget *addSeparator(const QString &objectName,
+                          int width,
+                          bool divider,
+                          QWidget *before = nullptr);
 
     QWidget *panel() const { return m_panel; }
     QWidget *toolBar() const { return m_toolBar; }

@@ -20,10 +20,9 @@ UserRights UserRights::read(QObject *owner)
 {
     auto query = std::make_unique<db::Query>(owner);
     query->setDatabaseName(db::kDatabaseAlias);
-    query->SQL() << QStringLiteral(
-        "SELECT NVL(korva.pkg_korva.get_NO_INSERT,0) NO_INSERT, "
-        "NVL(korva.pkg_korva.get_NO_UPDATE,0) NO_UPDATE, "
-        "NVL(korva.pkg_korva.get_NO_DELETE,0) NO_DELETE from DUAL");
+    query->SQL() << QStringLiteral("SELECT NVL(korva.pkg_korva.get_NO_INSERT,0) NO_INSERT, "
+                                   "NVL(korva.pkg_korva.get_NO_UPDATE,0) NO_UPDATE, "
+                                   "NVL(korva.pkg_korva.get_NO_DELETE,0) NO_DELETE from DUAL");
     query->Open();
     UserRights rights;
     rights.NO_Insert = withheld(*query, "NO_INSERT");

@@ -76,58 +76,58 @@ const Row kTitulo[] = {
 };
 
 const Row kImpressao[] = {
-    {"TIPO_IMPRESSAO_PLUGBOLETO", "TipoImpressao", TJSONTipoCampo::tpInteger},
+        {"TIPO_IMPRESSAO_PLUGBOLETO", "TipoImpressao", TJSONTipoCampo::tpInteger},
 };
 
 // The lists keyed by the API name carry only a type.
 const Row kCedente[] = {
-    {"CedenteRazaoSocial", "", TJSONTipoCampo::tpString},
-    {"CedenteNomeFantasia", "", TJSONTipoCampo::tpString},
-    {"CedenteCPFCNPJ", "", TJSONTipoCampo::tpString},
-    {"CedenteEnderecoLogradouro", "", TJSONTipoCampo::tpString},
-    {"CedenteEnderecoNumero", "", TJSONTipoCampo::tpString},
-    {"CedenteEnderecoComplemento", "", TJSONTipoCampo::tpString},
-    {"CedenteEnderecoBairro", "", TJSONTipoCampo::tpString},
-    {"CedenteEnderecoCEP", "", TJSONTipoCampo::tpString},
-    {"CedenteEnderecoCidadeIBGE", "", TJSONTipoCampo::tpString},
-    {"CedenteTelefone", "", TJSONTipoCampo::tpString},
-    {"CedenteEmail", "", TJSONTipoCampo::tpString},
+        {"CedenteRazaoSocial", "", TJSONTipoCampo::tpString},
+        {"CedenteNomeFantasia", "", TJSONTipoCampo::tpString},
+        {"CedenteCPFCNPJ", "", TJSONTipoCampo::tpString},
+        {"CedenteEnderecoLogradouro", "", TJSONTipoCampo::tpString},
+        {"CedenteEnderecoNumero", "", TJSONTipoCampo::tpString},
+        {"CedenteEnderecoComplemento", "", TJSONTipoCampo::tpString},
+        {"CedenteEnderecoBairro", "", TJSONTipoCampo::tpString},
+        {"CedenteEnderecoCEP", "", TJSONTipoCampo::tpString},
+        {"CedenteEnderecoCidadeIBGE", "", TJSONTipoCampo::tpString},
+        {"CedenteTelefone", "", TJSONTipoCampo::tpString},
+        {"CedenteEmail", "", TJSONTipoCampo::tpString},
 };
 
 const Row kConta[] = {
-    {"ContaCodigoBanco", "", TJSONTipoCampo::tpString},
-    {"ContaAgencia", "", TJSONTipoCampo::tpString},
-    {"ContaAgenciaDV", "", TJSONTipoCampo::tpString},
-    {"ContaNumero", "", TJSONTipoCampo::tpString},
-    {"ContaNumeroDV", "", TJSONTipoCampo::tpString},
-    {"ContaTipo", "", TJSONTipoCampo::tpString},
-    {"ContaCodigoBeneficiario", "", TJSONTipoCampo::tpString},
-    {"ContaCodigoEmpresa", "", TJSONTipoCampo::tpString},
-    {"ContaValidacaoAtiva", "", TJSONTipoCampo::tpBoolean},
-    {"ContaImpressaoAtualizada", "", TJSONTipoCampo::tpBoolean},
+        {"ContaCodigoBanco", "", TJSONTipoCampo::tpString},
+        {"ContaAgencia", "", TJSONTipoCampo::tpString},
+        {"ContaAgenciaDV", "", TJSONTipoCampo::tpString},
+        {"ContaNumero", "", TJSONTipoCampo::tpString},
+        {"ContaNumeroDV", "", TJSONTipoCampo::tpString},
+        {"ContaTipo", "", TJSONTipoCampo::tpString},
+        {"ContaCodigoBeneficiario", "", TJSONTipoCampo::tpString},
+        {"ContaCodigoEmpresa", "", TJSONTipoCampo::tpString},
+        {"ContaValidacaoAtiva", "", TJSONTipoCampo::tpBoolean},
+        {"ContaImpressaoAtualizada", "", TJSONTipoCampo::tpBoolean},
 };
 
 const Row kConvenio[] = {
-    {"ConvenioNumero", "", TJSONTipoCampo::tpString},
-    {"ConvenioDescricao", "", TJSONTipoCampo::tpString},
-    {"ConvenioCarteira", "", TJSONTipoCampo::tpString},
-    {"ConvenioEspecie", "", TJSONTipoCampo::tpString},
-    {"ConvenioPadraoCNAB", "", TJSONTipoCampo::tpString},
-    {"ConvenioReiniciarDiariamente", "", TJSONTipoCampo::tpBoolean},
-    {"ConvenioNumeroRemessa", "", TJSONTipoCampo::tpString},
-    {"ConvenioUtilizaVan", "", TJSONTipoCampo::tpBoolean},
-    {"Conta", "", TJSONTipoCampo::tpInteger},
-    {"ConvenioDensidaDeRemessa", "", TJSONTipoCampo::tpInteger},
-    {"ConvenioApiId", "", TJSONTipoCampo::tpString},
-    {"ConvenioApiKey", "", TJSONTipoCampo::tpString},
-    {"ConvenioApiSecret", "", TJSONTipoCampo::tpString},
-    {"ConvenioEstacao", "", TJSONTipoCampo::tpString},
-    {"ConvenioNossoNumeroBanco", "", TJSONTipoCampo::tpBoolean},
+        {"ConvenioNumero", "", TJSONTipoCampo::tpString},
+        {"ConvenioDescricao", "", TJSONTipoCampo::tpString},
+        {"ConvenioCarteira", "", TJSONTipoCampo::tpString},
+        {"ConvenioEspecie", "", TJSONTipoCampo::tpString},
+        {"ConvenioPadraoCNAB", "", TJSONTipoCampo::tpString},
+        {"ConvenioReiniciarDiariamente", "", TJSONTipoCampo::tpBoolean},
+        {"ConvenioNumeroRemessa", "", TJSONTipoCampo::tpString},
+        {"ConvenioUtilizaVan", "", TJSONTipoCampo::tpBoolean},
+        {"Conta", "", TJSONTipoCampo::tpInteger},
+        {"ConvenioDensidaDeRemessa", "", TJSONTipoCampo::tpInteger},
+        {"ConvenioApiId", "", TJSONTipoCampo::tpString},
+        {"ConvenioApiKey", "", TJSONTipoCampo::tpString},
+        {"ConvenioApiSecret", "", TJSONTipoCampo::tpString},
+        {"ConvenioEstacao", "", TJSONTipoCampo::tpString},
+        {"ConvenioNossoNumeroBanco", "", TJSONTipoCampo::tpBoolean},
 };
 
 // Lists keyed by the column store the column in the entry; lists keyed by the
 // API name store neither name.
-template <std::size_t N>
+template<std::size_t N>
 void fillKeyedByColumn(FieldList &list, const Row (&rows)[N])
 {
     for (const Row &row : rows) {
@@ -136,7 +136,7 @@ void fillKeyedByColumn(FieldList &list, const Row (&rows)[N])
     }
 }
 
-template <std::size_t N>
+template<std::size_t N>
 void fillKeyedByApiName(FieldList &list, const Row (&rows)[N])
 {
     for (const Row &row : rows)

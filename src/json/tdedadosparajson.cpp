@@ -2,12 +2,12 @@
 
 namespace korva::json {
 
-TDeDadosParaJSON::TDeDadosParaJSON(const QString &nomeColunaDataSet, const QString &nomeColunaAPI,
+TDeDadosParaJSON::TDeDadosParaJSON(const QString &nomeColunaDataSet,
+                                   const QString &nomeColunaAPI,
                                    TJSONTipoCampo tipoDoCampoJSON)
     : m_nomeColunaDataSet(nomeColunaDataSet)
     , m_nomeColunaAPI(nomeColunaAPI)
     , m_tipoDoCampoJSON(tipoDoCampoJSON)
-{
-}
+{}
 
 } // namespace korva::json

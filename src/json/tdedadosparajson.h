@@ -5,13 +5,22 @@
 namespace korva::json {
 
 // How a value is to be written in the API's JSON.
-enum class TJSONTipoCampo { tpString, tpNumeric, tpInteger, tpBoolean, tpDate, tpDateTime, tpMoney };
+enum class TJSONTipoCampo {
+    tpString,
+    tpNumeric,
+    tpInteger,
+    tpBoolean,
+    tpDate,
+    tpDateTime,
+    tpMoney
+};
 
 // One mapping entry between a data-set column and an API field.
 class TDeDadosParaJSON
 {
 public:
-    TDeDadosParaJSON(const QString &nomeColunaDataSet, const QString &nomeColunaAPI,
+    TDeDadosParaJSON(const QString &nomeColunaDataSet,
+                     const QString &nomeColunaAPI,
                      TJSONTipoCampo tipoDoCampoJSON);
 
     QString NomeColunaDataSet() const { return m_nomeColunaDataSet; }

@@ -91,7 +91,11 @@ struct TDadosQrCode
 };
 
 enum class TStatusCobranca {
-    stcNENHUM, stcATIVA, stcCONCLUIDA, stcREMOVIDA_PELO_USUARIO_RECEBEDOR, stcREMOVIDA_PELO_PSP
+    stcNENHUM,
+    stcATIVA,
+    stcCONCLUIDA,
+    stcREMOVIDA_PELO_USUARIO_RECEBEDOR,
+    stcREMOVIDA_PELO_PSP
 };
 
 TStatusCobranca statusFromText(const QString &status);

@@ -22,8 +22,7 @@ struct PixSession
 {
     explicit PixSession(const TConfiguracaoPix &configuracao)
         : ok(ConfigurarPixItau(configuracao, pixCD, psp))
-    {
-    }
+    {}
 
     TPixCDLoc pixCD;
     TPixCDPSPItau psp;
@@ -33,9 +32,12 @@ struct PixSession
 TPixCDAmbienteLoc ambienteFrom(int value)
 {
     switch (value) {
-    case 1: return TPixCDAmbienteLoc::ambProducao;
-    case 2: return TPixCDAmbienteLoc::ambPreProducao;
-    default: return TPixCDAmbienteLoc::ambTeste;
+    case 1:
+        return TPixCDAmbienteLoc::ambProducao;
+    case 2:
+        return TPixCDAmbienteLoc::ambPreProducao;
+    default:
+        return TPixCDAmbienteLoc::ambTeste;
     }
 }
 
@@ -52,8 +54,8 @@ QJsonObject devedor(const TCobranca &cobranca)
         return {};
     const QString documento = text::digitsOnly(cobranca.CompradorDocumento);
     if (documento.isEmpty()) {
-        throw EPixException(
-            QStringLiteral("Caso o Nome do Devedor seja Informado, é necessário informar CPF ou CNPJ"));
+        throw EPixException(QStringLiteral(
+                "Caso o Nome do Devedor seja Informado, é necessário informar CPF ou CNPJ"));
     }
     return {{QStringLiteral("nome"), nome},
             {documento.size() < 12 ? QStringLiteral("cpf") : QStringLiteral("cnpj"), documento}};
@@ -71,23 +73,24 @@ QJsonObject desconto(const TCobranca &cobranca)
     const int modalidadeValue = cobranca.DescontoModaliade;
     if (modalidadeValue != 1 && modalidadeValue != 2)
         return modalidade(modalidadeValue, cobranca.DescontoValorPerc);
-    const QJsonObject dated{
-        {QStringLiteral("data"), cobranca.Vencimento.toString(Qt::ISODate)},
-        {QStringLiteral("valorPerc"), amount(cobranca.DescontoValorPerc)}};
+    const QJsonObject dated{{QStringLiteral("data"), cobranca.Vencimento.toString(Qt::ISODate)},
+                            {QStringLiteral("valorPerc"), amount(cobranca.DescontoValorPerc)}};
     return {{QStringLiteral("modalidade"), modalidadeValue},
             {QStringLiteral("descontoDataFixa"), QJsonArray{dated}}};
 }
 
 // An empty result that keeps why the PSP refused, written to the log as well.
-TDadosQrCode refused(TPixCDLoc &pixCD, const TPixEndPoint &endPoint, const QString &operation,
+TDadosQrCode refused(TPixCDLoc &pixCD,
+                     const TPixEndPoint &endPoint,
+                     const QString &operation,
                      const QString &argument)
 {
     TDadosQrCode result;
     result.Problema = endPoint.Problema();
     pixCD.RegistrarLog(QStringLiteral("Falha em %1( %2 ): %3, %4, %5")
-                           .arg(operation, argument)
-                           .arg(result.Problema.status)
-                           .arg(result.Problema.title, result.Problema.detail));
+                               .arg(operation, argument)
+                               .arg(result.Problema.status)
+                               .arg(result.Problema.title, result.Problema.detail));
     return result;
 }
 
@@ -144,18 +147,21 @@ TDadosQrCode CriarCobrancaVencimento(const TConfiguracaoPix &configuracao, const
         return {};
     QJsonObject valor{{QStringLiteral("original"), amount(cobranca.ValorOriginal)}};
     if (cobranca.MultaModaliade > 0)
-        valor.insert(QStringLiteral("multa"), modalidade(cobranca.MultaModaliade, cobranca.MultaValorPerc));
+        valor.insert(QStringLiteral("multa"),
+                     modalidade(cobranca.MultaModaliade, cobranca.MultaValorPerc));
     if (cobranca.JurosModaliade > 0)
-        valor.insert(QStringLiteral("juros"), modalidade(cobranca.JurosModaliade, cobranca.JurosValorPerc));
+        valor.insert(QStringLiteral("juros"),
+                     modalidade(cobranca.JurosModaliade, cobranca.JurosValorPerc));
     if (cobranca.DescontoModaliade > 0)
         valor.insert(QStringLiteral("desconto"), desconto(cobranca));
 
-    QJsonObject body{
-        {QStringLiteral("calendario"),
-         QJsonObject{{QStringLiteral("dataDeVencimento"), cobranca.Vencimento.toString(Qt::ISODate)},
-                     {QStringLiteral("validadeAposVencimento"), cobranca.DiasPagarAposVenc}}},
-        {QStringLiteral("valor"), valor},
-        {QStringLiteral("chave"), session.psp.ChavePIX()}};
+    QJsonObject body{{QStringLiteral("calendario"),
+                      QJsonObject{{QStringLiteral("dataDeVencimento"),
+                                   cobranca.Vencimento.toString(Qt::ISODate)},
+                                  {QStringLiteral("validadeAposVencimento"),
+                                   cobranca.DiasPagarAposVenc}}},
+                     {QStringLiteral("valor"), valor},
+                     {QStringLiteral("chave"), session.psp.ChavePIX()}};
     const QJsonObject debtor = devedor(cobranca);
     if (!debtor.isEmpty())
         body.insert(QStringLiteral("devedor"), debtor);
@@ -168,7 +174,8 @@ TDadosQrCode CriarCobrancaVencimento(const TConfiguracaoPix &configuracao, const
     return resultOfCharge(session.pixCD, cobv.CobCompleta(), txid);
 }
 
-TDadosQrCode MontarQrCodeCobrancaAtiva(const TConfiguracaoPix &configuracao, const TCobranca &cobranca)
+TDadosQrCode MontarQrCodeCobrancaAtiva(const TConfiguracaoPix &configuracao,
+                                       const TCobranca &cobranca)
 {
     if (cobranca.QR_TXID.isEmpty() || cobranca.QR_LOCATION.isEmpty())
         return {};
@@ -200,13 +207,14 @@ TDadosQrCode CriarCobrancaImediata(const TConfiguracaoPix &configuracao, const T
             return reused;
     }
 
-    QJsonObject body{
-        {QStringLiteral("calendario"), QJsonObject{{QStringLiteral("expiracao"), cobranca.TempoExpiracao}}},
-        {QStringLiteral("valor"),
-         QJsonObject{{QStringLiteral("original"), amount(cobranca.ValorOriginal)},
-                     {QStringLiteral("modalidadeAlteracao"), cobranca.AlterarValor ? 1 : 0}}},
-        {QStringLiteral("chave"), session.psp.ChavePIX()},
-        {QStringLiteral("solicitacaoPagador"), QString()}};
+    QJsonObject body{{QStringLiteral("calendario"),
+                      QJsonObject{{QStringLiteral("expiracao"), cobranca.TempoExpiracao}}},
+                     {QStringLiteral("valor"),
+                      QJsonObject{{QStringLiteral("original"), amount(cobranca.ValorOriginal)},
+                                  {QStringLiteral("modalidadeAlteracao"),
+                                   cobranca.AlterarValor ? 1 : 0}}},
+                     {QStringLiteral("chave"), session.psp.ChavePIX()},
+                     {QStringLiteral("solicitacaoPagador"), QString()}};
     const QJsonObject debtor = devedor(cobranca);
     if (!debtor.isEmpty())
         body.insert(QStringLiteral("devedor"), debtor);
@@ -226,12 +234,15 @@ bool CancelarCobrancaVencimento(const TConfiguracaoPix &configuracao, const TCob
     if (!session.ok)
         return false;
     TPixEndPointCobranca &cobv = session.psp.epCobV();
-    cobv.CobRevisada = {{QStringLiteral("status"), QStringLiteral("REMOVIDA_PELO_USUARIO_RECEBEDOR")}};
+    cobv.CobRevisada = {
+            {QStringLiteral("status"), QStringLiteral("REMOVIDA_PELO_USUARIO_RECEBEDOR")}};
     return cobv.RevisarCobranca(cobranca.QR_TXID);
 }
 
-bool ConsultarPagamentoImediata(const TConfiguracaoPix &configuracao, const TCobranca &cobranca,
-                                TDadosPagamento &dadosPagamento, TCobCompleta &cobCompleta)
+bool ConsultarPagamentoImediata(const TConfiguracaoPix &configuracao,
+                                const TCobranca &cobranca,
+                                TDadosPagamento &dadosPagamento,
+                                TCobCompleta &cobCompleta)
 {
     if (cobranca.QR_TXID.isEmpty())
         return false;
@@ -244,8 +255,8 @@ bool ConsultarPagamentoImediata(const TConfiguracaoPix &configuracao, const TCob
     cobCompleta = cob.CobCompleta();
     dadosPagamento = TDadosPagamento();
     dadosPagamento.Status = statusFromText(cobCompleta.status);
-    dadosPagamento.Retorno =
-        QString::fromUtf8(QJsonDocument(cobCompleta.json).toJson(QJsonDocument::Compact));
+    dadosPagamento.Retorno = QString::fromUtf8(
+            QJsonDocument(cobCompleta.json).toJson(QJsonDocument::Compact));
     if (dadosPagamento.Status == TStatusCobranca::stcCONCLUIDA && !cobCompleta.pix.isEmpty()) {
         const TPixRecebido &first = cobCompleta.pix.first();
         dadosPagamento.Valor = first.valor.toDouble();
@@ -283,11 +294,14 @@ TDadosQrCode ConsultarLocalizacao(const TConfiguracaoPix &configuracao, const TC
         return {};
     TPixEndPointLoc &loc = session.psp.epLoc();
     if (!loc.ConsultarLocation(cobranca.QR_IDLOCATION)) {
-        return refused(session.pixCD, loc, QStringLiteral("ConsultarLocalizacao"),
+        return refused(session.pixCD,
+                       loc,
+                       QStringLiteral("ConsultarLocalizacao"),
                        cobranca.QR_IDLOCATION);
     }
     TDadosQrCode result;
-    result.QrCode = session.pixCD.GerarQRCodeDinamico(loc.LocCompleta().location, loc.LocCompleta().txid);
+    result.QrCode = session.pixCD.GerarQRCodeDinamico(loc.LocCompleta().location,
+                                                      loc.LocCompleta().txid);
     result.idLocation = QString::number(loc.LocCompleta().id);
     result.Location = loc.LocCompleta().location;
     result.IdTX = loc.LocCompleta().txid;

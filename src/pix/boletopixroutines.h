@@ -11,17 +11,21 @@ namespace korva::pix {
 class TPixCDLoc;
 class TPixCDPSPItau;
 
-bool ConfigurarPixItau(const TConfiguracaoPix &configuracao, TPixCDLoc &pixCD,
-                       TPixCDPSPItau &psp);
+bool ConfigurarPixItau(const TConfiguracaoPix &configuracao, TPixCDLoc &pixCD, TPixCDPSPItau &psp);
 
-TDadosQrCode CriarCobrancaVencimento(const TConfiguracaoPix &configuracao, const TCobranca &cobranca);
+TDadosQrCode CriarCobrancaVencimento(const TConfiguracaoPix &configuracao,
+                                     const TCobranca &cobranca);
 TDadosQrCode CriarCobrancaImediata(const TConfiguracaoPix &configuracao, const TCobranca &cobranca);
-TDadosQrCode MontarQrCodeCobrancaAtiva(const TConfiguracaoPix &configuracao, const TCobranca &cobranca);
+TDadosQrCode MontarQrCodeCobrancaAtiva(const TConfiguracaoPix &configuracao,
+                                       const TCobranca &cobranca);
 bool CancelarCobrancaVencimento(const TConfiguracaoPix &configuracao, const TCobranca &cobranca);
-bool ConsultarPagamentoImediata(const TConfiguracaoPix &configuracao, const TCobranca &cobranca,
-                                TDadosPagamento &dadosPagamento, TCobCompleta &cobCompleta);
+bool ConsultarPagamentoImediata(const TConfiguracaoPix &configuracao,
+                                const TCobranca &cobranca,
+                                TDadosPagamento &dadosPagamento,
+                                TCobCompleta &cobCompleta);
 TDadosQrCode CriarLocalizacao(const TConfiguracaoPix &configuracao, const TCobranca &cobranca);
 TDadosQrCode ConsultarLocalizacao(const TConfiguracaoPix &configuracao, const TCobranca &cobranca);
-TDadosQrCode MontarQrCodeLocalizacao(const TConfiguracaoPix &configuracao, const TCobranca &cobranca);
+TDadosQrCode MontarQrCodeLocalizacao(const TConfiguracaoPix &configuracao,
+                                     const TCobranca &cobranca);
 
 } // namespace korva::pix

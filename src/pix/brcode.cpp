@@ -18,13 +18,13 @@ QString field(const char *id, const QString &value)
 {
     if (!text::isEmvText(value)) {
         throw EPixException(
-            QStringLiteral("Campo %1 do BR Code contém caracteres fora do padrão EMV: %2")
-                .arg(QLatin1String(id), value));
+                QStringLiteral("Campo %1 do BR Code contém caracteres fora do padrão EMV: %2")
+                        .arg(QLatin1String(id), value));
     }
     const int length = static_cast<int>(value.size());
     if (length > 99) {
         throw EPixException(
-            QStringLiteral("Campo %1 do BR Code excede 99 caracteres").arg(QLatin1String(id)));
+                QStringLiteral("Campo %1 do BR Code excede 99 caracteres").arg(QLatin1String(id)));
     }
     return QLatin1String(id) + QStringLiteral("%1").arg(length, 2, 10, QLatin1Char('0')) + value;
 }
@@ -77,14 +77,17 @@ quint16 crc16(const QByteArray &data)
     return crc;
 }
 
-QString buildStatic(const Merchant &merchant, const QString &pixKey, qint64 money,
-                    const QString &additionalInfo, const QString &txid)
+QString buildStatic(const Merchant &merchant,
+                    const QString &pixKey,
+                    qint64 money,
+                    const QString &additionalInfo,
+                    const QString &txid)
 {
     static const QRegularExpression txidPattern(QStringLiteral("^[A-Za-z0-9]{0,25}$"));
     if (!txidPattern.match(txid).hasMatch()) {
         throw EPixException(
-            QStringLiteral("TxId inválido para QR Code estático (até 25 letras e dígitos): %1")
-                .arg(txid));
+                QStringLiteral("TxId inválido para QR Code estático (até 25 letras e dígitos): %1")
+                        .arg(txid));
     }
     QString account = field("00", QLatin1String(kPixGui)) + field("01", pixKey);
     const QString info = freeText(additionalInfo);
@@ -102,7 +105,9 @@ QString buildStatic(const Merchant &merchant, const QString &pixKey, qint64 mone
     return withCrc(payload);
 }
 
-QString buildDynamic(const Merchant &merchant, const QString &locationUrl, qint64 money,
+QString buildDynamic(const Merchant &merchant,
+                     const QString &locationUrl,
+                     qint64 money,
                      const QString &txid)
 {
     static const QRegularExpression scheme(QStringLiteral("^https?://"),

@@ -15,11 +15,16 @@ struct Merchant
 
 // A reusable payload carrying the Pix key; amount 0 leaves the amount to the payer.
 // The additional info is free text, folded like the merchant's names.
-QString buildStatic(const Merchant &merchant, const QString &pixKey, qint64 money,
-                    const QString &additionalInfo, const QString &txid);
+QString buildStatic(const Merchant &merchant,
+                    const QString &pixKey,
+                    qint64 money,
+                    const QString &additionalInfo,
+                    const QString &txid);
 
 // A single-use payload pointing at the PSP's payload location.
-QString buildDynamic(const Merchant &merchant, const QString &locationUrl, qint64 money,
+QString buildDynamic(const Merchant &merchant,
+                     const QString &locationUrl,
+                     qint64 money,
                      const QString &txid);
 
 // CRC-16/CCITT-FALSE (polynomial 0x1021, initial value 0xFFFF).

@@ -14,11 +14,14 @@ namespace korva::pix::certificaterequest {
 
 namespace {
 
-template <auto Free>
+template<auto Free>
 struct Deleter
 {
-    template <class T>
-    void operator()(T *pointer) const { Free(pointer); }
+    template<class T>
+    void operator()(T *pointer) const
+    {
+        Free(pointer);
+    }
 };
 
 using BioPtr = std::unique_ptr<BIO, Deleter<BIO_free_all>>;
@@ -55,9 +58,13 @@ void addEntry(X509_NAME *name, const char *field, const QString &value)
     if (value.isEmpty())
         return;
     const QByteArray bytes = value.toUtf8();
-    if (!X509_NAME_add_entry_by_txt(name, field, MBSTRING_UTF8,
+    if (!X509_NAME_add_entry_by_txt(name,
+                                    field,
+                                    MBSTRING_UTF8,
                                     reinterpret_cast<const unsigned char *>(bytes.constData()),
-                                    static_cast<int>(bytes.size()), -1, 0)) {
+                                    static_cast<int>(bytes.size()),
+                                    -1,
+                                    0)) {
         fail(QStringLiteral("Campo %1 do certificado inválido").arg(QLatin1String(field)));
     }
 }

@@ -75,12 +75,12 @@ QByteArray decodeContent(const QByteArray &contentEncoding, const QByteArray &bo
         return output;
     if (result == Inflated::TooLarge) {
         throw EPixHttpException(
-            QStringLiteral("A resposta %1 descomprimida excede %2 bytes e foi recusada")
-                .arg(QString::fromLatin1(encoding))
-                .arg(kMaxAnswerBytes));
+                QStringLiteral("A resposta %1 descomprimida excede %2 bytes e foi recusada")
+                        .arg(QString::fromLatin1(encoding))
+                        .arg(kMaxAnswerBytes));
     }
     throw EPixHttpException(
-        QStringLiteral("Resposta %1 corrompida").arg(QString::fromLatin1(encoding)));
+            QStringLiteral("Resposta %1 corrompida").arg(QString::fromLatin1(encoding)));
 }
 
 } // namespace korva::pix

@@ -43,7 +43,9 @@ size_t collectBody(char *data, size_t size, size_t count, void *target)
 CURLcode addTrustedAuthorities(CURL *, void *sslContext, void *caFile)
 {
     X509_STORE *store = SSL_CTX_get_cert_store(static_cast<SSL_CTX *>(sslContext));
-    const bool loaded = X509_STORE_load_file(store, static_cast<const QByteArray *>(caFile)->constData()) == 1;
+    const bool loaded = X509_STORE_load_file(store,
+                                             static_cast<const QByteArray *>(caFile)->constData())
+                        == 1;
     ERR_clear_error();
     return loaded ? CURLE_OK : CURLE_SSL_CACERT_BADFILE;
 }
@@ -66,7 +68,8 @@ size_t collectHeader(char *data, size_t size, size_t count, void *target)
 
 void setBlob(CURL *curl, CURLoption option, const QByteArray &data)
 {
-    curl_blob blob{const_cast<char *>(data.constData()), static_cast<size_t>(data.size()),
+    curl_blob blob{const_cast<char *>(data.constData()),
+                   static_cast<size_t>(data.size()),
                    CURL_BLOB_COPY};
     curl_easy_setopt(curl, option, &blob);
 }
@@ -166,8 +169,8 @@ HttpResponse HttpClient::send(const QString &method, const QString &url)
     if (!caFile.isEmpty()) {
         curl_easy_setopt(h, CURLOPT_SSL_CTX_DATA, &caFileBytes);
         if (curl_easy_setopt(h, CURLOPT_SSL_CTX_FUNCTION, addTrustedAuthorities) != CURLE_OK) {
-            throw EPixHttpException(
-                QStringLiteral("O cliente HTTP não aceita autoridades certificadoras adicionais"));
+            throw EPixHttpException(QStringLiteral(
+                    "O cliente HTTP não aceita autoridades certificadoras adicionais"));
         }
     }
 
@@ -229,17 +232,18 @@ HttpResponse HttpClient::send(const QString &method, const QString &url)
     if (code != CURLE_OK) {
         lastError = QString::fromUtf8(errorBuffer[0] ? errorBuffer : curl_easy_strerror(code));
         if (download.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
-            throw EPixHttpException(QStringLiteral("A resposta de %1 excede %2 bytes e foi recusada")
-                                        .arg(url)
-                                        .arg(kMaxAnswerBytes));
+            throw EPixHttpException(
+                    QStringLiteral("A resposta de %1 excede %2 bytes e foi recusada")
+                            .arg(url)
+                            .arg(kMaxAnswerBytes));
         }
         if (code == CURLE_OPERATION_TIMEDOUT) {
             throw EPixHttpException(QStringLiteral("Tempo esgotado (%1 ms) na comunicação com %2")
-                                        .arg(timeOut)
-                                        .arg(url));
+                                            .arg(timeOut)
+                                            .arg(url));
         }
-        throw EPixHttpException(QStringLiteral("Falha na comunicação HTTP com %1: %2")
-                                    .arg(url, lastError));
+        throw EPixHttpException(
+                QStringLiteral("Falha na comunicação HTTP com %1: %2").arg(url, lastError));
     }
     long status = 0;
     curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);

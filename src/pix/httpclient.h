@@ -21,7 +21,7 @@ struct ClientCertificate
     QString certificateFile;
     QByteArray certificate; // DER
     QString privateKeyFile;
-    QByteArray privateKey;  // DER
+    QByteArray privateKey; // DER
     QString password;
 
     void clear() { *this = ClientCertificate(); }
@@ -56,8 +56,8 @@ public:
     QString proxyUser;
     QString proxyPass;
     int timeOutMs = kDefaultTimeOutMs; // connection and whole call; zero or less: the default
-    QString caFile;                     // authorities trusted besides the system's
-    bool allowPlainLoopback = false;    // plain http to loopback test servers
+    QString caFile;                    // authorities trusted besides the system's
+    bool allowPlainLoopback = false;   // plain http to loopback test servers
 
     // The last transport error, empty after a completed exchange.
     QString lastError;

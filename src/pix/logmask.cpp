@@ -28,20 +28,23 @@ QStringList headers(const QStringList &lines)
 QString body(const QByteArray &content)
 {
     static const QRegularExpression pem(
-        QStringLiteral("-----BEGIN ([A-Z0-9 ]+)-----[\\s\\S]*?-----END \\1-----"));
+            QStringLiteral("-----BEGIN ([A-Z0-9 ]+)-----[\\s\\S]*?-----END \\1-----"));
     static const QRegularExpression jsonSecret(QStringLiteral(
-        "(\"(?:access_token|refresh_token|id_token|client_secret|password|senha)\"\\s*:\\s*)"
-        "\"(?:[^\"\\\\]|\\\\.)*\""),
-        QRegularExpression::CaseInsensitiveOption);
+                                                       "(\"(?:access_token|refresh_token|id_token|"
+                                                       "client_secret|password|senha)\"\\s*:\\s*)"
+                                                       "\"(?:[^\"\\\\]|\\\\.)*\""),
+                                               QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression formSecret(
-        QStringLiteral("((?:^|&)(?:access_token|refresh_token|client_secret|password)=)[^&]*"),
-        QRegularExpression::CaseInsensitiveOption);
+            QStringLiteral("((?:^|&)(?:access_token|refresh_token|client_secret|password)=)[^&]*"),
+            QRegularExpression::CaseInsensitiveOption);
 
     // Binary content (a PFX, a compressed body) is never shown.
     if (content.contains('\0'))
         return mask();
     QString text = QString::fromUtf8(content);
-    text.replace(pem, QStringLiteral("-----BEGIN \\1-----") + mask() + QStringLiteral("-----END \\1-----"));
+    text.replace(pem,
+                 QStringLiteral("-----BEGIN \\1-----") + mask()
+                         + QStringLiteral("-----END \\1-----"));
     text.replace(jsonSecret, QStringLiteral("\\1\"") + mask() + QStringLiteral("\""));
     text.replace(formSecret, QStringLiteral("\\1") + mask());
     return text;

@@ -24,7 +24,7 @@ bool isHttps(const QString &url)
 bool isLoopback(const QString &url)
 {
     static const QRegularExpression ipv4Loopback(
-        QStringLiteral("^127\\.\\d{1,3}\\.\\d{1,3}\\.\\d{1,3}$"));
+            QStringLiteral("^127\\.\\d{1,3}\\.\\d{1,3}\\.\\d{1,3}$"));
     const QString host = QUrl(url).host().toLower();
     return host == QLatin1String("localhost") || host == QLatin1String("::1")
            || ipv4Loopback.match(host).hasMatch();
@@ -37,7 +37,7 @@ void requireAllowed(const QString &url, bool allowPlainLoopback)
     if (allowPlainLoopback && schemeOf(url) == QLatin1String("http") && isLoopback(url))
         return;
     throw EPixHttpException(
-        QStringLiteral("Endereço recusado, o cliente Pix só se comunica por HTTPS: %1").arg(url));
+            QStringLiteral("Endereço recusado, o cliente Pix só se comunica por HTTPS: %1").arg(url));
 }
 
 QString origin(const QString &url)

@@ -11,7 +11,9 @@ class EPixException : public std::runtime_error
 {
 public:
     explicit EPixException(const QString &message)
-        : std::runtime_error(message.toStdString()), m_message(message) {}
+        : std::runtime_error(message.toStdString())
+        , m_message(message)
+    {}
     QString message() const { return m_message; }
     virtual QString className() const { return QStringLiteral("EPixException"); }
 

@@ -55,10 +55,10 @@ TPixTipoChave detectKeyType(const QString &key)
 {
     static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
     static const QRegularExpression email(
-        QStringLiteral("^[A-Za-z0-9._%+\\-]+@[A-Za-z0-9.\\-]+\\.[A-Za-z]{2,}$"));
+            QStringLiteral("^[A-Za-z0-9._%+\\-]+@[A-Za-z0-9.\\-]+\\.[A-Za-z]{2,}$"));
     static const QRegularExpression phone(QStringLiteral("^\\+55[1-9][0-9][0-9]{8,9}$"));
-    static const QRegularExpression uuid(QStringLiteral(
-        "^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$"));
+    static const QRegularExpression uuid(
+            QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$"));
 
     if (key.isEmpty() || key.size() > 77)
         return TPixTipoChave::tchNenhuma;
@@ -80,14 +80,16 @@ TPixTipoChave detectKeyType(const QString &key)
 
 bool isBrazilianState(const QString &uf)
 {
-    static const QStringList states = {
-        QStringLiteral("AC"), QStringLiteral("AL"), QStringLiteral("AP"), QStringLiteral("AM"),
-        QStringLiteral("BA"), QStringLiteral("CE"), QStringLiteral("DF"), QStringLiteral("ES"),
-        QStringLiteral("GO"), QStringLiteral("MA"), QStringLiteral("MT"), QStringLiteral("MS"),
-        QStringLiteral("MG"), QStringLiteral("PA"), QStringLiteral("PB"), QStringLiteral("PR"),
-        QStringLiteral("PE"), QStringLiteral("PI"), QStringLiteral("RJ"), QStringLiteral("RN"),
-        QStringLiteral("RS"), QStringLiteral("RO"), QStringLiteral("RR"), QStringLiteral("SC"),
-        QStringLiteral("SP"), QStringLiteral("SE"), QStringLiteral("TO")};
+    static const QStringList states
+            = {QStringLiteral("AC"), QStringLiteral("AL"), QStringLiteral("AP"),
+               QStringLiteral("AM"), QStringLiteral("BA"), QStringLiteral("CE"),
+               QStringLiteral("DF"), QStringLiteral("ES"), QStringLiteral("GO"),
+               QStringLiteral("MA"), QStringLiteral("MT"), QStringLiteral("MS"),
+               QStringLiteral("MG"), QStringLiteral("PA"), QStringLiteral("PB"),
+               QStringLiteral("PR"), QStringLiteral("PE"), QStringLiteral("PI"),
+               QStringLiteral("RJ"), QStringLiteral("RN"), QStringLiteral("RS"),
+               QStringLiteral("RO"), QStringLiteral("RR"), QStringLiteral("SC"),
+               QStringLiteral("SP"), QStringLiteral("SE"), QStringLiteral("TO")};
     return states.contains(uf);
 }
 

@@ -13,29 +13,57 @@ namespace {
 QString spelledOut(QChar c)
 {
     switch (c.unicode()) {
-    case 0x00DF: return QStringLiteral("ss");  // ß
-    case 0x1E9E: return QStringLiteral("SS");  // ẞ
-    case 0x00C6: return QStringLiteral("AE");  // Æ
-    case 0x00E6: return QStringLiteral("ae");  // æ
-    case 0x0152: return QStringLiteral("OE");  // Œ
-    case 0x0153: return QStringLiteral("oe");  // œ
-    case 0x00D8: return QStringLiteral("O");   // Ø
-    case 0x00F8: return QStringLiteral("o");   // ø
-    case 0x0141: return QStringLiteral("L");   // Ł
-    case 0x0142: return QStringLiteral("l");   // ł
-    case 0x0110: case 0x00D0: return QStringLiteral("D"); // Đ Ð
-    case 0x0111: case 0x00F0: return QStringLiteral("d"); // đ ð
-    case 0x00DE: return QStringLiteral("TH");  // Þ
-    case 0x00FE: return QStringLiteral("th");  // þ
-    case 0x0131: return QStringLiteral("i");   // ı
-    case 0x0126: return QStringLiteral("H");   // Ħ
-    case 0x0127: return QStringLiteral("h");   // ħ
-    case 0x0166: return QStringLiteral("T");   // Ŧ
-    case 0x0167: return QStringLiteral("t");   // ŧ
-    case 0x2018: case 0x2019: return QStringLiteral("'");
-    case 0x201C: case 0x201D: return QStringLiteral("\"");
-    case 0x2013: case 0x2014: return QStringLiteral("-");
-    default: return {};
+    case 0x00DF:
+        return QStringLiteral("ss"); // ß
+    case 0x1E9E:
+        return QStringLiteral("SS"); // ẞ
+    case 0x00C6:
+        return QStringLiteral("AE"); // Æ
+    case 0x00E6:
+        return QStringLiteral("ae"); // æ
+    case 0x0152:
+        return QStringLiteral("OE"); // Œ
+    case 0x0153:
+        return QStringLiteral("oe"); // œ
+    case 0x00D8:
+        return QStringLiteral("O"); // Ø
+    case 0x00F8:
+        return QStringLiteral("o"); // ø
+    case 0x0141:
+        return QStringLiteral("L"); // Ł
+    case 0x0142:
+        return QStringLiteral("l"); // ł
+    case 0x0110:
+    case 0x00D0:
+        return QStringLiteral("D"); // Đ Ð
+    case 0x0111:
+    case 0x00F0:
+        return QStringLiteral("d"); // đ ð
+    case 0x00DE:
+        return QStringLiteral("TH"); // Þ
+    case 0x00FE:
+        return QStringLiteral("th"); // þ
+    case 0x0131:
+        return QStringLiteral("i"); // ı
+    case 0x0126:
+        return QStringLiteral("H"); // Ħ
+    case 0x0127:
+        return QStringLiteral("h"); // ħ
+    case 0x0166:
+        return QStringLiteral("T"); // Ŧ
+    case 0x0167:
+        return QStringLiteral("t"); // ŧ
+    case 0x2018:
+    case 0x2019:
+        return QStringLiteral("'");
+    case 0x201C:
+    case 0x201D:
+        return QStringLiteral("\"");
+    case 0x2013:
+    case 0x2014:
+        return QStringLiteral("-");
+    default:
+        return {};
     }
 }
 
@@ -93,9 +121,9 @@ QString moneyText(qint64 money)
     const qint64 magnitude = negative ? -money : money;
     const qint64 cents = (magnitude + 50) / 100;
     return QStringLiteral("%1%2.%3")
-        .arg(negative ? QStringLiteral("-") : QString())
-        .arg(cents / 100)
-        .arg(cents % 100, 2, 10, QLatin1Char('0'));
+            .arg(negative ? QStringLiteral("-") : QString())
+            .arg(cents / 100)
+            .arg(cents % 100, 2, 10, QLatin1Char('0'));
 }
 
 } // namespace korva::pix::text

@@ -9,18 +9,39 @@ namespace korva::pix {
 TConfiguracaoPix TBoletoTitulo::configuracao() const
 {
     const TEmissaoQrCode &e = EmissaoQrCode;
-    return {e.ChavePIX, e.RecebedorNome, e.RecebedorCEP, e.RecebedorCidade, e.RecebedorUF,
-            e.Ambiente, e.TimeOut, e.CodigoBanco, e.ClientID, e.ClientSecret,
-            e.ArqChavePrivada, e.ArqCertificado};
+    return {e.ChavePIX,
+            e.RecebedorNome,
+            e.RecebedorCEP,
+            e.RecebedorCidade,
+            e.RecebedorUF,
+            e.Ambiente,
+            e.TimeOut,
+            e.CodigoBanco,
+            e.ClientID,
+            e.ClientSecret,
+            e.ArqChavePrivada,
+            e.ArqCertificado};
 }
 
 TCobranca TBoletoTitulo::cobranca() const
 {
     const TEmissaoQrCode &e = EmissaoQrCode;
-    return {e.CompradorDocumento, e.CompradorNome, e.Vencimento, e.DiasPagarAposVenc,
-            e.ValorOriginal, e.MultaModaliade, e.MultaValorPerc, e.JurosModaliade,
-            e.JurosValorPerc, e.DescontoModaliade, e.DescontoValorPerc, e.TempoExpiracao,
-            e.AlterarValor, e.IdTX, e.idLocation, e.Location};
+    return {e.CompradorDocumento,
+            e.CompradorNome,
+            e.Vencimento,
+            e.DiasPagarAposVenc,
+            e.ValorOriginal,
+            e.MultaModaliade,
+            e.MultaValorPerc,
+            e.JurosModaliade,
+            e.JurosValorPerc,
+            e.DescontoModaliade,
+            e.DescontoValorPerc,
+            e.TempoExpiracao,
+            e.AlterarValor,
+            e.IdTX,
+            e.idLocation,
+            e.Location};
 }
 
 void TBoletoTitulo::copyResult(const TDadosQrCode &dados)
@@ -136,8 +157,11 @@ std::unique_ptr<TConsultaImediata> TBoletoTitulo::ConsultarCobrancaImediataTXId(
             if (ConsultarPagamentoImediata(configuracao(), cobranca(), dados, cob)) {
                 result->CobCompleta = cob;
                 result->RetornoJson = dados.Retorno;
-                result->DadosPagamento = {dados.endToEndId, dados.Valor, dados.DataHora,
-                                          dados.Status, dados.Retorno};
+                result->DadosPagamento = {dados.endToEndId,
+                                          dados.Valor,
+                                          dados.DataHora,
+                                          dados.Status,
+                                          dados.Retorno};
             }
         }
     } catch (const std::exception &) {

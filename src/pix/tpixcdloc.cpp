@@ -45,7 +45,8 @@ void TPixCDLoc::setPSP(TPixCDPSP *psp)
     if (m_psp == psp)
         return;
     if (m_psp) {
-        RegistrarLog(QStringLiteral("Removendo PSP: %1, Nome: %2").arg(m_psp->className(), m_psp->Nome));
+        RegistrarLog(
+                QStringLiteral("Removendo PSP: %1, Nome: %2").arg(m_psp->className(), m_psp->Nome));
         m_psp->m_pixCD = nullptr;
         m_psp = nullptr;
     }
@@ -63,8 +64,8 @@ void TPixCDLoc::setPSP(TPixCDPSP *psp)
 void TPixCDLoc::RegistrarLog(const QString &line, int level)
 {
     // Whatever a caller passes, values the PSP holds as secrets never leave.
-    const QString safeLine =
-        logmask::limited(m_psp ? logmask::scrub(line, m_psp->secretValues()) : line);
+    const QString safeLine = logmask::limited(m_psp ? logmask::scrub(line, m_psp->secretValues())
+                                                    : line);
     bool handled = false;
     if (QuandoGravarLog)
         QuandoGravarLog(safeLine, handled);
@@ -78,7 +79,8 @@ void TPixCDLoc::writeLogFile(const QString &line)
     QFile file(ArqLOG);
     if (!file.open(QIODevice::Append | QIODevice::Text))
         return; // a log that cannot be written must not stop a payment
-    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yy hh:mm:ss:zzz"));
+    const QString stamp = QDateTime::currentDateTime().toString(
+            QStringLiteral("dd/MM/yy hh:mm:ss:zzz"));
     file.write((stamp + QStringLiteral(" - ") + line + QLatin1Char('\n')).toUtf8());
 }
 
@@ -94,16 +96,20 @@ void TPixCDLoc::raise(const QString &message)
     throw error;
 }
 
-QString TPixCDLoc::GerarQRCodeEstatico(double valor, const QString &infoAdicional, const QString &txId)
+QString TPixCDLoc::GerarQRCodeEstatico(double valor,
+                                       const QString &infoAdicional,
+                                       const QString &txId)
 {
     return GerarQRCodeEstatico(m_psp ? m_psp->ChavePIX() : QString(), valor, infoAdicional, txId);
 }
 
-QString TPixCDLoc::GerarQRCodeEstatico(const QString &chave, double valor,
-                                       const QString &infoAdicional, const QString &txId)
+QString TPixCDLoc::GerarQRCodeEstatico(const QString &chave,
+                                       double valor,
+                                       const QString &infoAdicional,
+                                       const QString &txId)
 {
     RegistrarLog(QStringLiteral("GerarQRCodeEstatico( %1, %2, %3, %4 )")
-                     .arg(chave, amountArgument(valor), infoAdicional, txId));
+                         .arg(chave, amountArgument(valor), infoAdicional, txId));
     QStringList problems;
     if (Recebedor.Nome().isEmpty())
         problems << QStringLiteral("Nome do Recebedor não informado");
@@ -119,8 +125,11 @@ QString TPixCDLoc::GerarQRCodeEstatico(const QString &chave, double valor,
 
     QString payload;
     try {
-        payload = brcode::buildStatic({Recebedor.Nome(), Recebedor.Cidade(), Recebedor.CEP()}, key,
-                                      text::toMoney(valor), infoAdicional, txId);
+        payload = brcode::buildStatic({Recebedor.Nome(), Recebedor.Cidade(), Recebedor.CEP()},
+                                      key,
+                                      text::toMoney(valor),
+                                      infoAdicional,
+                                      txId);
     } catch (const EPixException &error) {
         logError(error);
         throw;
@@ -132,7 +141,7 @@ QString TPixCDLoc::GerarQRCodeEstatico(const QString &chave, double valor,
 QString TPixCDLoc::GerarQRCodeDinamico(const QString &location, const QString &txId, double valor)
 {
     RegistrarLog(QStringLiteral("GerarQRCodeDinamico( %1, %2, %3 )")
-                     .arg(location, txId, amountArgument(valor)));
+                         .arg(location, txId, amountArgument(valor)));
     QStringList problems;
     if (Recebedor.Nome().isEmpty())
         problems << QStringLiteral("Nome do Recebedor não informado");
@@ -144,7 +153,9 @@ QString TPixCDLoc::GerarQRCodeDinamico(const QString &location, const QString &t
     QString payload;
     try {
         payload = brcode::buildDynamic({Recebedor.Nome(), Recebedor.Cidade(), Recebedor.CEP()},
-                                       location, text::toMoney(valor), txId);
+                                       location,
+                                       text::toMoney(valor),
+                                       txId);
     } catch (const EPixException &error) {
         logError(error);
         throw;

@@ -45,12 +45,14 @@ public:
     void logError(const EPixException &error);
 
     // Amounts are currency values; 0 leaves the amount to the payer.
-    QString GerarQRCodeEstatico(double valor, const QString &infoAdicional = {},
+    QString GerarQRCodeEstatico(double valor,
+                                const QString &infoAdicional = {},
                                 const QString &txId = {});
-    QString GerarQRCodeEstatico(const QString &chave, double valor,
-                                const QString &infoAdicional = {}, const QString &txId = {});
-    QString GerarQRCodeDinamico(const QString &location, const QString &txId = {},
-                                double valor = 0);
+    QString GerarQRCodeEstatico(const QString &chave,
+                                double valor,
+                                const QString &infoAdicional = {},
+                                const QString &txId = {});
+    QString GerarQRCodeDinamico(const QString &location, const QString &txId = {}, double valor = 0);
 
 private:
     friend class TPixCDPSP;

@@ -33,13 +33,14 @@ bool isCredentialHeader(const QString &line)
 } // namespace
 
 TPixCDPSP::TPixCDPSP()
-    : Scopes({TPixScope::scCobWrite, TPixScope::scCobRead, TPixScope::scPixWrite,
+    : Scopes({TPixScope::scCobWrite,
+              TPixScope::scCobRead,
+              TPixScope::scPixWrite,
               TPixScope::scPixRead})
     , m_epLoc(std::make_unique<TPixEndPointLoc>(*this))
     , m_epCob(std::make_unique<TPixEndPointCobranca>(*this, QStringLiteral("/cob")))
     , m_epCobV(std::make_unique<TPixEndPointCobranca>(*this, QStringLiteral("/cobv")))
-{
-}
+{}
 
 TPixCDPSP::~TPixCDPSP()
 {
@@ -70,18 +71,30 @@ void TPixCDPSP::setChavePIX(const QString &value)
 QString TPixCDPSP::EscopoParaTexto(TPixScope scope) const
 {
     switch (scope) {
-    case TPixScope::scCobWrite: return QStringLiteral("cob.write");
-    case TPixScope::scCobRead: return QStringLiteral("cob.read");
-    case TPixScope::scCobVWrite: return QStringLiteral("cobv.write");
-    case TPixScope::scCobVRead: return QStringLiteral("cobv.read");
-    case TPixScope::scLoteCobVWrite: return QStringLiteral("lotecobv.write");
-    case TPixScope::scLoteCobVRead: return QStringLiteral("lotecobv.read");
-    case TPixScope::scPixWrite: return QStringLiteral("pix.write");
-    case TPixScope::scPixRead: return QStringLiteral("pix.read");
-    case TPixScope::scWebhookWrite: return QStringLiteral("webhook.write");
-    case TPixScope::scWebhookRead: return QStringLiteral("webhook.read");
-    case TPixScope::scPayloadLocationWrite: return QStringLiteral("payloadlocation.write");
-    case TPixScope::scPayloadLocationRead: return QStringLiteral("payloadlocation.read");
+    case TPixScope::scCobWrite:
+        return QStringLiteral("cob.write");
+    case TPixScope::scCobRead:
+        return QStringLiteral("cob.read");
+    case TPixScope::scCobVWrite:
+        return QStringLiteral("cobv.write");
+    case TPixScope::scCobVRead:
+        return QStringLiteral("cobv.read");
+    case TPixScope::scLoteCobVWrite:
+        return QStringLiteral("lotecobv.write");
+    case TPixScope::scLoteCobVRead:
+        return QStringLiteral("lotecobv.read");
+    case TPixScope::scPixWrite:
+        return QStringLiteral("pix.write");
+    case TPixScope::scPixRead:
+        return QStringLiteral("pix.read");
+    case TPixScope::scWebhookWrite:
+        return QStringLiteral("webhook.write");
+    case TPixScope::scWebhookRead:
+        return QStringLiteral("webhook.read");
+    case TPixScope::scPayloadLocationWrite:
+        return QStringLiteral("payloadlocation.write");
+    case TPixScope::scPayloadLocationRead:
+        return QStringLiteral("payloadlocation.read");
     }
     return {};
 }
@@ -113,7 +126,7 @@ TPixCDLoc &TPixCDPSP::requireHost()
 QString TPixCDPSP::ObterURLAmbiente(TPixCDAmbienteLoc)
 {
     raise<EPSPException>(QStringLiteral("Método %1 não implementado na Classe %2")
-                             .arg(QStringLiteral("ObterURLAmbiente"), className()));
+                                 .arg(QStringLiteral("ObterURLAmbiente"), className()));
 }
 
 void TPixCDPSP::ConfigurarHTTP()
@@ -206,7 +219,7 @@ QString TPixCDPSP::CalcularURLEndPoint(const QString &method, const QString &end
         if (name.isEmpty())
             continue;
         query << QString::fromLatin1(QUrl::toPercentEncoding(name)) + QLatin1Char('=')
-                     + QString::fromLatin1(QUrl::toPercentEncoding(value));
+                         + QString::fromLatin1(QUrl::toPercentEncoding(value));
     }
     if (!query.isEmpty())
         url += QLatin1Char('?') + query.join(QLatin1Char('&'));
@@ -214,7 +227,9 @@ QString TPixCDPSP::CalcularURLEndPoint(const QString &method, const QString &end
     return url;
 }
 
-void TPixCDPSP::AcessarEndPoint(const QString &method, const QString &endPoint, int &resultCode,
+void TPixCDPSP::AcessarEndPoint(const QString &method,
+                                const QString &endPoint,
+                                int &resultCode,
                                 QByteArray &respostaHttp)
 {
     RegistrarLog(QStringLiteral("AcessarEndPoint( %1, %2 )").arg(method, endPoint), 2);
@@ -261,8 +276,8 @@ HttpResponse TPixCDPSP::sendFollowingRedirects(QString &method, QString url)
     HttpResponse response;
     try {
         response = m_http.send(method, url);
-        for (int redirects = 0; m_followRedirects && isRedirect(response.resultCode)
-                                && redirects < kMaxRedirects;
+        for (int redirects = 0;
+             m_followRedirects && isRedirect(response.resultCode) && redirects < kMaxRedirects;
              ++redirects) {
             const QByteArray location = response.header("Location");
             if (location.trimmed().isEmpty())
@@ -271,7 +286,7 @@ HttpResponse TPixCDPSP::sendFollowingRedirects(QString &method, QString url)
             const QString target = address::redirectTarget(url, location);
             if (address::isHttps(url) && !address::isHttps(target)) {
                 throw EPixHttpException(
-                    QStringLiteral("Redirecionamento recusado, sairia de HTTPS: %1").arg(target));
+                        QStringLiteral("Redirecionamento recusado, sairia de HTTPS: %1").arg(target));
             }
             if (response.resultCode == 303
                 || ((response.resultCode == 301 || response.resultCode == 302)
@@ -293,7 +308,9 @@ HttpResponse TPixCDPSP::sendFollowingRedirects(QString &method, QString url)
     return response;
 }
 
-void TPixCDPSP::TransmitirHttp(const QString &method, const QString &url, int &resultCode,
+void TPixCDPSP::TransmitirHttp(const QString &method,
+                               const QString &url,
+                               int &resultCode,
                                QByteArray &respostaHttp)
 {
     RegistrarLog(QStringLiteral("TransmitirHttp( %1, %2 )").arg(method, url), 2);
@@ -321,8 +338,11 @@ void TPixCDPSP::TransmitirHttp(const QString &method, const QString &url, int &r
     HttpResponse response = sendFollowingRedirects(currentMethod, currentUrl);
     resultCode = response.resultCode;
     m_lastResultText = response.resultText;
-    RegistrarLog(QStringLiteral("  ResultCode: %1 - %2").arg(resultCode).arg(response.resultText), 2);
-    RegistrarLog(QStringLiteral("  Resp.Headers:\n") + logmask::headers(response.headerLines()).join(QLatin1Char('\n')), 4);
+    RegistrarLog(QStringLiteral("  ResultCode: %1 - %2").arg(resultCode).arg(response.resultText),
+                 2);
+    RegistrarLog(QStringLiteral("  Resp.Headers:\n")
+                         + logmask::headers(response.headerLines()).join(QLatin1Char('\n')),
+                 4);
 
     const QByteArray encoding = response.header("Content-Encoding");
     if (isCompressedEncoding(encoding)) {
@@ -340,29 +360,40 @@ void TPixCDPSP::TransmitirHttp(const QString &method, const QString &url, int &r
     if (QuandoReceberRespostaHttp) {
         const int oldCode = resultCode;
         const QByteArray oldBody = respostaHttp;
-        QuandoReceberRespostaHttp(currentUrl, currentMethod, response.headerLines(), resultCode,
+        QuandoReceberRespostaHttp(currentUrl,
+                                  currentMethod,
+                                  response.headerLines(),
+                                  resultCode,
                                   respostaHttp);
         if (resultCode != oldCode) {
-            RegistrarLog(QStringLiteral("  ResultCode modificado: %1, antes: %2").arg(resultCode).arg(oldCode), 3);
+            RegistrarLog(QStringLiteral("  ResultCode modificado: %1, antes: %2")
+                                 .arg(resultCode)
+                                 .arg(oldCode),
+                         3);
         }
         if (respostaHttp != oldBody) {
-            RegistrarLog(QStringLiteral("  RespostaHttp Modificada:\n") + logmask::body(respostaHttp), 3);
+            RegistrarLog(QStringLiteral("  RespostaHttp Modificada:\n")
+                                 + logmask::body(respostaHttp),
+                         3);
             RegistrarLog(QStringLiteral("  RespostaHttp antes:\n") + logmask::body(oldBody), 4);
         }
     }
 }
 
-void TPixCDPSP::TratarRetornoComErro(int resultCode, const QByteArray &respostaHttp,
+void TPixCDPSP::TratarRetornoComErro(int resultCode,
+                                     const QByteArray &respostaHttp,
                                      TProblema &problema)
 {
     RegistrarLog(QStringLiteral("TratarRetornoComErro( %1 )\n").arg(resultCode)
-                     + logmask::body(respostaHttp), 3);
+                         + logmask::body(respostaHttp),
+                 3);
     if (resultCode == 401)
         clearAuthentication();
     PreencherProblemaHttp(resultCode, respostaHttp, problema);
 }
 
-void TPixCDPSP::PreencherProblemaHttp(int resultCode, const QByteArray &respostaHttp,
+void TPixCDPSP::PreencherProblemaHttp(int resultCode,
+                                      const QByteArray &respostaHttp,
                                       TProblema &problema)
 {
     problema.clear();
@@ -382,10 +413,11 @@ void TPixCDPSP::PreencherProblemaHttp(int resultCode, const QByteArray &resposta
 void TPixCDPSP::Autenticar()
 {
     raise<EPSPException>(QStringLiteral("Método %1 não implementado na Classe %2")
-                             .arg(QStringLiteral("Autenticar"), className()));
+                                 .arg(QStringLiteral("Autenticar"), className()));
 }
 
-void TPixCDPSP::setToken(const QString &token, const QString &refreshToken,
+void TPixCDPSP::setToken(const QString &token,
+                         const QString &refreshToken,
                          const QDateTime &validade)
 {
     m_token = token;
@@ -410,7 +442,8 @@ void TPixCDPSP::VerificarAutenticacao()
         if (!token.isEmpty() && validade.isValid()) {
             setToken(token, QString(), validade);
             RegistrarLog(QStringLiteral("Efetuada autenticação manual, Validade: ")
-                             + validade.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")), 2);
+                                 + validade.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")),
+                         2);
         } else {
             Autenticar();
             notifyAuthenticated();

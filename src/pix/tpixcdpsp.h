@@ -23,8 +23,17 @@ class TPixEndPointCobranca;
 struct TProblema;
 
 enum class TPixScope {
-    scCobWrite, scCobRead, scCobVWrite, scCobVRead, scLoteCobVWrite, scLoteCobVRead,
-    scPixWrite, scPixRead, scWebhookWrite, scWebhookRead, scPayloadLocationWrite,
+    scCobWrite,
+    scCobRead,
+    scCobVWrite,
+    scCobVRead,
+    scLoteCobVWrite,
+    scLoteCobVRead,
+    scPixWrite,
+    scPixRead,
+    scWebhookWrite,
+    scWebhookRead,
+    scPayloadLocationWrite,
     scPayloadLocationRead
 };
 
@@ -35,17 +44,22 @@ class TPixCDPSP
 {
 public:
     using AntesAutenticarHandler = std::function<void(QString &token, QDateTime &validade)>;
-    using DepoisAutenticarHandler = std::function<void(const QString &token, const QDateTime &validade)>;
-    using TransmitirHttpHandler =
-        std::function<void(QString &url, QString &method, QStringList &headers, QByteArray &body)>;
-    using ReceberRespostaHttpHandler =
-        std::function<void(const QString &url, const QString &method, const QStringList &headers,
-                           int &resultCode, QByteArray &body)>;
-    using AcessarEndPointHandler =
-        std::function<void(const QString &endPoint, QString &url, QString &method)>;
-    using ReceberRespostaEndPointHandler =
-        std::function<void(const QString &endPoint, const QString &url, const QString &method,
-                           int &resultCode, QByteArray &body)>;
+    using DepoisAutenticarHandler
+            = std::function<void(const QString &token, const QDateTime &validade)>;
+    using TransmitirHttpHandler = std::function<
+            void(QString &url, QString &method, QStringList &headers, QByteArray &body)>;
+    using ReceberRespostaHttpHandler = std::function<void(const QString &url,
+                                                          const QString &method,
+                                                          const QStringList &headers,
+                                                          int &resultCode,
+                                                          QByteArray &body)>;
+    using AcessarEndPointHandler
+            = std::function<void(const QString &endPoint, QString &url, QString &method)>;
+    using ReceberRespostaEndPointHandler = std::function<void(const QString &endPoint,
+                                                              const QString &url,
+                                                              const QString &method,
+                                                              int &resultCode,
+                                                              QByteArray &body)>;
 
     TPixCDPSP();
     virtual ~TPixCDPSP();
@@ -81,9 +95,12 @@ public:
 
     // The request pipeline the endpoints use.
     virtual void PrepararHTTP();
-    virtual void AcessarEndPoint(const QString &method, const QString &endPoint, int &resultCode,
+    virtual void AcessarEndPoint(const QString &method,
+                                 const QString &endPoint,
+                                 int &resultCode,
                                  QByteArray &respostaHttp);
-    virtual void TratarRetornoComErro(int resultCode, const QByteArray &respostaHttp,
+    virtual void TratarRetornoComErro(int resultCode,
+                                      const QByteArray &respostaHttp,
                                       TProblema &problema);
     // Last chance for a PSP to adjust a request body before it is sent.
     virtual void ConfigurarCorpo(const QString &method, const QString &endPoint, QByteArray &body);
@@ -112,14 +129,17 @@ protected:
     virtual void LimparHTTP();
     virtual QString CalcularURLEndPoint(const QString &method, const QString &endPoint);
     virtual QString CalcularCaminhoEndPoint(const QString &method, const QString &endPoint);
-    virtual void TransmitirHttp(const QString &method, const QString &url, int &resultCode,
+    virtual void TransmitirHttp(const QString &method,
+                                const QString &url,
+                                int &resultCode,
                                 QByteArray &respostaHttp);
-    virtual void PreencherProblemaHttp(int resultCode, const QByteArray &respostaHttp,
+    virtual void PreencherProblemaHttp(int resultCode,
+                                       const QByteArray &respostaHttp,
                                        TProblema &problema);
 
     void RegistrarLog(const QString &line, int level = 1);
     // Logs the error, as every raised error is, and throws it.
-    template <class Error>
+    template<class Error>
     [[noreturn]] void raise(const QString &message)
     {
         Error error(message);

@@ -26,8 +26,7 @@ QString formValue(const QString &value)
 void requireProperty(bool blank, const char *name)
 {
     if (blank) {
-        throw EPSPException(
-            QStringLiteral("Propriedade %1 não atribuida").arg(QLatin1String(name)));
+        throw EPSPException(QStringLiteral("Propriedade %1 não atribuida").arg(QLatin1String(name)));
     }
 }
 
@@ -47,7 +46,8 @@ QString TPixCDPSPItau::authServiceUrl(AuthService service)
     if (isProduction(host)) {
         const QString base = host.Settings.itauAuthProduction;
         switch (service) {
-        case AuthService::Token: return base + QStringLiteral("/as/token.oauth2");
+        case AuthService::Token:
+            return base + QStringLiteral("/as/token.oauth2");
         case AuthService::CertificateRequest:
             return base + QStringLiteral("/seguranca/v1/certificado/solicitacao");
         case AuthService::CertificateRenewal:
@@ -56,7 +56,8 @@ QString TPixCDPSPItau::authServiceUrl(AuthService service)
     }
     const QString base = host.Settings.itauAuthSandbox;
     switch (service) {
-    case AuthService::Token: return base + QStringLiteral("/api/jwt");
+    case AuthService::Token:
+        return base + QStringLiteral("/api/jwt");
     case AuthService::CertificateRequest:
         return base + QStringLiteral("/sandboxapi/seguranca/v1/certificado/solicitacao");
     case AuthService::CertificateRenewal:
@@ -69,8 +70,8 @@ void TPixCDPSPItau::ConfigurarHeaders(const QString &method, const QString &url)
 {
     TPSPCertificate::ConfigurarHeaders(method, url);
     const QString correlation = xCorrelationID.isEmpty()
-                                    ? QUuid::createUuid().toString(QUuid::WithoutBraces)
-                                    : xCorrelationID;
+                                        ? QUuid::createUuid().toString(QUuid::WithoutBraces)
+                                        : xCorrelationID;
     Http().headers.append(QStringLiteral("x-correlationID: ") + correlation);
     if (requireHost().Ambiente == TPixCDAmbienteLoc::ambTeste && !token().isEmpty())
         Http().headers.append(QStringLiteral("x-sandbox-token: ") + token());
@@ -107,8 +108,8 @@ bool TPixCDPSPItau::UsarChavePrivada(const QString &, const QString &url)
 void TPixCDPSPItau::raiseHttpError(int resultCode, const QString &url)
 {
     raise<EPSPException>(QStringLiteral("Erro HTTP: %1, Metodo: %2, URL: %3")
-                             .arg(resultCode)
-                             .arg(QStringLiteral("POST"), url));
+                                 .arg(resultCode)
+                                 .arg(QStringLiteral("POST"), url));
 }
 
 void TPixCDPSPItau::Autenticar()
@@ -119,7 +120,7 @@ void TPixCDPSPItau::Autenticar()
     const QString url = authServiceUrl(AuthService::Token);
     Http().body = (QStringLiteral("grant_type=client_credentials&client_id=") + formValue(ClientID())
                    + QStringLiteral("&client_secret=") + formValue(ClientSecret()))
-                      .toUtf8();
+                          .toUtf8();
     Http().mimeType = QStringLiteral("application/x-www-form-urlencoded");
 
     int resultCode = 0;
@@ -133,7 +134,8 @@ void TPixCDPSPItau::Autenticar()
     if (accessToken.isEmpty())
         raise<EPSPException>(QStringLiteral("Erro de Autenticação"));
     const qint64 expiresIn = json.value(QStringLiteral("expires_in")).toVariant().toLongLong();
-    setToken(accessToken, json.value(QStringLiteral("refresh_token")).toString(),
+    setToken(accessToken,
+             json.value(QStringLiteral("refresh_token")).toString(),
              QDateTime::currentDateTime().addSecs(expiresIn));
 }
 
@@ -164,10 +166,14 @@ QString TPixCDPSPItau::GerarCertificadoCSR()
         requireProperty(host.DadosAutomacao.NomeAplicacao.trimmed().isEmpty(),
                         "PixCD.DadosAutomacao.NomeAplicacao");
         requireProperty(key.trimmed().isEmpty(), "ChavePrivada");
-        return certificaterequest::build(
-            key, SenhaPFX(),
-            {ClientID(), host.Recebedor.Nome(), host.DadosAutomacao.NomeAplicacao,
-             host.Recebedor.Cidade(), host.Recebedor.UF(), QStringLiteral("BR")});
+        return certificaterequest::build(key,
+                                         SenhaPFX(),
+                                         {ClientID(),
+                                          host.Recebedor.Nome(),
+                                          host.DadosAutomacao.NomeAplicacao,
+                                          host.Recebedor.Cidade(),
+                                          host.Recebedor.UF(),
+                                          QStringLiteral("BR")});
     } catch (const EPixException &error) {
         logError(error);
         throw;
@@ -193,7 +199,8 @@ QString TPixCDPSPItau::SolicitarCertificado(const QString &tokenTemporario)
         VerificarAutenticacao();
     const QString csr = GerarCertificadoCSR();
     LimparHTTP();
-    const QString bearer = tokenTemporario.trimmed().isEmpty() ? token() : tokenTemporario.trimmed();
+    const QString bearer = tokenTemporario.trimmed().isEmpty() ? token()
+                                                               : tokenTemporario.trimmed();
     if (!bearer.isEmpty())
         Http().headers.prepend(QStringLiteral("Authorization:Bearer ") + bearer);
     return postCertificateRequest(authServiceUrl(AuthService::CertificateRequest), csr);

@@ -16,14 +16,14 @@ enum class ItauCredentialKind { PrivateKey };
 class TPixCDPSPItau : public TPSPCertificate
 {
 public:
-    using QuandoNecessitarCredenciaisHandler =
-        std::function<void(ItauCredentialKind kind, QString &answer)>;
+    using QuandoNecessitarCredenciaisHandler
+            = std::function<void(ItauCredentialKind kind, QString &answer)>;
 
     QString className() const override { return QStringLiteral("TPixCDPSPItau"); }
 
     TItauAPIVersion APIVersion = TItauAPIVersion::ver262;
     QuandoNecessitarCredenciaisHandler QuandoNecessitarCredenciais;
-    QString xCorrelationID;   // empty: a new GUID for each request
+    QString xCorrelationID; // empty: a new GUID for each request
     QString SandboxStatusCode;
 
     void Autenticar() override;

@@ -10,8 +10,7 @@ namespace korva::pix {
 TPixEndPoint::TPixEndPoint(TPixCDPSP &psp, const QString &endPoint)
     : m_psp(psp)
     , m_endPoint(endPoint)
-{
-}
+{}
 
 void TPixEndPoint::Clear()
 {

@@ -8,8 +8,7 @@ namespace korva::pix {
 
 TPixEndPointCobranca::TPixEndPointCobranca(TPixCDPSP &psp, const QString &endPoint)
     : TPixEndPoint(psp, endPoint)
-{
-}
+{}
 
 void TPixEndPointCobranca::Clear()
 {
@@ -19,8 +18,10 @@ void TPixEndPointCobranca::Clear()
     m_cobCompleta.clear();
 }
 
-bool TPixEndPointCobranca::send(const QString &method, const QString &txId,
-                                const QJsonObject *body, int expectedCode)
+bool TPixEndPointCobranca::send(const QString &method,
+                                const QString &txId,
+                                const QJsonObject *body,
+                                int expectedCode)
 {
     const QString id = txId.trimmed();
     if (id.isEmpty())

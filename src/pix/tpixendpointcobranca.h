@@ -16,14 +16,13 @@ public:
     QJsonObject CobRevisada;   // body of a revision
     const TCobCompleta &CobCompleta() const { return m_cobCompleta; }
 
-    bool CriarCobranca(const QString &txId);    // PUT, 201
-    bool RevisarCobranca(const QString &txId);  // PATCH, 200
+    bool CriarCobranca(const QString &txId);     // PUT, 201
+    bool RevisarCobranca(const QString &txId);   // PATCH, 200
     bool ConsultarCobranca(const QString &txId); // GET, 200
     void Clear() override;
 
 private:
-    bool send(const QString &method, const QString &txId, const QJsonObject *body,
-              int expectedCode);
+    bool send(const QString &method, const QString &txId, const QJsonObject *body, int expectedCode);
 
     TCobCompleta m_cobCompleta;
 };

@@ -10,8 +10,7 @@ namespace korva::pix {
 
 TPixEndPointLoc::TPixEndPointLoc(TPixCDPSP &psp)
     : TPixEndPoint(psp, QStringLiteral("/loc"))
-{
-}
+{}
 
 void TPixEndPointLoc::Clear()
 {

@@ -45,8 +45,14 @@ protected:
     void ConfigurarHeaders(const QString &method, const QString &url) override;
 
     bool hasPfx() const { return !m_arquivoPFX.isEmpty() || !m_pfx.isEmpty(); }
-    bool hasCertificate() const { return !m_arquivoCertificado.isEmpty() || !m_certificado.isEmpty(); }
-    bool hasPrivateKey() const { return !m_arquivoChavePrivada.isEmpty() || !m_chavePrivada.isEmpty(); }
+    bool hasCertificate() const
+    {
+        return !m_arquivoCertificado.isEmpty() || !m_certificado.isEmpty();
+    }
+    bool hasPrivateKey() const
+    {
+        return !m_arquivoChavePrivada.isEmpty() || !m_chavePrivada.isEmpty();
+    }
 
 private:
     ScrambledText m_clientID;

@@ -63,7 +63,9 @@ QPixmap ErrorArtwork::icon(QSize size)
     // The exclamation mark: a rounded bar over a dot.
     painter.setBrush(Qt::white);
     const qreal barWidth = side * 0.14;
-    const QRectF bar(circle.center().x() - barWidth / 2, circle.top() + side * 0.2, barWidth,
+    const QRectF bar(circle.center().x() - barWidth / 2,
+                     circle.top() + side * 0.2,
+                     barWidth,
                      side * 0.4);
     painter.drawRoundedRect(bar, barWidth / 2, barWidth / 2);
     const qreal dot = side * 0.15;

@@ -20,8 +20,8 @@ void toStandardError(const char *exportName, const char *message) noexcept
 
 bool errorWindowCanWord() noexcept
 {
-    return framework::ActionGuard::hasHandler() && DataModule_Library && DataModule_Library->Database1
-           && DataModule_Library->Database1->Connected();
+    return framework::ActionGuard::hasHandler() && DataModule_Library
+           && DataModule_Library->Database1 && DataModule_Library->Database1->Connected();
 }
 
 void report(const char *exportName, const std::exception &error) noexcept

@@ -30,12 +30,14 @@ extern "C" {
 
 KORVA_EXPORT void KORVA_CALL DBSync(void *, void *connection, void *)
 {
-    korva::plugin::runExport("DBSync", [connection] { korva::plugin::Lifecycle::DBSync(connection); });
+    korva::plugin::runExport("DBSync",
+                             [connection] { korva::plugin::Lifecycle::DBSync(connection); });
 }
 
 KORVA_EXPORT void KORVA_CALL Ex_F_RegrasCTe(void *, unsigned char modal)
 {
-    korva::plugin::runExport("Ex_F_RegrasCTe", [modal] { korva::plugin::Lifecycle::Ex_F_RegrasCTe(modal != 0); });
+    korva::plugin::runExport("Ex_F_RegrasCTe",
+                             [modal] { korva::plugin::Lifecycle::Ex_F_RegrasCTe(modal != 0); });
 }
 
 KORVA_EXPORT void KORVA_CALL LibExit(void)

@@ -36,9 +36,10 @@ QHash<QString, QString> GridLibraryTranslation::load(const QString &path, int la
     for (const QString &key : ini.childKeys()) {
         const QVariant value = ini.value(key);
         // An unquoted text with commas comes back from QSettings as a list.
-        texts.insert(key, value.typeId() == QMetaType::QStringList
-                              ? value.toStringList().join(QStringLiteral(", "))
-                              : value.toString());
+        texts.insert(key,
+                     value.typeId() == QMetaType::QStringList
+                             ? value.toStringList().join(QStringLiteral(", "))
+                             : value.toString());
     }
     return texts;
 }

@@ -39,11 +39,11 @@ void ensureApplication()
     }
     if (!qobject_cast<QApplication *>(application))
         throw std::runtime_error(
-            "N51830_QX73914: the host created a QCoreApplication; the module's screens "
-            "need a QApplication (create one before loading the module, or none at all).");
+                "N51830_QX73914: the host created a QCoreApplication; the module's screens "
+                "need a QApplication (create one before loading the module, or none at all).");
 }
 
-template <typename T>
+template<typename T>
 void release(T *&global)
 {
     T *instance = global;

@@ -33,7 +33,8 @@ bool isPlainRolePassword(const QString &password)
 } // namespace
 
 TDataModule_Library::TDataModule_Library(QObject *parent)
-    : QObject(parent), m_settings(DeploymentSettings::load())
+    : QObject(parent)
+    , m_settings(DeploymentSettings::load())
 {
     setObjectName(QStringLiteral("DataModule_Library"));
 
@@ -79,7 +80,7 @@ QStringList TDataModule_Library::designTimeParams(const DeploymentSettings &sett
 void TDataModule_Library::DataModuleCreate()
 {
     const QString path = QDir(QCoreApplication::applicationDirPath())
-                             .filePath(QString::fromLatin1(GridLibraryTranslation::kFileName));
+                                 .filePath(QString::fromLatin1(GridLibraryTranslation::kFileName));
     framework::GridStyle::setTexts(GridLibraryTranslation::load(path, kGridTextsLanguage));
 }
 
@@ -101,8 +102,9 @@ void TDataModule_Library::Database1AfterConnect(db::Database &database)
     if (!rolePassword.isEmpty()) {
         if (!isPlainRolePassword(rolePassword))
             throw db::DbError(QStringLiteral(
-                "A senha do papel KORVA_USER configurada contém caracteres não permitidos."));
-        query.SQL() = QStringList{QStringLiteral("SET ROLE KORVA_USER IDENTIFIED BY ") + rolePassword};
+                    "A senha do papel KORVA_USER configurada contém caracteres não permitidos."));
+        query.SQL() = QStringList{QStringLiteral("SET ROLE KORVA_USER IDENTIFIED BY ")
+                                  + rolePassword};
         try {
             query.ExecSQL();
         } catch (const db::DbError &error) {

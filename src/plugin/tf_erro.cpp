@@ -53,10 +53,10 @@ TF_Erro::TF_Erro(QWidget *parent)
     buttonFont.setBold(true);
     SpeedButton1->setFont(buttonFont);
     SpeedButton1->setStyleSheet(QStringLiteral(
-        "QPushButton { color: #000080; border: 1px solid #B8C2D3; border-radius: 4px;"
-        " background: white; }"
-        "QPushButton:hover { background: #E8EEF8; }"
-        "QPushButton:pressed { background: #D5DFEF; }"));
+            "QPushButton { color: #000080; border: 1px solid #B8C2D3; border-radius: 4px;"
+            " background: white; }"
+            "QPushButton:hover { background: #E8EEF8; }"
+            "QPushButton:pressed { background: #D5DFEF; }"));
     connect(SpeedButton1, &QPushButton::clicked, this, &TF_Erro::SpeedButton1Click);
 
     Image2 = new QLabel(this);
@@ -80,7 +80,9 @@ TF_Erro::TF_Erro(QWidget *parent)
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     Copiarinformaestcnicas1 = PopupMenu1->addAction(QStringLiteral("Copiar informações técnicas"));
     Copiarinformaestcnicas1->setObjectName(QStringLiteral("Copiarinformaestcnicas1"));
-    connect(Copiarinformaestcnicas1, &QAction::triggered, this,
+    connect(Copiarinformaestcnicas1,
+            &QAction::triggered,
+            this,
             &TF_Erro::Copiarinformaestcnicas1Click);
     Fechar1 = PopupMenu1->addAction(QStringLiteral("Fechar"));
     Fechar1->setObjectName(QStringLiteral("Fechar1"));
@@ -90,8 +92,9 @@ TF_Erro::TF_Erro(QWidget *parent)
     // Menu shortcuts work anywhere on the form, as they did on the original.
     addAction(Copiarinformaestcnicas1);
     addAction(Fechar1);
-    connect(Memo1, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &pos) { PopupMenu1->popup(Memo1->mapToGlobal(pos)); });
+    connect(Memo1, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        PopupMenu1->popup(Memo1->mapToGlobal(pos));
+    });
 
     Memo1->setFocus();
 }

@@ -37,11 +37,12 @@ QString NomeEmpresa(double codigoEmpresa)
 {
     if (codigoEmpresa <= 0)
         return QStringLiteral("<Todas>");
-    RoutineQuery query(
-        {QStringLiteral("select RAZAO_SOCIAL NOME from KORVA_FIS.EMPRESA WHERE Codigo_Empresa=:empresa")});
+    RoutineQuery query({QStringLiteral(
+            "select RAZAO_SOCIAL NOME from KORVA_FIS.EMPRESA WHERE Codigo_Empresa=:empresa")});
     query.ParamByName(QStringLiteral("empresa")).setAsFloat(codigoEmpresa);
     query.Open();
-    return query.IsEmpty() ? QString() : query.FieldByName(QStringLiteral("NOME")).AsString().toUpper();
+    return query.IsEmpty() ? QString()
+                           : query.FieldByName(QStringLiteral("NOME")).AsString().toUpper();
 }
 
 QImage LogotipoEmpresa()
@@ -64,8 +65,10 @@ QImage LogotipoEmpresa()
     }
 }
 
-QStringList buscaCampoStatement(const QString &table, const QString &field,
-                                const QString &keyField, const QString &condition)
+QStringList buscaCampoStatement(const QString &table,
+                                const QString &field,
+                                const QString &keyField,
+                                const QString &condition)
 {
     QStringList lines{QStringLiteral("SELECT ") + field + QStringLiteral(" FROM ") + table
                       + QStringLiteral(" WHERE ") + keyField + QStringLiteral(" = :1")};
@@ -74,8 +77,11 @@ QStringList buscaCampoStatement(const QString &table, const QString &field,
     return lines;
 }
 
-QVariant BuscaCampo(const QString &table, const QString &field, const QString &keyField,
-                    const QString &condition, const QVariant &keyValue)
+QVariant BuscaCampo(const QString &table,
+                    const QString &field,
+                    const QString &keyField,
+                    const QString &condition,
+                    const QVariant &keyValue)
 {
     RoutineQuery query(buscaCampoStatement(table, field, keyField, condition));
     const QString key = keyText(keyValue);
@@ -101,8 +107,8 @@ double ProximaSequencia(const QString &sequenceName)
 {
     const QString name = sequenceName.trimmed();
     try {
-        RoutineQuery query(
-            {QStringLiteral("SELECT ") + name + QStringLiteral(".NEXTVAL SEQUENCIAL FROM DUAL")});
+        RoutineQuery query({QStringLiteral("SELECT ") + name
+                            + QStringLiteral(".NEXTVAL SEQUENCIAL FROM DUAL")});
         query.Open();
         return query.FieldByName(QStringLiteral("SEQUENCIAL")).AsFloat();
     } catch (...) {
@@ -149,13 +155,14 @@ void ParametrosSessao(QString &parametros)
     parametros.clear();
     {
         RoutineQuery query({QStringLiteral(
-            "select * from korva.korva_session where name like '*BDE*%' order by n_value")});
+                "select * from korva.korva_session where name like '*BDE*%' order by n_value")});
         query.Open();
         for (query.First(); !query.Eof(); query.Next()) {
             QString name = query.FieldByName(QStringLiteral("name")).AsString();
             name.remove(bdeMark);
-            parametros += name + QLatin1Char('=') + query.FieldByName(QStringLiteral("c_value")).AsString()
-                + QStringLiteral("\r\n");
+            parametros += name + QLatin1Char('=')
+                          + query.FieldByName(QStringLiteral("c_value")).AsString()
+                          + QStringLiteral("\r\n");
         }
     }
     RoutineQuery deletion({QStringLiteral("delete korva.korva_session where name like '*BDE*%'")});

@@ -27,11 +27,16 @@ QImage LogotipoEmpresa();
 // First column of the row of `table` whose `keyField` equals `keyValue`
 // (and that meets `condition`, when given); null when there is no row or
 // the key is null.
-QVariant BuscaCampo(const QString &table, const QString &field, const QString &keyField,
-                    const QString &condition, const QVariant &keyValue);
+QVariant BuscaCampo(const QString &table,
+                    const QString &field,
+                    const QString &keyField,
+                    const QString &condition,
+                    const QVariant &keyValue);
 // The statement BuscaCampo sends: one line, or two with a condition.
-QStringList buscaCampoStatement(const QString &table, const QString &field,
-                                const QString &keyField, const QString &condition);
+QStringList buscaCampoStatement(const QString &table,
+                                const QString &field,
+                                const QString &keyField,
+                                const QString &condition);
 
 // The session's current company code (a 32-bit integer).
 QVariant EmpresaAtual();

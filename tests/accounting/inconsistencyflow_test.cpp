@@ -119,7 +119,7 @@ TEST_F(PostingInconsistencyFlow, FailingRecordStepEndsTheFlowAndKeepsEveryText)
 {
     // A leftover row shows that the clear step did not run either.
     m_host->execute(QStringLiteral("INSERT INTO KORVA_FIS.INCONSISTENCIA_CONTABILIZACAO "
-                                 "(CODIGO_EMPRESA, DESCRICAO_ERRO) VALUES (1, 'anterior')"));
+                                   "(CODIGO_EMPRESA, DESCRICAO_ERRO) VALUES (1, 'anterior')"));
     m_host->execute(QStringLiteral("DROP TABLE KORVA_FIS.INCONSISTENCIA_CONTABIL_PENDENTE"));
     bool shown = false;
     ModalAnswerer answer;
@@ -136,7 +136,7 @@ TEST_F(PostingInconsistencyFlow, FailingRecordStepEndsTheFlowAndKeepsEveryText)
         EXPECT_TRUE(message.contains(QStringLiteral("ORA-20001: CTB_ONLINE lote 42")));
         EXPECT_TRUE(message.contains(QStringLiteral("INCONSISTENCIA_CONTABIL_PENDENTE"),
                                      Qt::CaseInsensitive))
-            << message.toStdString();
+                << message.toStdString();
     }
     EXPECT_FALSE(shown);
     EXPECT_EQ(recorded(), 1);

@@ -21,7 +21,8 @@ using InconsistencyScreen = InconsistencyTest;
 TEST_F(InconsistencyScreen, ShowsSixColumnsWithTheShortTextAndTheCompany)
 {
     addThree();
-    m_host->execute(QStringLiteral("BEGIN KORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia; END;"));
+    m_host->execute(QStringLiteral(
+            "BEGIN KORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia; END;"));
     Screen screen;
     EXPECT_EQ(screen.windowTitle(), QStringLiteral("Inconsistências Contábeis"));
     EXPECT_EQ(screen.size(), QSize(885, 560));
@@ -41,8 +42,9 @@ TEST_F(InconsistencyScreen, ShowsSixColumnsWithTheShortTextAndTheCompany)
     EXPECT_EQ(model->index(1, 5).data().toString().size(), 250);
     EXPECT_EQ(screen.cxGrid1Footer->text(), QStringLiteral("Total:3"));
 
-    const auto company = m_host->execute(QStringLiteral(
-        "SELECT RAZAO_SOCIAL FROM KORVA_FIS.EMPRESA WHERE CODIGO_EMPRESA = KORVA.PKG_KORVA.GET_EMPRESA"));
+    const auto company = m_host->execute(
+            QStringLiteral("SELECT RAZAO_SOCIAL FROM KORVA_FIS.EMPRESA WHERE CODIGO_EMPRESA = "
+                           "KORVA.PKG_KORVA.GET_EMPRESA"));
     EXPECT_EQ(screen.sEmpresaContabil, company.rows.value(0).value(0).toString().toUpper());
     EXPECT_FALSE(screen.sEmpresaContabil.isEmpty());
 }
@@ -52,11 +54,12 @@ TEST_F(InconsistencyScreen, ColumnsFollowTheirNamesWhateverTheTablesOrder)
     // The same table with its columns in another physical order.
     m_host->execute(QStringLiteral("DROP TABLE KORVA_FIS__INCONSISTENCIA_CONTABILIZACAO"));
     m_host->execute(QStringLiteral(
-        "CREATE TABLE KORVA_FIS__INCONSISTENCIA_CONTABILIZACAO (DESCRICAO_ERRO VARCHAR2(4000), "
-        "DOCUMENTO VARCHAR2(30), CHAVE NUMBER(15), DATA DATE, ESPECIE VARCHAR2(30), "
-        "CODIGO_EMPRESA NUMBER(10))"));
+            "CREATE TABLE KORVA_FIS__INCONSISTENCIA_CONTABILIZACAO (DESCRICAO_ERRO VARCHAR2(4000), "
+            "DOCUMENTO VARCHAR2(30), CHAVE NUMBER(15), DATA DATE, ESPECIE VARCHAR2(30), "
+            "CODIGO_EMPRESA NUMBER(10))"));
     addThree();
-    m_host->execute(QStringLiteral("BEGIN KORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia; END;"));
+    m_host->execute(QStringLiteral(
+            "BEGIN KORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia; END;"));
     Screen screen;
     const QHeaderView *header = screen.cxGrid1DBTableView1->horizontalHeader();
     const QAbstractItemModel *model = screen.cxGrid1DBTableView1->model();
@@ -65,8 +68,12 @@ TEST_F(InconsistencyScreen, ColumnsFollowTheirNamesWhateverTheTablesOrder)
         const char *title;
         int width;
     };
-    const Column expected[] = {{"Empresa", 76}, {"Data", 74},       {"Chave", 69},
-                               {"Espécie", 126}, {"Documento", 146}, {"Descrição", 0}};
+    const Column expected[] = {{"Empresa", 76},
+                               {"Data", 74},
+                               {"Chave", 69},
+                               {"Espécie", 126},
+                               {"Documento", 146},
+                               {"Descrição", 0}};
     ASSERT_EQ(header->count(), int(std::size(expected)));
     for (int visual = 0; visual < header->count(); ++visual) {
         SCOPED_TRACE(expected[visual].title);
@@ -102,7 +109,8 @@ TEST_F(InconsistencyScreen, FooterCountsWithThousandsSeparators)
 TEST_F(InconsistencyScreen, LooksRightOnScreen)
 {
     addThree();
-    m_host->execute(QStringLiteral("BEGIN KORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia; END;"));
+    m_host->execute(QStringLiteral(
+            "BEGIN KORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia; END;"));
     Screen screen;
     screen.show();
     QCoreApplication::processEvents();
@@ -111,8 +119,9 @@ TEST_F(InconsistencyScreen, LooksRightOnScreen)
     QDir().mkpath(QFileInfo(path).absolutePath());
     EXPECT_TRUE(screen.grab().save(path));
     // The count sits under the "Empresa" column.
-    const QPoint footerText = screen.cxGrid1Footer->findChild<QWidget *>(QStringLiteral("FooterText"))
-                                  ->mapTo(&screen, QPoint(0, 0));
+    const QPoint footerText = screen.cxGrid1Footer
+                                      ->findChild<QWidget *>(QStringLiteral("FooterText"))
+                                      ->mapTo(&screen, QPoint(0, 0));
     const QPoint firstColumn = screen.cxGrid1DBTableView1->viewport()->mapTo(&screen, QPoint(0, 0));
     EXPECT_NEAR(footerText.x(), firstColumn.x(), 4);
 }

@@ -23,12 +23,15 @@ namespace {
 class HealthCheckWindow : public RegrasCTeScreens
 {
 protected:
-    static TF_DiagnosticoRegras *window(QWidget *modal) { return static_cast<TF_DiagnosticoRegras *>(modal); }
+    static TF_DiagnosticoRegras *window(QWidget *modal)
+    {
+        return static_cast<TF_DiagnosticoRegras *>(modal);
+    }
     // Double-clicks the row of the finding about `column` of `rule`.
     static void doubleClickFinding(TF_DiagnosticoRegras *check, int rule, const QString &column)
     {
         ASSERT_TRUE(check->MainTable->Locate("ID_CTE_REGRA;COLUNA", {rule, column}))
-            << rule << " " << column.toStdString();
+                << rule << " " << column.toStdString();
         QTableView *grid = check->grdDiagnostico;
         const QHeaderView *header = grid->horizontalHeader();
         const QModelIndex cell = grid->model()->index(check->MainTable->RecNo() - 1,
@@ -52,11 +55,11 @@ struct Landing
 TEST_F(HealthCheckWindow, ADoubleClickedFindingOpensItsRuleOnThePageAndEditConcerned)
 {
     const Landing landings[] = {
-        {15, "ALIQUOTA_FUNDO_POBREZA_DIFAL", "tsDIFAL", nullptr, "edtAliquotaFundoPobreza"},
-        {17, "ENT_SIT_TRIBUTARIA_IPI", "tabImpostoEntrada", "tabDentroEntrada", "edtCstIpi"},
-        {18, "CLASSIFICACAO_TRIB_IBS_CBS", "tabIBSCBS", nullptr, "edtClassTrib"},
-        {16, "ALIQUOTA_COFINS", "tabImpostoSaida", nullptr, "edtAliquotaCofins"},
-        {19, "OBSERVACAO", nullptr, nullptr, "mmObservacao"},
+            {15, "ALIQUOTA_FUNDO_POBREZA_DIFAL", "tsDIFAL", nullptr, "edtAliquotaFundoPobreza"},
+            {17, "ENT_SIT_TRIBUTARIA_IPI", "tabImpostoEntrada", "tabDentroEntrada", "edtCstIpi"},
+            {18, "CLASSIFICACAO_TRIB_IBS_CBS", "tabIBSCBS", nullptr, "edtClassTrib"},
+            {16, "ALIQUOTA_COFINS", "tabImpostoSaida", nullptr, "edtAliquotaCofins"},
+            {19, "OBSERVACAO", nullptr, nullptr, "mmObservacao"},
     };
     ModalAnswerer script;
     int findings = 0;
@@ -65,31 +68,39 @@ TEST_F(HealthCheckWindow, ADoubleClickedFindingOpensItsRuleOnThePageAndEditConce
             findings = window(modal)->MainTable->RecordCount();
             doubleClickFinding(window(modal), landing.rule, landing.column);
         });
-        script.then([this](QWidget *modal) { return detailUp(modal); }, [this, landing](QWidget *) {
-            SCOPED_TRACE(landing.column);
-            EXPECT_EQ(m_list->MainTable->FieldByName("ID_CTE_REGRA").AsInteger(), landing.rule);
-            if (landing.page) {
-                EXPECT_EQ(m_detail->pgcImpostos->currentWidget()->objectName(), landing.page);
-            }
-            if (landing.innerPage) {
-                EXPECT_EQ(m_detail->pgFora->currentWidget()->objectName(), landing.innerPage);
-            }
-            EXPECT_EQ(m_detail->focusWidget()->objectName(), landing.edit);
-            // Leave without saving what the show sequence may have changed.
-            m_list->MainTable->Cancel();
-            ModalAnswerer::clickQueued(m_detail->B_Sair);
-        });
+        script.then([this](QWidget *modal) { return detailUp(modal); },
+                    [this, landing](QWidget *) {
+                        SCOPED_TRACE(landing.column);
+                        EXPECT_EQ(m_list->MainTable->FieldByName("ID_CTE_REGRA").AsInteger(),
+                                  landing.rule);
+                        if (landing.page) {
+                            EXPECT_EQ(m_detail->pgcImpostos->currentWidget()->objectName(),
+                                      landing.page);
+                        }
+                        if (landing.innerPage) {
+                            EXPECT_EQ(m_detail->pgFora->currentWidget()->objectName(),
+                                      landing.innerPage);
+                        }
+                        EXPECT_EQ(m_detail->focusWidget()->objectName(), landing.edit);
+                        // Leave without saving what the show sequence may have changed.
+                        m_list->MainTable->Cancel();
+                        ModalAnswerer::clickQueued(m_detail->B_Sair);
+                    });
     }
-    script.whenModal("F_DiagnosticoRegras", [](QWidget *modal) { ModalAnswerer::clickQueued(window(modal)->B_Sair); });
+    script.whenModal("F_DiagnosticoRegras",
+                     [](QWidget *modal) { ModalAnswerer::clickQueued(window(modal)->B_Sair); });
     ModalAnswerer::clickQueued(m_list->B_Diagnostico);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return script.finished() && !QApplication::activeModalWidget(); }, 30000));
+    EXPECT_TRUE(
+            QTest::qWaitFor([&] { return script.finished() && !QApplication::activeModalWidget(); },
+                            30000));
     script.stop();
     EXPECT_FALSE(script.timedOut());
     EXPECT_EQ(findings, 13);
     // Opening rules 17 and 18 ran their exit checks, which told what is wrong.
     EXPECT_EQ(script.texts(),
               (QStringList{"Situação Tributária IPI inválida ou não cadastrada.",
-                           "A Classificação Tributária não pertence à Situação Tributária do IBS/CBS informada."}));
+                           "A Classificação Tributária não pertence à Situação Tributária do "
+                           "IBS/CBS informada."}));
 }
 
 TEST_F(HealthCheckWindow, AFindingMendedOnItsRuleIsGoneOnceTheRuleIsSaved)
@@ -101,10 +112,11 @@ TEST_F(HealthCheckWindow, AFindingMendedOnItsRuleIsGoneOnceTheRuleIsSaved)
         before = window(modal)->MainTable->RecordCount();
         doubleClickFinding(window(modal), 15, "ALIQUOTA_FUNDO_POBREZA_DIFAL");
     });
-    script.then([this](QWidget *modal) { return detailUp(modal); }, [this](QWidget *) {
-        enterText(control("edtAliquotaFundoPobreza"), "2");
-        ModalAnswerer::clickQueued(m_detail->B_Grava);
-    });
+    script.then([this](QWidget *modal) { return detailUp(modal); },
+                [this](QWidget *) {
+                    enterText(control("edtAliquotaFundoPobreza"), "2");
+                    ModalAnswerer::clickQueued(m_detail->B_Grava);
+                });
     script.whenModal("F_DiagnosticoRegras", [&](QWidget *modal) {
         after = window(modal)->MainTable->RecordCount();
         // Back on the rule that was opened.
@@ -112,7 +124,9 @@ TEST_F(HealthCheckWindow, AFindingMendedOnItsRuleIsGoneOnceTheRuleIsSaved)
         ModalAnswerer::clickQueued(window(modal)->B_Sair);
     });
     ModalAnswerer::clickQueued(m_list->B_Diagnostico);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return script.finished() && !QApplication::activeModalWidget(); }, 30000));
+    EXPECT_TRUE(
+            QTest::qWaitFor([&] { return script.finished() && !QApplication::activeModalWidget(); },
+                            30000));
     script.stop();
     EXPECT_EQ(after, before - 1);
     EXPECT_DOUBLE_EQ(stored(15, "ALIQUOTA_FUNDO_POBREZA_DIFAL").toDouble(), 2);
@@ -122,21 +136,24 @@ TEST_F(HealthCheckWindow, ARuleTheListDoesNotShowIsToldAboutNotOpened)
 {
     // The list filtered to leave rule 15 out.
     m_list->MainTable->Close();
-    m_list->MainTable->SQL() << "/* Clausula WHERE */" << "WHERE ID_CTE_REGRA <> 15";
+    m_list->MainTable->SQL() << "/* Clausula WHERE */"
+                             << "WHERE ID_CTE_REGRA <> 15";
     m_list->MainTable->Open();
     ModalAnswerer script;
     script.whenModal("F_DiagnosticoRegras", [](QWidget *modal) {
         doubleClickFinding(window(modal), 15, "ALIQUOTA_INTERNA_DEST_DIFAL");
     });
     script.answerBox(QMessageBox::Ok);
-    script.whenModal("F_DiagnosticoRegras", [](QWidget *modal) { ModalAnswerer::clickQueued(window(modal)->B_Sair); });
+    script.whenModal("F_DiagnosticoRegras",
+                     [](QWidget *modal) { ModalAnswerer::clickQueued(window(modal)->B_Sair); });
     // The menu item's shortcut opens the check as the button does.
     QApplication::setActiveWindow(m_list.get());
     QTest::keyClick(m_list.get(), Qt::Key_G, Qt::ControlModifier);
     EXPECT_TRUE(script.finished());
     script.stop();
     EXPECT_EQ(script.answeredTexts(),
-              QStringList{"A regra 15 não está na lista de regras: um filtro da lista a esconde, ou um código de "
+              QStringList{"A regra 15 não está na lista de regras: um filtro da lista a esconde, "
+                          "ou um código de "
                           "Saída dela não está cadastrado."});
     EXPECT_FALSE(script.seen().contains("F_RegrasCTeDetalhe"));
 }
@@ -156,11 +173,15 @@ TEST_F(HealthCheckWindow, FindingsAreSortedFilteredAndPrintedAsAList)
         QHeaderView *header = check->grdDiagnostico->horizontalHeader();
         int severity = -1;
         for (int logical = 0; logical < header->count(); ++logical)
-            if (check->grdDiagnostico->model()->headerData(logical, Qt::Horizontal).toString() == "Gravidade")
+            if (check->grdDiagnostico->model()->headerData(logical, Qt::Horizontal).toString()
+                == "Gravidade")
                 severity = logical;
         ASSERT_GE(severity, 0);
-        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
-                          QPoint(header->sectionViewportPosition(severity) + 5, header->height() / 2));
+        QTest::mouseClick(header->viewport(),
+                          Qt::LeftButton,
+                          {},
+                          QPoint(header->sectionViewportPosition(severity) + 5,
+                                 header->height() / 2));
         for (check->MainTable->First(); !check->MainTable->Eof(); check->MainTable->Next())
             severities << check->MainTable->FieldByName("GRAVIDADE").AsString();
         ModalAnswerer::clickQueued(check->B_Filtro);
@@ -186,9 +207,12 @@ TEST_F(HealthCheckWindow, FindingsAreSortedFilteredAndPrintedAsAList)
             listing->exportPdf(pdfPath);
         preview->reject();
     });
-    script.whenModal("F_DiagnosticoRegras", [](QWidget *modal) { ModalAnswerer::clickQueued(window(modal)->B_Sair); });
+    script.whenModal("F_DiagnosticoRegras",
+                     [](QWidget *modal) { ModalAnswerer::clickQueued(window(modal)->B_Sair); });
     ModalAnswerer::clickQueued(m_list->B_Diagnostico);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return script.finished() && !QApplication::activeModalWidget(); }, 30000));
+    EXPECT_TRUE(
+            QTest::qWaitFor([&] { return script.finished() && !QApplication::activeModalWidget(); },
+                            30000));
     script.stop();
     EXPECT_FALSE(script.timedOut());
     EXPECT_EQ(severities, QStringList(6, "Aviso") + QStringList(7, "Erro"));
@@ -201,7 +225,8 @@ TEST_F(HealthCheckWindow, FindingsAreSortedFilteredAndPrintedAsAList)
     for (const char *title : {"Código", "Descrição", "Gravidade", "Campo", "Mensagem"})
         EXPECT_NE(pdf.find(QString::fromUtf8(title), 1), nullptr) << title;
     // The filtered rows, the longest message in full.
-    EXPECT_TRUE(pdf.contains("CST ICMS 10 não aceita no CT-e (aceitas: 00, 20, 40, 41, 51, 60 e 90)."));
+    EXPECT_TRUE(
+            pdf.contains("CST ICMS 10 não aceita no CT-e (aceitas: 00, 20, 40, 41, 51, 60 e 90)."));
     EXPECT_TRUE(pdf.contains("FALHA: OBSERVACAO INVALIDA"));
     EXPECT_FALSE(pdf.contains("Aviso"));
 }
@@ -211,11 +236,14 @@ TEST_F(HealthCheckWindow, TheListButtonFitsItsCaptionInEveryLanguageAndHasAShort
     LanguageDispatcher dispatcher;
     LanguageDispatcher::setMain(&dispatcher);
     QStringList captions;
-    for (int language : {LanguageDispatcher::Portuguese, LanguageDispatcher::Spanish, LanguageDispatcher::English}) {
+    for (int language : {LanguageDispatcher::Portuguese,
+                         LanguageDispatcher::Spanish,
+                         LanguageDispatcher::English}) {
         dispatcher.setActiveLanguage(language);
         captions << m_list->B_Diagnostico->text();
         EXPECT_LE(m_list->B_Diagnostico->sizeHint().width(), m_list->B_Diagnostico->width());
-        EXPECT_LE(m_list->B_Diagnostico->sizeHint().height(), korva::framework::ToolBarButton::Height);
+        EXPECT_LE(m_list->B_Diagnostico->sizeHint().height(),
+                  korva::framework::ToolBarButton::Height);
         EXPECT_EQ(m_list->Diagnostico1->text(), m_list->B_Diagnostico->text());
     }
     LanguageDispatcher::setMain(nullptr);
@@ -233,8 +261,7 @@ TEST_F(HealthCheckWindow, TheListButtonFitsItsCaptionInEveryLanguageAndHasAShort
 }
 
 class HealthCheckPicture : public HealthCheckWindow, public ::testing::WithParamInterface<int>
-{
-};
+{};
 
 // Pictures for looking at: <build>/report-output/HealthCheckPicture.*/diagnostico.png.
 TEST_P(HealthCheckPicture, ShowsTheFindingsInTheActiveLanguage)
@@ -252,22 +279,29 @@ TEST_P(HealthCheckPicture, ShowsTheFindingsInTheActiveLanguage)
         caption = check->windowTitle();
         for (int column = 0; column < check->grdDiagnostico->model()->columnCount(); ++column)
             if (!check->grdDiagnostico->isColumnHidden(column))
-                titles << check->grdDiagnostico->model()->headerData(column, Qt::Horizontal).toString();
+                titles << check->grdDiagnostico->model()
+                                  ->headerData(column, Qt::Horizontal)
+                                  .toString();
         severity = check->MainTable->FieldByName("GRAVIDADE").AsString();
         EXPECT_TRUE(check->grab().save(reportOutputPath("diagnostico.png")));
         ModalAnswerer::clickQueued(check->B_Sair);
     });
     ModalAnswerer::clickQueued(m_list->B_Diagnostico);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return script.finished() && !QApplication::activeModalWidget(); }, 30000));
+    EXPECT_TRUE(
+            QTest::qWaitFor([&] { return script.finished() && !QApplication::activeModalWidget(); },
+                            30000));
     script.stop();
     LanguageDispatcher::setMain(nullptr);
     EXPECT_EQ(caption, english ? "CT-e Rules Health Check" : "Diagnóstico das Regras CT-e");
-    EXPECT_EQ(titles, (english ? QStringList{"Code", "Description", "Severity", "Field", "Message"}
-                               : QStringList{"Código", "Descrição", "Gravidade", "Campo", "Mensagem"}));
+    EXPECT_EQ(titles,
+              (english ? QStringList{"Code", "Description", "Severity", "Field", "Message"}
+                       : QStringList{"Código", "Descrição", "Gravidade", "Campo", "Mensagem"}));
     EXPECT_EQ(severity, english ? "Error" : "Erro");
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, HealthCheckPicture,
-                         ::testing::Values(LanguageDispatcher::Portuguese, LanguageDispatcher::English));
+INSTANTIATE_TEST_SUITE_P(Languages,
+                         HealthCheckPicture,
+                         ::testing::Values(LanguageDispatcher::Portuguese,
+                                           LanguageDispatcher::English));
 
 } // namespace

@@ -52,8 +52,10 @@ protected:
         query.Open();
         std::vector<Finding> found;
         for (query.First(); !query.Eof(); query.Next())
-            found.push_back({int(query.FieldByName("ID_CTE_REGRA").AsInteger()), query.FieldByName("GRAVIDADE").AsString(),
-                             query.FieldByName("COLUNA").AsString(), query.FieldByName("MENSAGEM").AsString()});
+            found.push_back({int(query.FieldByName("ID_CTE_REGRA").AsInteger()),
+                             query.FieldByName("GRAVIDADE").AsString(),
+                             query.FieldByName("COLUNA").AsString(),
+                             query.FieldByName("MENSAGEM").AsString()});
         return found;
     }
     // A copy of demo rule 1 (sound, active) under `id`, inactive unless
@@ -62,14 +64,17 @@ protected:
     {
         QStringList columns = RegraCTeSql::writtenColumns();
         columns.removeOne("ID_CTE_REGRA");
-        m_host->execute(QStringLiteral("INSERT INTO KORVA_FIS.CTE_REGRA (ID_CTE_REGRA, %1) SELECT :ID, %1"
-                                       " FROM KORVA_FIS.CTE_REGRA WHERE ID_CTE_REGRA = 1")
-                            .arg(columns.join(", ")),
+        m_host->execute(QStringLiteral(
+                                "INSERT INTO KORVA_FIS.CTE_REGRA (ID_CTE_REGRA, %1) SELECT :ID, %1"
+                                " FROM KORVA_FIS.CTE_REGRA WHERE ID_CTE_REGRA = 1")
+                                .arg(columns.join(", ")),
                         {{"ID", id}});
-        m_host->execute(QStringLiteral("UPDATE KORVA_FIS.CTE_REGRA SET ATIVA = %1%2 WHERE ID_CTE_REGRA = :ID")
-                            .arg(active ? 1 : 0)
-                            .arg(assignments.isEmpty() ? QString() : ", " + assignments),
-                        {{"ID", id}});
+        m_host->execute(
+                QStringLiteral(
+                        "UPDATE KORVA_FIS.CTE_REGRA SET ATIVA = %1%2 WHERE ID_CTE_REGRA = :ID")
+                        .arg(active ? 1 : 0)
+                        .arg(assignments.isEmpty() ? QString() : ", " + assignments),
+                {{"ID", id}});
     }
     std::vector<Finding> findingsOf(int rule)
     {
@@ -87,32 +92,57 @@ const QString kWarning = QStringLiteral("Aviso");
 TEST_F(HealthCheck, FindsExactlyTheFaultsPlantedAmongTheDemoRules)
 {
     const std::vector<Finding> expected = {
-        {13, kError, "SITUACAO_TRIBUTARIA_ICMS",
-         "CST ICMS 10 não aceita no CT-e (aceitas: 00, 20, 40, 41, 51, 60 e 90)."},
-        {13, kError, "CFOP", "CFOP 5102 não é de prestação de serviço de transporte."},
-        {14, kWarning, "SITUACAO_TRIBUTARIA_ICMS",
-         "Regime Simples com CST ICMS 00: no CT-e o Simples Nacional leva CST 90."},
-        {15, kWarning, "ALIQUOTA_INTERNA_DEST_DIFAL",
-         "CFOP 6357 (não contribuinte de outro estado) sem Alíquota Interna Destino."},
-        {15, kWarning, "ALIQUOTA_FUNDO_POBREZA_DIFAL", "Alíquota Fundo Pobreza do DIFAL acima de 2%."},
-        {16, kWarning, "ALIQUOTA_PIS", "Situação Tributária PIS/COFINS 01 tributada com a Alíquota PIS zerada."},
-        {16, kWarning, "ALIQUOTA_COFINS",
-         "Situação Tributária PIS/COFINS 01 tributada com a Alíquota COFINS zerada."},
-        {16, kWarning, "SITUACAO_TRIBUTARIA_IBS_CBS", "A regra não informa o IBS/CBS, exigido no CT-e desde 2026."},
-        {17, kError, "ENT_SIT_TRIBUTARIA_IPI", "Código 77 não cadastrado."},
-        {17, kError, "CODIGO_INSTRUCAO_COBRANCA",
-         "Instrução de Cobrança 2 não está marcada 'A' e não pode ser usada."},
-        {18, kError, "CLASSIFICACAO_TRIB_IBS_CBS",
-         "A Classificação Tributária não pertence à Situação Tributária do IBS/CBS informada."},
-        {19, kError, "OBSERVACAO", "A marca <<sub_mensagem>> da Observação não tem o seu par."},
-        {19, kError, "OBSERVACAO", "Campo de substituição <sub_nome> desconhecido na Observação."},
+            {13,
+             kError,
+             "SITUACAO_TRIBUTARIA_ICMS",
+             "CST ICMS 10 não aceita no CT-e (aceitas: 00, 20, 40, 41, 51, 60 e 90)."},
+            {13, kError, "CFOP", "CFOP 5102 não é de prestação de serviço de transporte."},
+            {14,
+             kWarning,
+             "SITUACAO_TRIBUTARIA_ICMS",
+             "Regime Simples com CST ICMS 00: no CT-e o Simples Nacional leva CST 90."},
+            {15,
+             kWarning,
+             "ALIQUOTA_INTERNA_DEST_DIFAL",
+             "CFOP 6357 (não contribuinte de outro estado) sem Alíquota Interna Destino."},
+            {15,
+             kWarning,
+             "ALIQUOTA_FUNDO_POBREZA_DIFAL",
+             "Alíquota Fundo Pobreza do DIFAL acima de 2%."},
+            {16,
+             kWarning,
+             "ALIQUOTA_PIS",
+             "Situação Tributária PIS/COFINS 01 tributada com a Alíquota PIS zerada."},
+            {16,
+             kWarning,
+             "ALIQUOTA_COFINS",
+             "Situação Tributária PIS/COFINS 01 tributada com a Alíquota COFINS zerada."},
+            {16,
+             kWarning,
+             "SITUACAO_TRIBUTARIA_IBS_CBS",
+             "A regra não informa o IBS/CBS, exigido no CT-e desde 2026."},
+            {17, kError, "ENT_SIT_TRIBUTARIA_IPI", "Código 77 não cadastrado."},
+            {17,
+             kError,
+             "CODIGO_INSTRUCAO_COBRANCA",
+             "Instrução de Cobrança 2 não está marcada 'A' e não pode ser usada."},
+            {18,
+             kError,
+             "CLASSIFICACAO_TRIB_IBS_CBS",
+             "A Classificação Tributária não pertence à Situação Tributária do IBS/CBS informada."},
+            {19, kError, "OBSERVACAO", "A marca <<sub_mensagem>> da Observação não tem o seu par."},
+            {19,
+             kError,
+             "OBSERVACAO",
+             "Campo de substituição <sub_nome> desconhecido na Observação."},
     };
     EXPECT_EQ(findings(), expected);
     // The planted rules are inactive and tell what is wrong with them.
-    EXPECT_EQ(m_host->execute("SELECT COUNT(*) FROM KORVA_FIS.CTE_REGRA"
-                              " WHERE DESCRICAO LIKE 'FALHA:%' AND ATIVA = 0 AND ID_CTE_REGRA >= 13")
-                  .rows[0][0]
-                  .toInt(),
+    EXPECT_EQ(m_host->execute(
+                            "SELECT COUNT(*) FROM KORVA_FIS.CTE_REGRA"
+                            " WHERE DESCRICAO LIKE 'FALHA:%' AND ATIVA = 0 AND ID_CTE_REGRA >= 13")
+                      .rows[0][0]
+                      .toInt(),
               7);
 }
 
@@ -127,60 +157,110 @@ TEST_F(HealthCheck, EachCheckFindsItsFaultAndLetsTheSoundCaseBy)
 {
     const QString longText = QString(501, QLatin1Char('x'));
     const std::vector<RuleCase> cases = {
-        {"AcceptedCst51", "SITUACAO_TRIBUTARIA_ICMS = '51'", {}},
-        {"Csosn101WithoutSimples", "SITUACAO_TRIBUTARIA_ICMS = '101'",
-         {{0, kError, "SITUACAO_TRIBUTARIA_ICMS",
-           "CST ICMS 101 não aceita no CT-e (aceitas: 00, 20, 40, 41, 51, 60 e 90)."}}},
-        // A Simples carrier's CT-e carries CST 90 whatever the rule says.
-        {"Csosn101WithSimples", "SITUACAO_TRIBUTARIA_ICMS = '101', REGIME_SIMPLES_ICMS = 1",
-         {{0, kWarning, "SITUACAO_TRIBUTARIA_ICMS",
-           "Regime Simples com CST ICMS 101: no CT-e o Simples Nacional leva CST 90."}}},
-        {"SimplesWithCst90", "SITUACAO_TRIBUTARIA_ICMS = '90', REGIME_SIMPLES_ICMS = 1", {}},
-        {"UnregisteredCst", "SITUACAO_TRIBUTARIA_ICMS = '99', REGIME_SIMPLES_ICMS = 1",
-         {{0, kWarning, "SITUACAO_TRIBUTARIA_ICMS",
-           "Regime Simples com CST ICMS 99: no CT-e o Simples Nacional leva CST 90."},
-          {0, kError, "SITUACAO_TRIBUTARIA_ICMS", "Código 99 não cadastrado."}}},
-        // Annulment of a transport purchase: a CT-e CFOP the table lacks.
-        {"TransportCfopNotRegistered", "CFOP = 5206", {{0, kError, "CFOP", "Código 5206 não cadastrado."}}},
-        {"EntryCfop", "CFOP = 1353",
-         {{0, kError, "CFOP", "CFOP 1353 não é de prestação de serviço de transporte."},
-          {0, kError, "CFOP", "Código 1353 não cadastrado."}}},
-        {"InterstateToNonContributorWithRate", "CFOP = 6357, ALIQUOTA_INTERNA_DEST_DIFAL = 18", {}},
-        {"PovertyFundOf2", "ALIQUOTA_FUNDO_POBREZA_DIFAL = 2", {}},
-        {"IssuingCodeOnTheEntrySide", "ENT_SIT_TRIB_PIS_COFINS_FORA = '01'",
-         {{0, kError, "ENT_SIT_TRIB_PIS_COFINS_FORA", "Código 01 não cadastrado."}}},
-        {"UnknownInstruction", "DEDUZIR_VALOR_ICMS_RECEBER = 1, CODIGO_INSTRUCAO_COBRANCA = 99",
-         {{0, kError, "CODIGO_INSTRUCAO_COBRANCA", "Código 99 não cadastrado."}}},
-        {"TaxedAtRateZero", "SITUACAO_TRIBUTARIA_PIS_COFINS = '06', ALIQUOTA_PIS = 0, ALIQUOTA_COFINS = 0", {}},
-        {"CofinsRateMissing", "ALIQUOTA_COFINS = NULL",
-         {{0, kWarning, "ALIQUOTA_COFINS",
-           "Situação Tributária PIS/COFINS 01 tributada com a Alíquota COFINS zerada."}}},
-        {"SimplesWithoutIbsCbs",
-         "SITUACAO_TRIBUTARIA_ICMS = '90', REGIME_SIMPLES_ICMS = 1, SITUACAO_TRIBUTARIA_IBS_CBS = NULL,"
-         " CLASSIFICACAO_TRIB_IBS_CBS = NULL",
-         {}},
-        {"ClassificationNotForCte", "CLASSIFICACAO_TRIB_IBS_CBS = '000003'",
-         {{0, kError, "CLASSIFICACAO_TRIB_IBS_CBS", "Classificação Tributária não permitida no CT-e."}}},
-        {"ClassificationWithoutSituation", "SITUACAO_TRIBUTARIA_IBS_CBS = NULL",
-         {{0, kWarning, "SITUACAO_TRIBUTARIA_IBS_CBS", "A regra não informa o IBS/CBS, exigido no CT-e desde 2026."},
-          {0, kError, "CLASSIFICACAO_TRIB_IBS_CBS",
-           "A Classificação Tributária não pertence à Situação Tributária do IBS/CBS informada."}}},
-        {"UnknownIbsCbsCodes", "SITUACAO_TRIBUTARIA_IBS_CBS = '999', CLASSIFICACAO_TRIB_IBS_CBS = '999999'",
-         {{0, kError, "SITUACAO_TRIBUTARIA_IBS_CBS", "Código 999 não cadastrado."},
-          {0, kError, "CLASSIFICACAO_TRIB_IBS_CBS", "Código 999999 não cadastrado."}}},
-        {"PairedMarksAndComparisons",
-         "OBSERVACAO = '<<frota_mensagem>>Frota própria<<frota_mensagem>> de 5 < 10 > 2 <sub_placa_uf>'", {}},
-        {"ThreeMarksOfAKind", "OBSERVACAO = '<<sub_mensagem>>a<<sub_mensagem>>b<<sub_mensagem>>'",
-         {{0, kError, "OBSERVACAO", "A marca <<sub_mensagem>> da Observação não tem o seu par."}}},
-        {"LoneMarkLeavingNothingElse", "OBSERVACAO = '<<subcontratante_mensagem>>'",
-         {{0, kError, "OBSERVACAO", "A marca <<subcontratante_mensagem>> da Observação não tem o seu par."}}},
-        {"UnknownMarkPair", "OBSERVACAO = 'x <<aviso>>y<<aviso>>'",
-         {{0, kError, "OBSERVACAO", "Campo de substituição <<aviso>> desconhecido na Observação."}}},
-        {"PlaceholderInOtherCase", "OBSERVACAO = 'CNPJ <SUB_CNPJ>'",
-         {{0, kError, "OBSERVACAO", "Campo de substituição <SUB_CNPJ> desconhecido na Observação."}}},
-        // A host whose column takes more than the rule allows.
-        {"ObservationOver500", "OBSERVACAO = '" + longText + "'",
-         {{0, kError, "OBSERVACAO", "A Observação tem 501 caracteres; o máximo é 500."}}},
+            {"AcceptedCst51", "SITUACAO_TRIBUTARIA_ICMS = '51'", {}},
+            {"Csosn101WithoutSimples",
+             "SITUACAO_TRIBUTARIA_ICMS = '101'",
+             {{0,
+               kError,
+               "SITUACAO_TRIBUTARIA_ICMS",
+               "CST ICMS 101 não aceita no CT-e (aceitas: 00, 20, 40, 41, 51, 60 e 90)."}}},
+            // A Simples carrier's CT-e carries CST 90 whatever the rule says.
+            {"Csosn101WithSimples",
+             "SITUACAO_TRIBUTARIA_ICMS = '101', REGIME_SIMPLES_ICMS = 1",
+             {{0,
+               kWarning,
+               "SITUACAO_TRIBUTARIA_ICMS",
+               "Regime Simples com CST ICMS 101: no CT-e o Simples Nacional leva CST 90."}}},
+            {"SimplesWithCst90", "SITUACAO_TRIBUTARIA_ICMS = '90', REGIME_SIMPLES_ICMS = 1", {}},
+            {"UnregisteredCst",
+             "SITUACAO_TRIBUTARIA_ICMS = '99', REGIME_SIMPLES_ICMS = 1",
+             {{0,
+               kWarning,
+               "SITUACAO_TRIBUTARIA_ICMS",
+               "Regime Simples com CST ICMS 99: no CT-e o Simples Nacional leva CST 90."},
+              {0, kError, "SITUACAO_TRIBUTARIA_ICMS", "Código 99 não cadastrado."}}},
+            // Annulment of a transport purchase: a CT-e CFOP the table lacks.
+            {"TransportCfopNotRegistered",
+             "CFOP = 5206",
+             {{0, kError, "CFOP", "Código 5206 não cadastrado."}}},
+            {"EntryCfop",
+             "CFOP = 1353",
+             {{0, kError, "CFOP", "CFOP 1353 não é de prestação de serviço de transporte."},
+              {0, kError, "CFOP", "Código 1353 não cadastrado."}}},
+            {"InterstateToNonContributorWithRate",
+             "CFOP = 6357, ALIQUOTA_INTERNA_DEST_DIFAL = 18",
+             {}},
+            {"PovertyFundOf2", "ALIQUOTA_FUNDO_POBREZA_DIFAL = 2", {}},
+            {"IssuingCodeOnTheEntrySide",
+             "ENT_SIT_TRIB_PIS_COFINS_FORA = '01'",
+             {{0, kError, "ENT_SIT_TRIB_PIS_COFINS_FORA", "Código 01 não cadastrado."}}},
+            {"UnknownInstruction",
+             "DEDUZIR_VALOR_ICMS_RECEBER = 1, CODIGO_INSTRUCAO_COBRANCA = 99",
+             {{0, kError, "CODIGO_INSTRUCAO_COBRANCA", "Código 99 não cadastrado."}}},
+            {"TaxedAtRateZero",
+             "SITUACAO_TRIBUTARIA_PIS_COFINS = '06', ALIQUOTA_PIS = 0, ALIQUOTA_COFINS = 0",
+             {}},
+            {"CofinsRateMissing",
+             "ALIQUOTA_COFINS = NULL",
+             {{0,
+               kWarning,
+               "ALIQUOTA_COFINS",
+               "Situação Tributária PIS/COFINS 01 tributada com a Alíquota COFINS zerada."}}},
+            {"SimplesWithoutIbsCbs",
+             "SITUACAO_TRIBUTARIA_ICMS = '90', REGIME_SIMPLES_ICMS = 1, "
+             "SITUACAO_TRIBUTARIA_IBS_CBS = NULL,"
+             " CLASSIFICACAO_TRIB_IBS_CBS = NULL",
+             {}},
+            {"ClassificationNotForCte",
+             "CLASSIFICACAO_TRIB_IBS_CBS = '000003'",
+             {{0,
+               kError,
+               "CLASSIFICACAO_TRIB_IBS_CBS",
+               "Classificação Tributária não permitida no CT-e."}}},
+            {"ClassificationWithoutSituation",
+             "SITUACAO_TRIBUTARIA_IBS_CBS = NULL",
+             {{0,
+               kWarning,
+               "SITUACAO_TRIBUTARIA_IBS_CBS",
+               "A regra não informa o IBS/CBS, exigido no CT-e desde 2026."},
+              {0,
+               kError,
+               "CLASSIFICACAO_TRIB_IBS_CBS",
+               "A Classificação Tributária não pertence à Situação Tributária do IBS/CBS "
+               "informada."}}},
+            {"UnknownIbsCbsCodes",
+             "SITUACAO_TRIBUTARIA_IBS_CBS = '999', CLASSIFICACAO_TRIB_IBS_CBS = '999999'",
+             {{0, kError, "SITUACAO_TRIBUTARIA_IBS_CBS", "Código 999 não cadastrado."},
+              {0, kError, "CLASSIFICACAO_TRIB_IBS_CBS", "Código 999999 não cadastrado."}}},
+            {"PairedMarksAndComparisons",
+             "OBSERVACAO = '<<frota_mensagem>>Frota própria<<frota_mensagem>> de 5 < 10 > 2 "
+             "<sub_placa_uf>'",
+             {}},
+            {"ThreeMarksOfAKind",
+             "OBSERVACAO = '<<sub_mensagem>>a<<sub_mensagem>>b<<sub_mensagem>>'",
+             {{0, kError, "OBSERVACAO", "A marca <<sub_mensagem>> da Observação não tem o seu par."}}},
+            {"LoneMarkLeavingNothingElse",
+             "OBSERVACAO = '<<subcontratante_mensagem>>'",
+             {{0,
+               kError,
+               "OBSERVACAO",
+               "A marca <<subcontratante_mensagem>> da Observação não tem o seu par."}}},
+            {"UnknownMarkPair",
+             "OBSERVACAO = 'x <<aviso>>y<<aviso>>'",
+             {{0,
+               kError,
+               "OBSERVACAO",
+               "Campo de substituição <<aviso>> desconhecido na Observação."}}},
+            {"PlaceholderInOtherCase",
+             "OBSERVACAO = 'CNPJ <SUB_CNPJ>'",
+             {{0,
+               kError,
+               "OBSERVACAO",
+               "Campo de substituição <SUB_CNPJ> desconhecido na Observação."}}},
+            // A host whose column takes more than the rule allows.
+            {"ObservationOver500",
+             "OBSERVACAO = '" + longText + "'",
+             {{0, kError, "OBSERVACAO", "A Observação tem 501 caracteres; o máximo é 500."}}},
     };
     int id = 100;
     for (const RuleCase &c : cases)
@@ -205,12 +285,16 @@ TEST_F(HealthCheck, ActiveRulesEqualInEveryTaxColumnNameEachOther)
 {
     addRule(100, "DESCRICAO = 'OUTRO NOME', OBSERVACAO = 'outro texto'", true);
     addRule(101, "", true);
-    addRule(102, "", false); // inactive: not compared
+    addRule(102, "", false);                     // inactive: not compared
     addRule(103, "ENT_ALIQ_IPI_FORA = 5", true); // an entry rate apart
     addRule(104, "ALIQUOTA_CBS = 0.8", true); // a rate the first look leaves to the full comparison
     addRule(105, "ENT_ALIQ_IPI_FORA = 5", true);
     const auto same = [](int rule, int first) {
-        return Finding{rule, kWarning, "", QStringLiteral("Regra ativa com os mesmos impostos da regra ativa %1.").arg(first)};
+        return Finding{rule,
+                       kWarning,
+                       "",
+                       QStringLiteral("Regra ativa com os mesmos impostos da regra ativa %1.")
+                               .arg(first)};
     };
     std::vector<Finding> found;
     for (const Finding &finding : findings())
@@ -226,10 +310,13 @@ TEST_F(HealthCheck, SpeaksTheActiveLanguage)
     dispatcher.setActiveLanguage(LanguageDispatcher::English);
     const std::vector<Finding> found = findingsOf(17);
     LanguageDispatcher::setMain(nullptr);
-    EXPECT_EQ(found, (std::vector<Finding>{
-                         {17, "Error", "ENT_SIT_TRIBUTARIA_IPI", "Code 77 is not registered."},
-                         {17, "Error", "CODIGO_INSTRUCAO_COBRANCA",
-                          "Collection instruction 2 is not marked 'A' and cannot be used."}}));
+    EXPECT_EQ(found,
+              (std::vector<Finding>{
+                      {17, "Error", "ENT_SIT_TRIBUTARIA_IPI", "Code 77 is not registered."},
+                      {17,
+                       "Error",
+                       "CODIGO_INSTRUCAO_COBRANCA",
+                       "Collection instruction 2 is not marked 'A' and cannot be used."}}));
 }
 
 TEST_F(HealthCheck, AHostSchemaWithoutIbsCbsIsCheckedWithoutIt)
@@ -239,11 +326,17 @@ TEST_F(HealthCheck, AHostSchemaWithoutIbsCbsIsCheckedWithoutIt)
     for (const Finding &finding : findings(IbsCbs::Absent))
         if (finding.rule == 16 || finding.rule == 18)
             found.push_back(finding);
-    EXPECT_EQ(found, (std::vector<Finding>{
-                         {16, kWarning, "ALIQUOTA_PIS",
-                          "Situação Tributária PIS/COFINS 01 tributada com a Alíquota PIS zerada."},
-                         {16, kWarning, "ALIQUOTA_COFINS",
-                          "Situação Tributária PIS/COFINS 01 tributada com a Alíquota COFINS zerada."}}));
+    EXPECT_EQ(found,
+              (std::vector<Finding>{
+                      {16,
+                       kWarning,
+                       "ALIQUOTA_PIS",
+                       "Situação Tributária PIS/COFINS 01 tributada com a Alíquota PIS zerada."},
+                      {16,
+                       kWarning,
+                       "ALIQUOTA_COFINS",
+                       "Situação Tributária PIS/COFINS 01 tributada com a Alíquota COFINS "
+                       "zerada."}}));
 }
 
 } // namespace

@@ -50,7 +50,9 @@ protected:
     }
     static std::function<void(QWidget *)> answer(QMessageBox::StandardButton button)
     {
-        return [button](QWidget *modal) { static_cast<QMessageBox *>(modal)->button(button)->click(); };
+        return [button](QWidget *modal) {
+            static_cast<QMessageBox *>(modal)->button(button)->click();
+        };
     }
     // Leaves the screen without saving.
     void leave(ModalAnswerer &script)
@@ -81,7 +83,8 @@ protected:
         };
         script.whenModal("F_RegrasCTeDetalhe", [start](QWidget *) { start(0); });
         for (int turn = 0; turn < int(all->size()); ++turn)
-            script.then([this, played, turn](QWidget *modal) { return detailUp(modal) && *played == turn; },
+            script.then([this, played, turn](
+                                QWidget *modal) { return detailUp(modal) && *played == turn; },
                         [all, start, last, turn](QWidget *) {
                             (*all)[size_t(turn)].check();
                             if (turn + 1 < int(all->size()))
@@ -104,47 +107,51 @@ struct ExitCase
 TEST_F(IbsCbsPage, CodesAreCheckedOnLeavingAndTheClassificationsReductionsShown)
 {
     const ExitCase cases[] = {
-        {"999", nullptr, IbsCbsText::UnknownSituation, true},
-        {"000", "999999", IbsCbsText::UnknownClassification, true},
-        {"000", "410004", IbsCbsText::ClassificationOfAnotherSituation, true},
-        {"000", "000003", IbsCbsText::ClassificationNotForCte, true},
-        {"410", "410004", {}, false},
-        {"200", "200050", {}, false},
+            {"999", nullptr, IbsCbsText::UnknownSituation, true},
+            {"000", "999999", IbsCbsText::UnknownClassification, true},
+            {"000", "410004", IbsCbsText::ClassificationOfAnotherSituation, true},
+            {"000", "000003", IbsCbsText::ClassificationNotForCte, true},
+            {"410", "410004", {}, false},
+            {"200", "200050", {}, false},
     };
     ModalAnswerer script;
     qsizetype before = 0;
     std::vector<Turn> turns;
     for (const ExitCase &c : cases) {
         DbEdit *typed = control(c.classification ? "edtClassTrib" : "edtCstIbsCbs");
-        turns.push_back({[&, c] {
-                             showPage();
-                             // A code refused before is still in its edit: mend it first.
-                             if (m_detail->focusWidget() == control("edtCstIbsCbs"))
-                                 enterText(control("edtCstIbsCbs"), "000");
-                             if (m_detail->focusWidget() == control("edtClassTrib"))
-                                 enterText(control("edtClassTrib"), "");
-                             before = script.texts().size();
-                             enterText(control("edtCstIbsCbs"), c.situation);
-                             if (c.classification)
-                                 enterText(control("edtClassTrib"), c.classification);
-                         },
-                         [&, c, typed] {
-                             SCOPED_TRACE(std::string(c.situation) + " " + (c.classification ? c.classification : ""));
-                             const QStringList told = script.texts().mid(before);
-                             if (!c.refused) {
-                                 EXPECT_TRUE(told.isEmpty()) << told.join('|').toStdString();
-                                 EXPECT_FALSE(shown("txtClassTrib").isEmpty());
-                                 return;
-                             }
-                             EXPECT_EQ(told, QStringList{ibsCbsText(c.message)});
-                             // The focus goes back to the refused code, which stays as typed.
-                             EXPECT_EQ(m_detail->focusWidget(), typed);
-                             EXPECT_EQ(typed->text(), QLatin1String(c.classification ? c.classification : c.situation));
-                             if (c.message == IbsCbsText::UnknownSituation
-                                 || c.message == IbsCbsText::UnknownClassification) {
-                                 EXPECT_TRUE(shown(c.classification ? "txtClassTrib" : "txtCstIbsCbs").isEmpty());
-                             }
-                         }});
+        turns.push_back(
+                {[&, c] {
+                     showPage();
+                     // A code refused before is still in its edit: mend it first.
+                     if (m_detail->focusWidget() == control("edtCstIbsCbs"))
+                         enterText(control("edtCstIbsCbs"), "000");
+                     if (m_detail->focusWidget() == control("edtClassTrib"))
+                         enterText(control("edtClassTrib"), "");
+                     before = script.texts().size();
+                     enterText(control("edtCstIbsCbs"), c.situation);
+                     if (c.classification)
+                         enterText(control("edtClassTrib"), c.classification);
+                 },
+                 [&, c, typed] {
+                     SCOPED_TRACE(std::string(c.situation) + " "
+                                  + (c.classification ? c.classification : ""));
+                     const QStringList told = script.texts().mid(before);
+                     if (!c.refused) {
+                         EXPECT_TRUE(told.isEmpty()) << told.join('|').toStdString();
+                         EXPECT_FALSE(shown("txtClassTrib").isEmpty());
+                         return;
+                     }
+                     EXPECT_EQ(told, QStringList{ibsCbsText(c.message)});
+                     // The focus goes back to the refused code, which stays as typed.
+                     EXPECT_EQ(m_detail->focusWidget(), typed);
+                     EXPECT_EQ(typed->text(),
+                               QLatin1String(c.classification ? c.classification : c.situation));
+                     if (c.message == IbsCbsText::UnknownSituation
+                         || c.message == IbsCbsText::UnknownClassification) {
+                         EXPECT_TRUE(shown(c.classification ? "txtClassTrib" : "txtCstIbsCbs")
+                                             .isEmpty());
+                     }
+                 }});
     }
     // 200050 takes 40% off both rates.
     turns.push_back({[&] {
@@ -168,14 +175,18 @@ TEST_F(IbsCbsPage, CodesAreCheckedOnLeavingAndTheClassificationsReductionsShown)
 struct IndicatorCase
 {
     const char *situation;
-    bool ratesOpen;     // "tributacao" S
-    bool deferralOpen;  // "diferimento" S
+    bool ratesOpen;    // "tributacao" S
+    bool deferralOpen; // "diferimento" S
 };
 
 TEST_F(IbsCbsPage, RatesOpenWhereTheSituationTaxesAndDeferralWhereItDefers)
 {
-    const IndicatorCase cases[] = {{"000", true, false}, {"510", true, true},  {"515", true, true},
-                                   {"410", false, false}, {"620", false, false}, {"999", false, false},
+    const IndicatorCase cases[] = {{"000", true, false},
+                                   {"510", true, true},
+                                   {"515", true, true},
+                                   {"410", false, false},
+                                   {"620", false, false},
+                                   {"999", false, false},
                                    {"", false, false}};
     const auto rate = [this](const char *edit) -> korva::db::Field & {
         return m_list->MainTable->FieldByName(control(edit)->dataField());
@@ -183,23 +194,24 @@ TEST_F(IbsCbsPage, RatesOpenWhereTheSituationTaxesAndDeferralWhereItDefers)
     ModalAnswerer script;
     std::vector<Turn> turns;
     for (const IndicatorCase &c : cases)
-        turns.push_back({[&, c] {
-                             showPage();
-                             // Values that closing must turn into 0.
-                             for (const auto *edits : {&kRates, &kDeferrals})
-                                 for (const char *edit : *edits)
-                                     rate(edit).setAsFloat(5);
-                             enterText(control("edtCstIbsCbs"), c.situation);
-                         },
-                         [&, c] {
-                             SCOPED_TRACE(*c.situation ? c.situation : "(empty)");
-                             for (const auto &[edits, open] : {std::pair{&kRates, c.ratesOpen},
-                                                               std::pair{&kDeferrals, c.deferralOpen}})
-                                 for (const char *edit : *edits) {
-                                     EXPECT_EQ(control(edit)->isReadOnly(), !open) << edit;
-                                     EXPECT_DOUBLE_EQ(rate(edit).AsFloat(), open ? 5 : 0) << edit;
-                                 }
-                         }});
+        turns.push_back(
+                {[&, c] {
+                     showPage();
+                     // Values that closing must turn into 0.
+                     for (const auto *edits : {&kRates, &kDeferrals})
+                         for (const char *edit : *edits)
+                             rate(edit).setAsFloat(5);
+                     enterText(control("edtCstIbsCbs"), c.situation);
+                 },
+                 [&, c] {
+                     SCOPED_TRACE(*c.situation ? c.situation : "(empty)");
+                     for (const auto &[edits, open] :
+                          {std::pair{&kRates, c.ratesOpen}, std::pair{&kDeferrals, c.deferralOpen}})
+                         for (const char *edit : *edits) {
+                             EXPECT_EQ(control(edit)->isReadOnly(), !open) << edit;
+                             EXPECT_DOUBLE_EQ(rate(edit).AsFloat(), open ? 5 : 0) << edit;
+                         }
+                 }});
     play(script, std::move(turns), [&] { leave(script); });
     EXPECT_EQ(script.texts(), QStringList{ibsCbsText(IbsCbsText::UnknownSituation)});
 }
@@ -226,30 +238,46 @@ TEST_F(IbsCbsPage, SaveStopsAtEachIbsCbsCheckWithItsMessageAndFocus)
         };
     };
     const std::vector<SaveCase> cases = {
-        {"SituationWithoutClassification", type("edtClassTrib", ""), {IbsCbsText::MissingClassification},
-         "edtClassTrib", type("edtClassTrib", "000001")},
-        {"CbsRateAbove100", type("edtAliqCbs", "100,01"), {IbsCbsText::CbsRateRange}, "edtAliqCbs",
-         type("edtAliqCbs", "0,9")},
-        // 510 defers. Its 510001, not for the CT-e, holds the focus: Save runs
-        // its exit check, then the range check stops the save first.
-        {"DeferralAbove100",
-         [=](IbsCbsPage &page) {
-             typeCodes("510", "")(page);
-             type("edtDifCbs", "100,5")(page);
-             type("edtClassTrib", "510001")(page);
-         },
-         {IbsCbsText::ClassificationNotForCte, IbsCbsText::CbsDeferralRange}, "edtDifCbs",
-         [=](IbsCbsPage &page) {
-             type("edtDifCbs", "0")(page);
-             typeCodes("000", "000001")(page);
-         }},
-        // A refused code still in its edit: its exit check tells, the save stops.
-        {"UnknownSituationInItsEdit", type("edtCstIbsCbs", "999"), {IbsCbsText::UnknownSituation},
-         "edtCstIbsCbs", type("edtCstIbsCbs", "000")},
-        {"ClassificationOfAnotherSituation", type("edtClassTrib", "410004"),
-         {IbsCbsText::ClassificationOfAnotherSituation}, "edtClassTrib", type("edtClassTrib", "000001")},
-        {"ClassificationNotForCte", type("edtClassTrib", "000003"), {IbsCbsText::ClassificationNotForCte},
-         "edtClassTrib", type("edtClassTrib", "000001")},
+            {"SituationWithoutClassification",
+             type("edtClassTrib", ""),
+             {IbsCbsText::MissingClassification},
+             "edtClassTrib",
+             type("edtClassTrib", "000001")},
+            {"CbsRateAbove100",
+             type("edtAliqCbs", "100,01"),
+             {IbsCbsText::CbsRateRange},
+             "edtAliqCbs",
+             type("edtAliqCbs", "0,9")},
+            // 510 defers. Its 510001, not for the CT-e, holds the focus: Save runs
+            // its exit check, then the range check stops the save first.
+            {"DeferralAbove100",
+             [=](IbsCbsPage &page) {
+                 typeCodes("510", "")(page);
+                 type("edtDifCbs", "100,5")(page);
+                 type("edtClassTrib", "510001")(page);
+             },
+             {IbsCbsText::ClassificationNotForCte, IbsCbsText::CbsDeferralRange},
+             "edtDifCbs",
+             [=](IbsCbsPage &page) {
+                 type("edtDifCbs", "0")(page);
+                 typeCodes("000", "000001")(page);
+             }},
+            // A refused code still in its edit: its exit check tells, the save stops.
+            {"UnknownSituationInItsEdit",
+             type("edtCstIbsCbs", "999"),
+             {IbsCbsText::UnknownSituation},
+             "edtCstIbsCbs",
+             type("edtCstIbsCbs", "000")},
+            {"ClassificationOfAnotherSituation",
+             type("edtClassTrib", "410004"),
+             {IbsCbsText::ClassificationOfAnotherSituation},
+             "edtClassTrib",
+             type("edtClassTrib", "000001")},
+            {"ClassificationNotForCte",
+             type("edtClassTrib", "000003"),
+             {IbsCbsText::ClassificationNotForCte},
+             "edtClassTrib",
+             type("edtClassTrib", "000001")},
     };
 
     qsizetype before = 0;
@@ -300,18 +328,23 @@ TEST_F(IbsCbsPage, ARuleWithoutIbsCbsIsSavedOnlyWhenTheUserSaysSo)
         typeRequired("frete sem ibs");
         ModalAnswerer::clickQueued(m_detail->B_Grava);
     });
-    script.then([this](QWidget *modal) { return isQuestionAboutIbsCbs(modal); }, answer(QMessageBox::No));
-    script.then([this](QWidget *modal) { return detailUp(modal); }, [&](QWidget *) {
-        // No: back to the situation, on its page.
-        EXPECT_EQ(m_detail->pgcImpostos->currentWidget(), m_detail->tabIBSCBS);
-        EXPECT_EQ(m_detail->focusWidget(), control("edtCstIbsCbs"));
-        EXPECT_EQ(ruleCount(), seeded);
-        ModalAnswerer::clickQueued(m_detail->B_Grava);
-    });
-    script.then([this](QWidget *modal) { return isQuestionAboutIbsCbs(modal); }, answer(QMessageBox::Yes));
+    script.then([this](QWidget *modal) { return isQuestionAboutIbsCbs(modal); },
+                answer(QMessageBox::No));
+    script.then([this](QWidget *modal) { return detailUp(modal); },
+                [&](QWidget *) {
+                    // No: back to the situation, on its page.
+                    EXPECT_EQ(m_detail->pgcImpostos->currentWidget(), m_detail->tabIBSCBS);
+                    EXPECT_EQ(m_detail->focusWidget(), control("edtCstIbsCbs"));
+                    EXPECT_EQ(ruleCount(), seeded);
+                    ModalAnswerer::clickQueued(m_detail->B_Grava);
+                });
+    script.then([this](QWidget *modal) { return isQuestionAboutIbsCbs(modal); },
+                answer(QMessageBox::Yes));
     run(script, m_list->B_Novo);
     EXPECT_TRUE(script.texts().isEmpty()) << script.texts().join('|').toStdString();
-    const int id = m_host->execute("SELECT MAX(ID_CTE_REGRA) FROM KORVA_FIS.CTE_REGRA").rows[0][0].toInt();
+    const int id = m_host->execute("SELECT MAX(ID_CTE_REGRA) FROM KORVA_FIS.CTE_REGRA")
+                           .rows[0][0]
+                           .toInt();
     EXPECT_EQ(stored(id, "DESCRICAO").toString(), QStringLiteral("FRETE SEM IBS"));
     EXPECT_TRUE(stored(id, "SITUACAO_TRIBUTARIA_IBS_CBS").isNull());
     EXPECT_DOUBLE_EQ(stored(id, "ALIQUOTA_CBS").toDouble(), 0);
@@ -345,12 +378,17 @@ TEST_F(IbsCbsPage, LabelsAndMessagesFollowTheLanguage)
         const char *classification;
         const char *effective;
     };
-    for (const Language &language : {Language{LanguageDispatcher::Spanish, "Alícuotas", "Clasificación", "Alícuota Efectiva"},
-                                     Language{LanguageDispatcher::English, "Rates", "Classification", "Effective Rate"},
-                                     Language{LanguageDispatcher::Portuguese, "Alíquotas", "Classificação", "Alíquota Efetiva"}}) {
+    for (const Language &language :
+         {Language{LanguageDispatcher::Spanish, "Alícuotas", "Clasificación", "Alícuota Efectiva"},
+          Language{LanguageDispatcher::English, "Rates", "Classification", "Effective Rate"},
+          Language{LanguageDispatcher::Portuguese,
+                   "Alíquotas",
+                   "Classificação",
+                   "Alíquota Efetiva"}}) {
         dispatcher.setActiveLanguage(language.id);
         EXPECT_EQ(m_detail->gpbAliquotasIbsCbs->title(), QString::fromUtf8(language.group));
-        EXPECT_TRUE(labels().contains(QString::fromUtf8(language.classification))) << language.classification;
+        EXPECT_TRUE(labels().contains(QString::fromUtf8(language.classification)))
+                << language.classification;
         EXPECT_TRUE(labels().contains(QString::fromUtf8(language.effective))) << language.effective;
     }
 
@@ -364,7 +402,8 @@ TEST_F(IbsCbsPage, LabelsAndMessagesFollowTheLanguage)
            },
            [] {}}},
          [&] { leave(script); });
-    EXPECT_EQ(script.texts(), QStringList{QStringLiteral("IBS/CBS tax situation invalid or not registered.")});
+    EXPECT_EQ(script.texts(),
+              QStringList{QStringLiteral("IBS/CBS tax situation invalid or not registered.")});
     LanguageDispatcher::setMain(nullptr);
 }
 
@@ -377,12 +416,13 @@ TEST_F(IbsCbsPage, AHostSchemaWithoutIbsCbsHidesThePageAndAsksNothing)
     m_list->ShowModeless();
     m_detail = m_list->F_RegrasCTeDetalhe;
     EXPECT_EQ(m_list->grdRegrasCTeDBTableView1->horizontalHeader()->count()
-                  - m_list->grdRegrasCTeDBTableView1->horizontalHeader()->hiddenSectionCount(),
+                      - m_list->grdRegrasCTeDBTableView1->horizontalHeader()->hiddenSectionCount(),
               6);
 
     ModalAnswerer script;
     script.whenModal("F_RegrasCTeDetalhe", [&](QWidget *) {
-        EXPECT_FALSE(m_detail->pgcImpostos->isTabVisible(m_detail->pgcImpostos->indexOf(m_detail->tabIBSCBS)));
+        EXPECT_FALSE(m_detail->pgcImpostos->isTabVisible(
+                m_detail->pgcImpostos->indexOf(m_detail->tabIBSCBS)));
         typeRequired("frete antigo");
         ModalAnswerer::clickQueued(m_detail->B_Grava);
     });

@@ -39,8 +39,7 @@ void PrintTo(const ClockCase &c, std::ostream *out)
 }
 
 class ModalClockCheck : public OpenRegrasCTe, public ::testing::WithParamInterface<ClockCase>
-{
-};
+{};
 
 TEST_P(ModalClockCheck, RefusesBeyondThreeHoursAndFreesTheScreen)
 {
@@ -60,17 +59,21 @@ TEST_P(ModalClockCheck, RefusesBeyondThreeHoursAndFreesTheScreen)
     if (GetParam().shown) {
         EXPECT_TRUE(script.texts().isEmpty());
     } else {
-        EXPECT_EQ(script.texts(), QStringList{QStringLiteral(
-                                      "Data/hora do servidor é muito diferente do computador local.")});
+        EXPECT_EQ(script.texts(),
+                  QStringList{QStringLiteral(
+                          "Data/hora do servidor é muito diferente do computador local.")});
     }
 }
 
 // The two clocks are read a moment apart and the server's has whole seconds, so
 // a screen test at exactly three hours would depend on where in the second it
 // ran; the boundary itself is checked on clocksAgree below.
-INSTANTIATE_TEST_SUITE_P(Offsets, ModalClockCheck,
-                         ::testing::Values(ClockCase{181, false}, ClockCase{-181, false},
-                                           ClockCase{179, true}, ClockCase{-179, true},
+INSTANTIATE_TEST_SUITE_P(Offsets,
+                         ModalClockCheck,
+                         ::testing::Values(ClockCase{181, false},
+                                           ClockCase{-181, false},
+                                           ClockCase{179, true},
+                                           ClockCase{-179, true},
                                            ClockCase{0, true}));
 
 TEST(ClocksAgree, ExactlyThreeHoursApartPassesOneSecondMoreDoesNot)
@@ -80,11 +83,15 @@ TEST(ClocksAgree, ExactlyThreeHoursApartPassesOneSecondMoreDoesNot)
     {
         qint64 serverAheadSeconds;
         bool agree;
-    } cases[] = {{0, true},          {3 * 3600, true},      {-3 * 3600, true},
-                 {3 * 3600 + 1, false}, {-3 * 3600 - 1, false}, {24 * 3600, false}};
+    } cases[] = {{0, true},
+                 {3 * 3600, true},
+                 {-3 * 3600, true},
+                 {3 * 3600 + 1, false},
+                 {-3 * 3600 - 1, false},
+                 {24 * 3600, false}};
     for (const auto &c : cases)
         EXPECT_EQ(clocksAgree(local.addSecs(c.serverAheadSeconds), local), c.agree)
-            << c.serverAheadSeconds << " s";
+                << c.serverAheadSeconds << " s";
 }
 
 TEST_F(OpenRegrasCTe, ModelessDoesNotCompareButReadsTheServerClock)

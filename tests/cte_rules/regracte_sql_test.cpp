@@ -29,9 +29,9 @@ protected:
     QVariant stored(int id, const QString &column)
     {
         const auto result = m_host->execute(
-            QStringLiteral("SELECT %1 FROM KORVA_FIS.CTE_REGRA WHERE ID_CTE_REGRA = %2")
-                .arg(column)
-                .arg(id));
+                QStringLiteral("SELECT %1 FROM KORVA_FIS.CTE_REGRA WHERE ID_CTE_REGRA = %2")
+                        .arg(column)
+                        .arg(id));
         return result.rows.isEmpty() ? QVariant(QStringLiteral("<no row>")) : result.rows[0][0];
     }
 
@@ -71,18 +71,18 @@ protected:
 TEST_F(RegraCTeSqlTest, ListsRulesWithDescriptionsAndDropsThoseWithoutRequiredCodes)
 {
     m_host->execute(
-        "INSERT INTO KORVA_FIS.CTE_REGRA (ID_CTE_REGRA, DESCRICAO, SITUACAO_TRIBUTARIA_ICMS, "
-        "REGIME_SIMPLES_ICMS, CFOP, SITUACAO_TRIBUTARIA_PIS_COFINS, ENT_SIT_TRIBUTARIA_ICMS, "
-        "CODIGO_INSTRUCAO_COBRANCA) VALUES (2, 'B', '00', 1, 6353, '01', '90', 1)");
+            "INSERT INTO KORVA_FIS.CTE_REGRA (ID_CTE_REGRA, DESCRICAO, SITUACAO_TRIBUTARIA_ICMS, "
+            "REGIME_SIMPLES_ICMS, CFOP, SITUACAO_TRIBUTARIA_PIS_COFINS, ENT_SIT_TRIBUTARIA_ICMS, "
+            "CODIGO_INSTRUCAO_COBRANCA) VALUES (2, 'B', '00', 1, 6353, '01', '90', 1)");
     m_host->execute(
-        "INSERT INTO KORVA_FIS.CTE_REGRA (ID_CTE_REGRA, DESCRICAO, SITUACAO_TRIBUTARIA_ICMS, "
-        "REGIME_SIMPLES_ICMS, CFOP, SITUACAO_TRIBUTARIA_PIS_COFINS, ENT_SIT_TRIBUTARIA_ICMS) "
-        "VALUES (1, 'A', '00', 7, 6353, '01', 'X9')");
+            "INSERT INTO KORVA_FIS.CTE_REGRA (ID_CTE_REGRA, DESCRICAO, SITUACAO_TRIBUTARIA_ICMS, "
+            "REGIME_SIMPLES_ICMS, CFOP, SITUACAO_TRIBUTARIA_PIS_COFINS, ENT_SIT_TRIBUTARIA_ICMS) "
+            "VALUES (1, 'A', '00', 7, 6353, '01', 'X9')");
     // An issuing ICMS CST that the table does not know hides the rule.
     m_host->execute(
-        "INSERT INTO KORVA_FIS.CTE_REGRA (ID_CTE_REGRA, DESCRICAO, SITUACAO_TRIBUTARIA_ICMS, "
-        "REGIME_SIMPLES_ICMS, CFOP, SITUACAO_TRIBUTARIA_PIS_COFINS) "
-        "VALUES (3, 'C', 'ZZ', 0, 6353, '01')");
+            "INSERT INTO KORVA_FIS.CTE_REGRA (ID_CTE_REGRA, DESCRICAO, SITUACAO_TRIBUTARIA_ICMS, "
+            "REGIME_SIMPLES_ICMS, CFOP, SITUACAO_TRIBUTARIA_PIS_COFINS) "
+            "VALUES (3, 'C', 'ZZ', 0, 6353, '01')");
 
     Query query;
     UpdateSql update;
@@ -153,8 +153,10 @@ TEST(RegraCTeSqlColumns, WritesThirtyThreeColumnsAndTheEightOfIbsCbsWhenTheSchem
         for (const QString &rate : RegraCTeSql::rateColumns(c.ibsCbs))
             EXPECT_TRUE(written.contains(rate)) << rate.toStdString();
         for (const QString &column : written) {
-            EXPECT_TRUE(RegraCTeSql::insertStatement(c.ibsCbs).contains(":" + column)) << column.toStdString();
-            EXPECT_TRUE(RegraCTeSql::modifyStatement(c.ibsCbs).contains(column + " = ")) << column.toStdString();
+            EXPECT_TRUE(RegraCTeSql::insertStatement(c.ibsCbs).contains(":" + column))
+                    << column.toStdString();
+            EXPECT_TRUE(RegraCTeSql::modifyStatement(c.ibsCbs).contains(column + " = "))
+                    << column.toStdString();
         }
     }
     EXPECT_FALSE(RegraCTeSql::listQuery(IbsCbs::Absent).join('\n').contains("IBS"));
@@ -224,13 +226,13 @@ TEST_F(RegraCTeSqlTest, ClassificationListOffersTheCteCodesOfTheTypedSituationOn
         const char *situation;
         QStringList offered;
     } cases[] = {
-        {"000", {"000001"}},
-        {"200", {"200050"}},
-        {"410", {"410001", "410003", "410004", "410015", "410026", "410999"}},
-        {"510", {}},
-        {"", {}},
-        // Typed text stays a value.
-        {"000' or '1' = '1", {}},
+            {"000", {"000001"}},
+            {"200", {"200050"}},
+            {"410", {"410001", "410003", "410004", "410015", "410026", "410999"}},
+            {"510", {}},
+            {"", {}},
+            // Typed text stays a value.
+            {"000' or '1' = '1", {}},
     };
     for (const auto &c : cases) {
         Query list;

@@ -63,37 +63,59 @@ TEST_F(RegrasCTeScreens, NewRuleTypedAndLookedUpIsSavedEditedAndDeleted)
         ModalAnswerer::clickQueued(control<QToolButton>("btnInstCobranca"));
     });
     pickInLookup(script, "juros de mora"); // instruction 3
-    script.then([this](QWidget *modal) { return detailUp(modal); }, [this](QWidget *) {
-        EXPECT_EQ(m_detail->focusWidget(), control("edtInstCobranca"));
-        EXPECT_EQ(row("DESC_INSTRUCAO_COBRANCA").AsString(),
-                  QStringLiteral("Cobrar juros de mora de 1% ao mês após o vencimento"));
-        ModalAnswerer::clickQueued(m_detail->B_Grava);
-    });
+    script.then([this](QWidget *modal) { return detailUp(modal); },
+                [this](QWidget *) {
+                    EXPECT_EQ(m_detail->focusWidget(), control("edtInstCobranca"));
+                    EXPECT_EQ(row("DESC_INSTRUCAO_COBRANCA").AsString(),
+                              QStringLiteral(
+                                      "Cobrar juros de mora de 1% ao mês após o vencimento"));
+                    ModalAnswerer::clickQueued(m_detail->B_Grava);
+                });
     run(script, m_list->B_Novo);
     ASSERT_TRUE(script.texts().isEmpty()) << script.texts().join('|').toStdString();
     ASSERT_EQ(ruleCount(), before + 1);
 
     const int id = m_host->execute("SELECT MAX(ID_CTE_REGRA) FROM KORVA_FIS.CTE_REGRA")
-                       .rows[0][0].toInt();
-    const QVariantMap expected = {
-        {"DESCRICAO", "FRETE TESTE"}, {"SITUACAO_TRIBUTARIA_ICMS", "40"}, {"CFOP", 5352},
-        {"SITUACAO_TRIBUTARIA_PIS_COFINS", "01"}, {"ALIQUOTA_PIS", 1.65},
-        {"ALIQUOTA_COFINS", 7.6}, {"ENT_SIT_TRIBUTARIA_ICMS", "20"},
-        {"ENTRADA_ALIQUOTA_ICMS", 12}, {"ENTRADA_REDUCAO_ICMS", 33.33},
-        {"ENT_SIT_TRIBUTARIA_IPI", "02"}, {"ENTRADA_ALIQUOTA_IPI", 0},
-        {"ENT_SIT_TRIBUTARIA_PIS_COFINS", "50"}, {"ENTRADA_ALIQUOTA_PIS", 1.65},
-        {"ENTRADA_ALIQUOTA_COFINS", 7.6}, {"ENT_SIT_TRIB_ICMS_FORA", "00"},
-        {"ENT_ALIQ_ICMS_FORA", 7}, {"ENT_REDUCAO_FORA", 0}, {"ENT_SIT_TRIB_IPI_FORA", "00"},
-        {"ENT_ALIQ_IPI_FORA", 5}, {"ENT_SIT_TRIB_PIS_COFINS_FORA", "73"},
-        {"ENT_ALIQ_PIS_FORA", 0}, {"ENT_ALIQ_COFINS_FORA", 0},
-        {"DEDUZIR_VALOR_ICMS_RECEBER", 1}, {"CODIGO_INSTRUCAO_COBRANCA", 3},
-        {"REGIME_SIMPLES_ICMS", 0}, {"ICMS_BASE_ZERO", 0}, {"ATIVA", 1},
-        {"FORMA_CALCULO_DIFAL", "U"}, {"ALIQUOTA_INTERNA_DEST_DIFAL", 0},
-        {"SITUACAO_TRIBUTARIA_IBS_CBS", "000"}, {"CLASSIFICACAO_TRIB_IBS_CBS", "000001"},
-        {"ALIQUOTA_IBS_UF", 0.1}, {"ALIQUOTA_IBS_MUN", 0}, {"ALIQUOTA_CBS", 0.9},
-        {"PERC_DIFERIMENTO_CBS", 0}};
-    EXPECT_TRUE(rowMatches(
-        m_host.row("SELECT * FROM KORVA_FIS.CTE_REGRA WHERE ID_CTE_REGRA = :ID", {{"ID", id}}), expected));
+                           .rows[0][0]
+                           .toInt();
+    const QVariantMap expected = {{"DESCRICAO", "FRETE TESTE"},
+                                  {"SITUACAO_TRIBUTARIA_ICMS", "40"},
+                                  {"CFOP", 5352},
+                                  {"SITUACAO_TRIBUTARIA_PIS_COFINS", "01"},
+                                  {"ALIQUOTA_PIS", 1.65},
+                                  {"ALIQUOTA_COFINS", 7.6},
+                                  {"ENT_SIT_TRIBUTARIA_ICMS", "20"},
+                                  {"ENTRADA_ALIQUOTA_ICMS", 12},
+                                  {"ENTRADA_REDUCAO_ICMS", 33.33},
+                                  {"ENT_SIT_TRIBUTARIA_IPI", "02"},
+                                  {"ENTRADA_ALIQUOTA_IPI", 0},
+                                  {"ENT_SIT_TRIBUTARIA_PIS_COFINS", "50"},
+                                  {"ENTRADA_ALIQUOTA_PIS", 1.65},
+                                  {"ENTRADA_ALIQUOTA_COFINS", 7.6},
+                                  {"ENT_SIT_TRIB_ICMS_FORA", "00"},
+                                  {"ENT_ALIQ_ICMS_FORA", 7},
+                                  {"ENT_REDUCAO_FORA", 0},
+                                  {"ENT_SIT_TRIB_IPI_FORA", "00"},
+                                  {"ENT_ALIQ_IPI_FORA", 5},
+                                  {"ENT_SIT_TRIB_PIS_COFINS_FORA", "73"},
+                                  {"ENT_ALIQ_PIS_FORA", 0},
+                                  {"ENT_ALIQ_COFINS_FORA", 0},
+                                  {"DEDUZIR_VALOR_ICMS_RECEBER", 1},
+                                  {"CODIGO_INSTRUCAO_COBRANCA", 3},
+                                  {"REGIME_SIMPLES_ICMS", 0},
+                                  {"ICMS_BASE_ZERO", 0},
+                                  {"ATIVA", 1},
+                                  {"FORMA_CALCULO_DIFAL", "U"},
+                                  {"ALIQUOTA_INTERNA_DEST_DIFAL", 0},
+                                  {"SITUACAO_TRIBUTARIA_IBS_CBS", "000"},
+                                  {"CLASSIFICACAO_TRIB_IBS_CBS", "000001"},
+                                  {"ALIQUOTA_IBS_UF", 0.1},
+                                  {"ALIQUOTA_IBS_MUN", 0},
+                                  {"ALIQUOTA_CBS", 0.9},
+                                  {"PERC_DIFERIMENTO_CBS", 0}};
+    EXPECT_TRUE(rowMatches(m_host.row("SELECT * FROM KORVA_FIS.CTE_REGRA WHERE ID_CTE_REGRA = :ID",
+                                      {{"ID", id}}),
+                           expected));
     // The list was read again and holds the new rule.
     ASSERT_TRUE(m_list->MainTable->Locate("ID_CTE_REGRA", {id}));
 
@@ -113,8 +135,8 @@ TEST_F(RegrasCTeScreens, NewRuleTypedAndLookedUpIsSavedEditedAndDeleted)
     // Delete, confirmed.
     ModalAnswerer remove;
     remove.then(isQuestion, [](QWidget *modal) {
-                    auto *box = static_cast<QMessageBox *>(modal);
-                    box->button(QMessageBox::Yes)->click();
+        auto *box = static_cast<QMessageBox *>(modal);
+        box->button(QMessageBox::Yes)->click();
     });
     ModalAnswerer::clickQueued(m_list->B_Exclui);
     ASSERT_TRUE(QTest::qWaitFor([&] { return remove.finished(); }, 10000));
@@ -129,7 +151,8 @@ TEST_F(RegrasCTeScreens, ShowSequenceReportsARemovedOutsideCodeAndRunsTheRest)
                     "WHERE ID_CTE_REGRA = 1");
     m_list->B_Localiza->click();
     ASSERT_TRUE(m_list->MainTable->Locate("ID_CTE_REGRA", {1}));
-    m_host->execute("DELETE FROM KORVA_FIS.SITUACAO_TRIBUTARIA WHERE CODIGO_SITUACAO_TRIBUTARIA = '41'");
+    m_host->execute(
+            "DELETE FROM KORVA_FIS.SITUACAO_TRIBUTARIA WHERE CODIGO_SITUACAO_TRIBUTARIA = '41'");
 
     ModalAnswerer script;
     script.whenModal("F_RegrasCTeDetalhe", [this](QWidget *) {
@@ -175,18 +198,22 @@ TEST_F(RegrasCTeScreens, SubstitutionFieldsGoInAtTheCaretMessageMarksTwice)
         ModalAnswerer::clickQueued(memo->window()->findChild<QToolButton *>("b_VariaveisOBS"));
     });
     pickInLookup(script, "Mensagem Gen"); // <<sub_mensagem>>
-    script.then([this](QWidget *modal) { return detailUp(modal); }, [memo](QWidget *) {
-        EXPECT_EQ(memo->toPlainText().toStdString(), "ABC<<sub_mensagem>><<sub_mensagem>>");
-        memo->setPlainText("ABC");
-        memo->moveCursor(QTextCursor::End);
-        ModalAnswerer::clickQueued(memo->window()->findChild<QToolButton *>("b_VariaveisOBS"));
-    });
+    script.then([this](QWidget *modal) { return detailUp(modal); },
+                [memo](QWidget *) {
+                    EXPECT_EQ(memo->toPlainText().toStdString(),
+                              "ABC<<sub_mensagem>><<sub_mensagem>>");
+                    memo->setPlainText("ABC");
+                    memo->moveCursor(QTextCursor::End);
+                    ModalAnswerer::clickQueued(
+                            memo->window()->findChild<QToolButton *>("b_VariaveisOBS"));
+                });
     pickInLookup(script, "CNPJ", 1, true); // <sub_cnpj> comes first
-    script.then([this](QWidget *modal) { return detailUp(modal); }, [this, memo](QWidget *) {
-        EXPECT_EQ(memo->toPlainText(), QStringLiteral("ABC<sub_cnpj>"));
-        EXPECT_EQ(row("OBSERVACAO").AsString(), QStringLiteral("ABC<sub_cnpj>"));
-        ModalAnswerer::clickQueued(m_detail->B_Sair);
-    });
+    script.then([this](QWidget *modal) { return detailUp(modal); },
+                [this, memo](QWidget *) {
+                    EXPECT_EQ(memo->toPlainText(), QStringLiteral("ABC<sub_cnpj>"));
+                    EXPECT_EQ(row("OBSERVACAO").AsString(), QStringLiteral("ABC<sub_cnpj>"));
+                    ModalAnswerer::clickQueued(m_detail->B_Sair);
+                });
     script.then(isQuestion, [](QWidget *modal) {
         static_cast<QMessageBox *>(modal)->button(QMessageBox::No)->click();
     });
@@ -212,9 +239,13 @@ TEST_F(RegrasCTeScreens, ListShowsItsColumnsInTheWindowsStandardSheetWithoutPrin
         const char *title;
         int width; // 0: the grid's default
     };
-    const Column expected[] = {{"Código", 79}, {"Descrição", 339}, {"Regime Simples", 133},
-                               {"CFOP", 0}, {"Situação Tributária Icms", 330},
-                               {"Situação Tributária Pis Cofins", 330}, {"CST IBS/CBS", 95},
+    const Column expected[] = {{"Código", 79},
+                               {"Descrição", 339},
+                               {"Regime Simples", 133},
+                               {"CFOP", 0},
+                               {"Situação Tributária Icms", 330},
+                               {"Situação Tributária Pis Cofins", 330},
+                               {"CST IBS/CBS", 95},
                                {"Class. Trib.", 95}};
     QList<int> shown;
     for (int visual = 0; visual < header->count(); ++visual)
@@ -233,7 +264,8 @@ TEST_F(RegrasCTeScreens, ListShowsItsColumnsInTheWindowsStandardSheetWithoutPrin
     EXPECT_EQ(grid->font().family(), QStringLiteral("Tahoma"));
     EXPECT_EQ(grid->font().pixelSize(), 13);
     EXPECT_TRUE(grid->alternatingRowColors());
-    EXPECT_EQ(grid->palette().color(QPalette::Active, QPalette::Highlight), QColor(0x0A, 0x24, 0x6A));
+    EXPECT_EQ(grid->palette().color(QPalette::Active, QPalette::Highlight),
+              QColor(0x0A, 0x24, 0x6A));
 }
 
 } // namespace
@@ -243,7 +275,8 @@ namespace {
 TEST_F(RegrasCTeScreens, BothScreensShowAPictureAboveEveryCaption)
 {
     using korva::framework::ToolBarButton;
-    for (QWidget *screen : {static_cast<QWidget *>(m_list.get()), static_cast<QWidget *>(m_detail)}) {
+    for (QWidget *screen :
+         {static_cast<QWidget *>(m_list.get()), static_cast<QWidget *>(m_detail)}) {
         const auto buttons = screen->findChildren<ToolBarButton *>();
         ASSERT_FALSE(buttons.isEmpty());
         for (const ToolBarButton *button : buttons) {
@@ -270,19 +303,21 @@ TEST_F(RegrasCTeScreens, SaveStopsAtTheChecksAndKeepsTheScreenOpen)
         // Taxed entry ICMS: its rate is open and 0, so the save stops at step 9.
         ModalAnswerer::clickQueued(m_detail->B_Grava);
     });
-    script.then([this](QWidget *modal) { return detailUp(modal); }, [this](QWidget *) {
-        EXPECT_EQ(m_detail->focusWidget(), control("edtAlqIcms"));
-        // An invalid issuing CST with the focus in its edit: only its own message.
-        m_detail->pgcImpostos->setCurrentWidget(m_detail->tabImpostoSaida);
-        control("edtSitTritutaria")->setFocus();
-        control("edtSitTritutaria")->selectAll();
-        QTest::keyClicks(control("edtSitTritutaria"), "99");
-        ModalAnswerer::clickQueued(m_detail->B_Grava);
-    });
-    script.then([this](QWidget *modal) { return detailUp(modal); }, [this](QWidget *) {
-        EXPECT_TRUE(m_detail->isVisible());
-        ModalAnswerer::clickQueued(m_detail->B_Sair);
-    });
+    script.then([this](QWidget *modal) { return detailUp(modal); },
+                [this](QWidget *) {
+                    EXPECT_EQ(m_detail->focusWidget(), control("edtAlqIcms"));
+                    // An invalid issuing CST with the focus in its edit: only its own message.
+                    m_detail->pgcImpostos->setCurrentWidget(m_detail->tabImpostoSaida);
+                    control("edtSitTritutaria")->setFocus();
+                    control("edtSitTritutaria")->selectAll();
+                    QTest::keyClicks(control("edtSitTritutaria"), "99");
+                    ModalAnswerer::clickQueued(m_detail->B_Grava);
+                });
+    script.then([this](QWidget *modal) { return detailUp(modal); },
+                [this](QWidget *) {
+                    EXPECT_TRUE(m_detail->isVisible());
+                    ModalAnswerer::clickQueued(m_detail->B_Sair);
+                });
     script.then(isQuestion, [](QWidget *modal) {
         static_cast<QMessageBox *>(modal)->button(QMessageBox::No)->click();
     });
@@ -317,20 +352,23 @@ TEST_F(RegrasCTeScreens, ARefusedRateSaysSoOnceKeepsTheFocusAndStopsTheSave)
         QTest::keyClicks(rate, ",");
         ModalAnswerer::clickQueued(m_detail->B_Grava);
     });
-    script.then([this](QWidget *modal) { return detailUp(modal); }, [this, &script](QWidget *) {
-        EXPECT_EQ(script.texts(), QStringList{QStringLiteral("\",\" não é um número válido.")});
-        EXPECT_EQ(m_detail->focusWidget(), control("edtAliquotaPis"));
-        EXPECT_EQ(control("edtAliquotaPis")->text(), QStringLiteral(","));
-        EXPECT_DOUBLE_EQ(row("ALIQUOTA_PIS").AsFloat(), 0);
-        control("edtAliquotaPis")->selectAll();
-        QTest::keyClicks(control("edtAliquotaPis"), "1,65");
-        ModalAnswerer::clickQueued(m_detail->B_Grava);
-    });
+    script.then([this](QWidget *modal) { return detailUp(modal); },
+                [this, &script](QWidget *) {
+                    EXPECT_EQ(script.texts(),
+                              QStringList{QStringLiteral("\",\" não é um número válido.")});
+                    EXPECT_EQ(m_detail->focusWidget(), control("edtAliquotaPis"));
+                    EXPECT_EQ(control("edtAliquotaPis")->text(), QStringLiteral(","));
+                    EXPECT_DOUBLE_EQ(row("ALIQUOTA_PIS").AsFloat(), 0);
+                    control("edtAliquotaPis")->selectAll();
+                    QTest::keyClicks(control("edtAliquotaPis"), "1,65");
+                    ModalAnswerer::clickQueued(m_detail->B_Grava);
+                });
     run(script, m_list->B_Novo);
     EXPECT_EQ(script.texts().size(), 1) << script.texts().join('|').toStdString();
     ASSERT_EQ(ruleCount(), before + 1);
     const int id = m_host->execute("SELECT MAX(ID_CTE_REGRA) FROM KORVA_FIS.CTE_REGRA")
-                       .rows[0][0].toInt();
+                           .rows[0][0]
+                           .toInt();
     EXPECT_DOUBLE_EQ(stored(id, "ALIQUOTA_PIS").toDouble(), 1.65);
 }
 
@@ -357,7 +395,8 @@ TEST_F(RegrasCTeScreens, TextControlsTakeNoMoreThanTheirFieldsHold)
     EXPECT_TRUE(script.texts().isEmpty()) << script.texts().join('|').toStdString();
     ASSERT_EQ(ruleCount(), before + 1);
     const int id = m_host->execute("SELECT MAX(ID_CTE_REGRA) FROM KORVA_FIS.CTE_REGRA")
-                       .rows[0][0].toInt();
+                           .rows[0][0]
+                           .toInt();
     EXPECT_EQ(stored(id, "OBSERVACAO").toString(), observation);
 }
 

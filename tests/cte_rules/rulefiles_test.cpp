@@ -56,7 +56,8 @@ public:
         QStringList columns = RuleFile::columns(IbsCbs::Present);
         columns.removeOne("ID_CTE_REGRA");
         QSqlQuery query(host.connection());
-        EXPECT_TRUE(query.exec(QStringLiteral("SELECT %1 FROM KORVA_FIS__CTE_REGRA").arg(columns.join(", "))));
+        EXPECT_TRUE(query.exec(
+                QStringLiteral("SELECT %1 FROM KORVA_FIS__CTE_REGRA").arg(columns.join(", "))));
         QStringList rules;
         while (query.next()) {
             QStringList values;
@@ -99,8 +100,10 @@ public:
         QStringList rule = records.at(1).fields;
         for (auto change = changes.begin(); change != changes.end(); ++change)
             rule[header.indexOf(change.key())] = change.value();
-        return file("one.csv", (korva::db::CsvText::line(header, ';') + "\r\n" + korva::db::CsvText::line(rule, ';'))
-                                   .toUtf8());
+        return file("one.csv",
+                    (korva::db::CsvText::line(header, ';') + "\r\n"
+                     + korva::db::CsvText::line(rule, ';'))
+                            .toUtf8());
     }
 
     void TearDown() override
@@ -123,13 +126,17 @@ TEST_F(RuleFiles, ExportedRulesReadBackEqualInAnEmptyDatabase)
     HostDatabase &target = emptyTarget();
     RuleImport import(IbsCbs::Present);
     import.read(path);
-    EXPECT_EQ(import.count(Status::Ok), 12) << (import.firstError() ? import.firstError()->finding.toStdString() : "");
+    EXPECT_EQ(import.count(Status::Ok), 12)
+            << (import.firstError() ? import.firstError()->finding.toStdString() : "");
     EXPECT_EQ(import.write(false), 12);
     EXPECT_EQ(rulesOf(target), source);
     // New keys from the target's sequence, each insert in the history.
-    EXPECT_EQ(target.execute("select min(id_cte_regra), max(id_cte_regra) from korva_fis.cte_regra").rows[0],
+    EXPECT_EQ(target.execute("select min(id_cte_regra), max(id_cte_regra) from korva_fis.cte_regra")
+                      .rows[0],
               (QVariantList{13, 24}));
-    EXPECT_EQ(target.execute("select count(*) from korva_fis.cte_regra_historico where tipo = 'I'").rows[0][0], 12);
+    EXPECT_EQ(target.execute("select count(*) from korva_fis.cte_regra_historico where tipo = 'I'")
+                      .rows[0][0],
+              12);
 }
 
 TEST_F(RuleFiles, TheFileKeepsCodesAsTextAndRatesWithADecimalComma)
@@ -137,10 +144,12 @@ TEST_F(RuleFiles, TheFileKeepsCodesAsTextAndRatesWithADecimalComma)
     QFile exported(exportRules("rules.csv"));
     ASSERT_TRUE(exported.open(QIODevice::ReadOnly));
     const QByteArray bytes = exported.readAll();
-    EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBFID_CTE_REGRA;DESCRICAO;OBSERVACAO;SITUACAO_TRIBUTARIA_ICMS;"));
+    EXPECT_TRUE(bytes.startsWith(
+            "\xEF\xBB\xBFID_CTE_REGRA;DESCRICAO;OBSERVACAO;SITUACAO_TRIBUTARIA_ICMS;"));
     const QString rule = QString::fromUtf8(bytes).split("\r\n").at(1);
-    EXPECT_TRUE(rule.startsWith("1;TRANSPORTE ESTADUAL ESTAB. COMERCIAL;;00;0;5353;01;1,65;7,6;50;00;03;18;"))
-        << rule.toStdString();
+    EXPECT_TRUE(rule.startsWith(
+            "1;TRANSPORTE ESTADUAL ESTAB. COMERCIAL;;00;0;5353;01;1,65;7,6;50;00;03;18;"))
+            << rule.toStdString();
 }
 
 TEST_F(RuleFiles, AFileWithABadLineWritesNothingAndNamesTheLine)
@@ -157,7 +166,8 @@ TEST_F(RuleFiles, AFileWithABadLineWritesNothingAndNamesTheLine)
     import.read(path);
     ASSERT_NE(import.firstError(), nullptr);
     EXPECT_EQ(import.firstError()->line, 5);
-    EXPECT_EQ(import.firstError()->finding, "Situação Tributária do ICMS inválida ou não cadastrada.");
+    EXPECT_EQ(import.firstError()->finding,
+              "Situação Tributária do ICMS inválida ou não cadastrada.");
     EXPECT_EQ(import.count(Status::Error), 1);
     try {
         import.write(false);
@@ -174,8 +184,9 @@ TEST_F(RuleFiles, ALineTheDatabaseRefusesUndoesTheLinesBeforeIt)
     HostDatabase &target = emptyTarget();
     // Something of the target's own refuses the seventh rule.
     ASSERT_TRUE(QSqlQuery(target.connection())
-                    .exec("CREATE TRIGGER REFUSE_ONE BEFORE INSERT ON KORVA_FIS__CTE_REGRA "
-                          "WHEN NEW.DESCRICAO LIKE 'SUBSTITUICAO%' BEGIN SELECT RAISE(ABORT, 'recusada aqui'); END"));
+                        .exec("CREATE TRIGGER REFUSE_ONE BEFORE INSERT ON KORVA_FIS__CTE_REGRA "
+                              "WHEN NEW.DESCRICAO LIKE 'SUBSTITUICAO%' BEGIN SELECT RAISE(ABORT, "
+                              "'recusada aqui'); END"));
     RuleImport import(IbsCbs::Present);
     import.read(path);
     ASSERT_EQ(import.count(Status::Ok), 12);
@@ -187,7 +198,9 @@ TEST_F(RuleFiles, ALineTheDatabaseRefusesUndoesTheLinesBeforeIt)
         EXPECT_TRUE(failure.message.contains("recusada aqui")) << failure.message.toStdString();
     }
     EXPECT_EQ(target.execute("select count(*) from korva_fis.cte_regra").rows[0][0], 0);
-    EXPECT_EQ(target.execute("select count(*) from korva_fis.cte_regra_historico where tipo = 'I'").rows[0][0], 0);
+    EXPECT_EQ(target.execute("select count(*) from korva_fis.cte_regra_historico where tipo = 'I'")
+                      .rows[0][0],
+              0);
 }
 
 TEST_F(RuleFiles, EveryCheckOfTheSaveRunsOnEachLine)
@@ -198,28 +211,34 @@ TEST_F(RuleFiles, EveryCheckOfTheSaveRunsOnEachLine)
         const char *finding;
     };
     const Case cases[] = {
-        {{{"DESCRICAO", "   "}}, "ATENÇÃO! É necessário informar a Descrição, por favor verifique."},
-        {{{"CFOP", ""}}, "ATENÇÃO! É necessário informar o CFOP, por favor verifique."},
-        {{{"ENTRADA_ALIQUOTA_ICMS", "0"}}, "A Alíquota do ICMS de Entrada precisa ser informada."},
-        {{{"ALIQUOTA_INTERNA_DEST_DIFAL", "100,01"}},
-         "O valor do campo alíquota interna destino deve ser entre 0 e 100!"},
-        {{{"DEDUZIR_VALOR_ICMS_RECEBER", "1"}}, "Instrução de Cobranca precisa ser informada."},
-        {{{"CLASSIFICACAO_TRIB_IBS_CBS", "410004"}},
-         "A Classificação Tributária não pertence à Situação Tributária do IBS/CBS informada."},
-        // The codes' own checks, where the save leaves them.
-        {{{"ENT_SIT_TRIB_IPI_FORA", "99"}},
-         "Situação Tributária IPI inválida ou não cadastrada. (ENT_SIT_TRIB_IPI_FORA: 99)"},
-        // What the screen would have cleared is not cleared silently.
-        {{{"ENTRADA_ALIQUOTA_IPI", "5"}}, "O campo ENTRADA_ALIQUOTA_IPI deve ser 0: a Situação Tributária 03 não o admite."},
-        {{{"ICMS_BASE_ZERO", "1"}}, "O campo ICMS_BASE_ZERO deve ser 0: a Situação Tributária 00 não o admite."},
-        {{{"CODIGO_INSTRUCAO_COBRANCA", "3"}},
-         "O campo CODIGO_INSTRUCAO_COBRANCA deve ficar vazio quando DEDUZIR_VALOR_ICMS_RECEBER é 0."},
-        // Values that are not what their column holds.
-        {{{"CFOP", "53a3"}}, "Coluna CFOP: \"53a3\" não é um número."},
-        {{{"CFOP", "5353,5"}}, "Coluna CFOP: \"5353,5\" não é um número inteiro."},
-        {{{"ATIVA", "sim"}}, "Coluna ATIVA: \"sim\" não é 0 nem 1."},
-        {{{"FORMA_CALCULO_DIFAL", "X"}}, "Coluna FORMA_CALCULO_DIFAL: \"X\" não é U nem D."},
-        {{{"DESCRICAO", QString(41, 'A')}}, "Coluna DESCRICAO: o texto tem 41 caracteres; o máximo é 40."},
+            {{{"DESCRICAO", "   "}},
+             "ATENÇÃO! É necessário informar a Descrição, por favor verifique."},
+            {{{"CFOP", ""}}, "ATENÇÃO! É necessário informar o CFOP, por favor verifique."},
+            {{{"ENTRADA_ALIQUOTA_ICMS", "0"}},
+             "A Alíquota do ICMS de Entrada precisa ser informada."},
+            {{{"ALIQUOTA_INTERNA_DEST_DIFAL", "100,01"}},
+             "O valor do campo alíquota interna destino deve ser entre 0 e 100!"},
+            {{{"DEDUZIR_VALOR_ICMS_RECEBER", "1"}}, "Instrução de Cobranca precisa ser informada."},
+            {{{"CLASSIFICACAO_TRIB_IBS_CBS", "410004"}},
+             "A Classificação Tributária não pertence à Situação Tributária do IBS/CBS informada."},
+            // The codes' own checks, where the save leaves them.
+            {{{"ENT_SIT_TRIB_IPI_FORA", "99"}},
+             "Situação Tributária IPI inválida ou não cadastrada. (ENT_SIT_TRIB_IPI_FORA: 99)"},
+            // What the screen would have cleared is not cleared silently.
+            {{{"ENTRADA_ALIQUOTA_IPI", "5"}},
+             "O campo ENTRADA_ALIQUOTA_IPI deve ser 0: a Situação Tributária 03 não o admite."},
+            {{{"ICMS_BASE_ZERO", "1"}},
+             "O campo ICMS_BASE_ZERO deve ser 0: a Situação Tributária 00 não o admite."},
+            {{{"CODIGO_INSTRUCAO_COBRANCA", "3"}},
+             "O campo CODIGO_INSTRUCAO_COBRANCA deve ficar vazio quando DEDUZIR_VALOR_ICMS_RECEBER "
+             "é 0."},
+            // Values that are not what their column holds.
+            {{{"CFOP", "53a3"}}, "Coluna CFOP: \"53a3\" não é um número."},
+            {{{"CFOP", "5353,5"}}, "Coluna CFOP: \"5353,5\" não é um número inteiro."},
+            {{{"ATIVA", "sim"}}, "Coluna ATIVA: \"sim\" não é 0 nem 1."},
+            {{{"FORMA_CALCULO_DIFAL", "X"}}, "Coluna FORMA_CALCULO_DIFAL: \"X\" não é U nem D."},
+            {{{"DESCRICAO", QString(41, 'A')}},
+             "Coluna DESCRICAO: o texto tem 41 caracteres; o máximo é 40."},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.changes.firstKey().toStdString());
@@ -234,8 +253,12 @@ TEST_F(RuleFiles, EveryCheckOfTheSaveRunsOnEachLine)
 TEST_F(RuleFiles, ARuleWithoutIbsCbsOutsideTheSimplesIsFlaggedForTheQuestion)
 {
     RuleImport import(IbsCbs::Present);
-    import.read(ruleOneWith({{"SITUACAO_TRIBUTARIA_IBS_CBS", ""}, {"CLASSIFICACAO_TRIB_IBS_CBS", ""},
-                             {"ALIQUOTA_IBS_UF", "0"}, {"ALIQUOTA_CBS", "0"}, {"DESCRICAO", "SEM IBS"}}));
+    import.read(ruleOneWith({{"SITUACAO_TRIBUTARIA_IBS_CBS", ""},
+                             {"CLASSIFICACAO_TRIB_IBS_CBS", ""},
+                             {"ALIQUOTA_IBS_UF", "0"},
+                             {"ALIQUOTA_CBS", "0"},
+                             { "DESCRICAO",
+                               "SEM IBS" }}));
     ASSERT_EQ(import.lines().size(), 1u);
     EXPECT_EQ(import.lines()[0].status, Status::Ok) << import.lines()[0].finding.toStdString();
     EXPECT_EQ(import.linesWithoutIbsCbs(false), QList<int>{2});
@@ -269,7 +292,8 @@ TEST_F(RuleFiles, RepeatedRulesAreReportedAndWrittenOnlyWhenAsked)
 
 TEST_F(RuleFiles, HostileTextIsReadLiterallyAndNeverRun)
 {
-    const QString observation = "=cmd|' /C calc'!A0\n+HYPERLINK(\"http://x\";\"y\")\r\n@SUM(1;2) \"aspas\"; fim";
+    const QString observation
+            = "=cmd|' /C calc'!A0\n+HYPERLINK(\"http://x\";\"y\")\r\n@SUM(1;2) \"aspas\"; fim";
     const QString description = "-2+3; \"DESC\" =1";
     const QString path = ruleOneWith({{"OBSERVACAO", observation}, {"DESCRICAO", description}});
     HostDatabase &target = emptyTarget();
@@ -301,14 +325,18 @@ TEST_F(RuleFiles, AFileThatIsNoRuleFileIsRefusedAsAWhole)
         const char *message; // after "<file>" where the message names it
     };
     const Case cases[] = {
-        {"random.csv", randomBytes, "não está em UTF-8 (linha "},
-        {"junk.csv", asciiJunk, "Linha 1: \"lorem\" não é uma coluna da regra CT-e."},
-        {"latin1.csv", header + "\n1;C\xD3PIA;;00", "não está em UTF-8 (linha 2)."},
-        {"nul.csv", header + QByteArray("\n1;A\0B;;00", 10), "não está em UTF-8 (linha 2)."},
-        {"open-quote.csv", header + "\n1;\"never closed;;00\n", "the quoted field opened on line 2 is never closed"},
-        {"header-only.csv", header + "\r\n", "não tem regras."},
-        {"empty.csv", "", "não tem regras."},
-        {"twice.csv", "DESCRICAO;CFOP;descricao\nA;1;B\n", "Linha 1: a coluna DESCRICAO aparece mais de uma vez."},
+            {"random.csv", randomBytes, "não está em UTF-8 (linha "},
+            {"junk.csv", asciiJunk, "Linha 1: \"lorem\" não é uma coluna da regra CT-e."},
+            {"latin1.csv", header + "\n1;C\xD3PIA;;00", "não está em UTF-8 (linha 2)."},
+            {"nul.csv", header + QByteArray("\n1;A\0B;;00", 10), "não está em UTF-8 (linha 2)."},
+            {"open-quote.csv",
+             header + "\n1;\"never closed;;00\n",
+             "the quoted field opened on line 2 is never closed"},
+            {"header-only.csv", header + "\r\n", "não tem regras."},
+            {"empty.csv", "", "não tem regras."},
+            {"twice.csv",
+             "DESCRICAO;CFOP;descricao\nA;1;B\n",
+             "Linha 1: a coluna DESCRICAO aparece mais de uma vez."},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -317,7 +345,8 @@ TEST_F(RuleFiles, AFileThatIsNoRuleFileIsRefusedAsAWhole)
             import.read(file(c.name, c.bytes));
             ADD_FAILURE() << "read as rules";
         } catch (const RuleFileError &error) {
-            EXPECT_TRUE(error.message().contains(QString::fromUtf8(c.message))) << error.message().toStdString();
+            EXPECT_TRUE(error.message().contains(QString::fromUtf8(c.message)))
+                    << error.message().toStdString();
         }
     }
     // A line with a field too many or too few is a line in error.
@@ -329,12 +358,15 @@ TEST_F(RuleFiles, AFileThatIsNoRuleFileIsRefusedAsAWhole)
 
 TEST_F(RuleFiles, AWorkbookHoldsTextsAsTextCellsAndNumbersAsNumbers)
 {
-    m_host->execute("update korva_fis.cte_regra set observacao = '=cmd|'' /C calc''!A0' where id_cte_regra = 1");
+    m_host->execute("update korva_fis.cte_regra set observacao = '=cmd|'' /C calc''!A0' where "
+                    "id_cte_regra = 1");
     const QString path = exportRules("rules.xlsx");
     const QString sheet = QString::fromUtf8(zipEntry(path, "xl/worksheets/sheet1.xml"));
     ASSERT_FALSE(sheet.isEmpty());
     EXPECT_FALSE(sheet.contains("<f>"));
-    EXPECT_TRUE(sheet.contains("<c r=\"C2\" t=\"inlineStr\"><is><t>=cmd|' /C calc'!A0</t></is></c>")) << sheet.left(3000).toStdString();
+    EXPECT_TRUE(
+            sheet.contains("<c r=\"C2\" t=\"inlineStr\"><is><t>=cmd|' /C calc'!A0</t></is></c>"))
+            << sheet.left(3000).toStdString();
     // A code stays text with its zeros; a rate is a number.
     EXPECT_TRUE(sheet.contains("<c r=\"D2\" t=\"inlineStr\"><is><t>00</t></is></c>"));
     EXPECT_TRUE(sheet.contains("<c r=\"F2\" t=\"inlineStr\"><is><t>5353</t></is></c>"));

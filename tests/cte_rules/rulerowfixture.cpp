@@ -22,15 +22,40 @@ void RuleRowFixture::SetUp()
     m_rules.Open();
 
     auto *layout = new QVBoxLayout(&m_form);
-    for (const char *name :
-         {"edtDescricao", "edtSitTritutaria", "edtCfop", "edtSitTribPis", "edtAliquotaPis",
-          "edtAliquotaCofins", "edtCstIcms", "edtAlqIcms", "edtReducaoIcms", "edtCstIpi",
-          "edtAlqIpi", "edtCstPisCofins", "edtAlqPis", "edtAlqCofins", "DBEditCSTICMSFora",
-          "DBEditAliqICMSFORA", "DBEditReducaoICMSFORA", "DBEditCSTIPIFora", "DBEditAliqIPIFORA",
-          "DBEditCSTPISCOFINSFora", "DBEditAliqPISFora", "DBEditAliqCofinsFora",
-          "edtInstCobranca", "edtAliquotaInternaDestino", "edtAliquotaInternaReducaoDestino",
-          "edtAliquotaFundoPobreza", "edtCstIbsCbs", "edtClassTrib", "edtAliqIbsUf", "edtAliqIbsMun",
-          "edtAliqCbs", "edtDifIbsUf", "edtDifIbsMun", "edtDifCbs"}) {
+    for (const char *name : {"edtDescricao",
+                             "edtSitTritutaria",
+                             "edtCfop",
+                             "edtSitTribPis",
+                             "edtAliquotaPis",
+                             "edtAliquotaCofins",
+                             "edtCstIcms",
+                             "edtAlqIcms",
+                             "edtReducaoIcms",
+                             "edtCstIpi",
+                             "edtAlqIpi",
+                             "edtCstPisCofins",
+                             "edtAlqPis",
+                             "edtAlqCofins",
+                             "DBEditCSTICMSFora",
+                             "DBEditAliqICMSFORA",
+                             "DBEditReducaoICMSFORA",
+                             "DBEditCSTIPIFora",
+                             "DBEditAliqIPIFORA",
+                             "DBEditCSTPISCOFINSFora",
+                             "DBEditAliqPISFora",
+                             "DBEditAliqCofinsFora",
+                             "edtInstCobranca",
+                             "edtAliquotaInternaDestino",
+                             "edtAliquotaInternaReducaoDestino",
+                             "edtAliquotaFundoPobreza",
+                             "edtCstIbsCbs",
+                             "edtClassTrib",
+                             "edtAliqIbsUf",
+                             "edtAliqIbsMun",
+                             "edtAliqCbs",
+                             "edtDifIbsUf",
+                             "edtDifIbsMun",
+                             "edtDifCbs"}) {
         auto *line = new QLineEdit(&m_form);
         line->setObjectName(QLatin1String(name));
         layout->addWidget(line);

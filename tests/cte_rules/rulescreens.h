@@ -54,7 +54,7 @@ public:
         ScreenFixture::TearDown();
     }
 
-    template <typename T = korva::framework::DbEdit>
+    template<typename T = korva::framework::DbEdit>
     T *control(const char *name)
     {
         return m_detail->findChild<T *>(QLatin1String(name));
@@ -75,7 +75,9 @@ public:
     }
     // Searches the lookup's column `column`; a single match confirms itself,
     // otherwise `confirm` picks the first row.
-    static void pickInLookup(ModalAnswerer &script, const QString &search, int column = 1,
+    static void pickInLookup(ModalAnswerer &script,
+                             const QString &search,
+                             int column = 1,
                              bool confirm = false)
     {
         script.whenModal("F_PesquisaGlobal5", [search, column](QWidget *modal) {
@@ -87,7 +89,7 @@ public:
         if (confirm)
             script.whenModal("F_PesquisaGlobal5", [](QWidget *modal) {
                 ModalAnswerer::clickQueued(
-                    static_cast<korva::framework::TF_PesquisaGlobal5 *>(modal)->B_OK);
+                        static_cast<korva::framework::TF_PesquisaGlobal5 *>(modal)->B_OK);
             });
     }
     bool detailUp(QWidget *modal) { return modal == m_detail; }

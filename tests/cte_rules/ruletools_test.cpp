@@ -59,10 +59,12 @@ public:
 
     int historyRows(int rule)
     {
-        return m_host->execute(QStringLiteral("select count(*) from korva_fis.cte_regra_historico where id_cte_regra = %1")
-                                   .arg(rule))
-            .rows[0][0]
-            .toInt();
+        return m_host
+                ->execute(QStringLiteral("select count(*) from korva_fis.cte_regra_historico where "
+                                         "id_cte_regra = %1")
+                                  .arg(rule))
+                .rows[0][0]
+                .toInt();
     }
 };
 
@@ -77,7 +79,9 @@ TEST_F(RuleTools, ACopyIsANewRuleWrittenOnlyWhenSavedAndItsChangesShowInItsHisto
         EXPECT_EQ(row("ID_CTE_REGRA").AsInteger(), 13);
         ModalAnswerer::clickQueued(m_detail->B_Sair);
     });
-    left.then(isQuestion, [](QWidget *modal) { static_cast<QMessageBox *>(modal)->button(QMessageBox::No)->click(); });
+    left.then(isQuestion, [](QWidget *modal) {
+        static_cast<QMessageBox *>(modal)->button(QMessageBox::No)->click();
+    });
     run(left, tools().B_Copiar);
     EXPECT_EQ(ruleCount(), 12);
     EXPECT_EQ(historyRows(13), 0);
@@ -88,7 +92,8 @@ TEST_F(RuleTools, ACopyIsANewRuleWrittenOnlyWhenSavedAndItsChangesShowInItsHisto
         // A key of its own (the abandoned one is not reused); the
         // description made to fit its 40 characters; everything else equal.
         EXPECT_EQ(row("ID_CTE_REGRA").AsInteger(), 14);
-        EXPECT_EQ(control("edtDescricao")->text(), QStringLiteral("CÓPIA DE TRANSPORTE INTERESTADUAL TRIBUT"));
+        EXPECT_EQ(control("edtDescricao")->text(),
+                  QStringLiteral("CÓPIA DE TRANSPORTE INTERESTADUAL TRIBUT"));
         EXPECT_EQ(control("edtCfop")->text(), "6353");
         EXPECT_EQ(control<QLineEdit>("edtAlqIcms")->text(), "12,00%");
         ModalAnswerer::clickQueued(m_detail->B_Grava);
@@ -96,7 +101,8 @@ TEST_F(RuleTools, ACopyIsANewRuleWrittenOnlyWhenSavedAndItsChangesShowInItsHisto
     run(copy, tools().B_Copiar);
     ASSERT_TRUE(copy.texts().isEmpty()) << copy.texts().join('|').toStdString();
     ASSERT_EQ(ruleCount(), 13);
-    for (const char *column : {"CFOP", "ALIQUOTA_COFINS", "ENT_ALIQ_ICMS_FORA", "CLASSIFICACAO_TRIB_IBS_CBS", "ATIVA"})
+    for (const char *column :
+         {"CFOP", "ALIQUOTA_COFINS", "ENT_ALIQ_ICMS_FORA", "CLASSIFICACAO_TRIB_IBS_CBS", "ATIVA"})
         EXPECT_EQ(stored(14, column), stored(3, column)) << column;
 
     ASSERT_TRUE(m_list->MainTable->Locate("ID_CTE_REGRA", {14}));
@@ -121,7 +127,8 @@ TEST_F(RuleTools, ACopyIsANewRuleWrittenOnlyWhenSavedAndItsChangesShowInItsHisto
     click(history, tools().B_Historico);
     EXPECT_EQ(header, QStringLiteral("14 - CÓPIA DE TRANSPORTE INTERESTADUAL TRIBUT"));
     ASSERT_EQ(shown.size(), 2);
-    EXPECT_TRUE(shown[0].endsWith(QStringLiteral("|Alteração|ALIQUOTA_COFINS|7,60% → 9,25%"))) << shown[0].toStdString();
+    EXPECT_TRUE(shown[0].endsWith(QStringLiteral("|Alteração|ALIQUOTA_COFINS|7,60% → 9,25%")))
+            << shown[0].toStdString();
     EXPECT_TRUE(shown[1].endsWith(QStringLiteral("|Inclusão||"))) << shown[1].toStdString();
     EXPECT_GT(shown[0].section('|', 0, 0).toInt(), shown[1].section('|', 0, 0).toInt());
 }
@@ -130,7 +137,9 @@ TEST_F(RuleTools, ADeletedRulesHistoryStaysReadableWithItsLastValues)
 {
     ASSERT_TRUE(m_list->MainTable->Locate("ID_CTE_REGRA", {12}));
     ModalAnswerer remove;
-    remove.then(isQuestion, [](QWidget *modal) { static_cast<QMessageBox *>(modal)->button(QMessageBox::Yes)->click(); });
+    remove.then(isQuestion, [](QWidget *modal) {
+        static_cast<QMessageBox *>(modal)->button(QMessageBox::Yes)->click();
+    });
     click(remove, m_list->B_Exclui);
     ASSERT_EQ(ruleCount(), 11);
 
@@ -148,12 +157,16 @@ TEST_F(RuleTools, ADeletedRulesHistoryStaysReadableWithItsLastValues)
     });
     click(history, tools().B_Historico);
     ASSERT_EQ(deletedRules.size(), 1);
-    EXPECT_TRUE(deletedRules[0].startsWith("12 - REGRA ANTIGA - NAO UTILIZAR (")) << deletedRules[0].toStdString();
+    EXPECT_TRUE(deletedRules[0].startsWith("12 - REGRA ANTIGA - NAO UTILIZAR ("))
+            << deletedRules[0].toStdString();
     ASSERT_FALSE(shown.isEmpty());
-    EXPECT_TRUE(shown.first().contains("|Exclusão|ID_CTE_REGRA|12 → (vazio)")) << shown.first().toStdString();
+    EXPECT_TRUE(shown.first().contains("|Exclusão|ID_CTE_REGRA|12 → (vazio)"))
+            << shown.first().toStdString();
     for (const char *line : {"||DESCRICAO|REGRA ANTIGA - NAO UTILIZAR → (vazio)",
-                             "||SITUACAO_TRIBUTARIA_ICMS|90 - Outras → (vazio)", "||ATIVA|Não → (vazio)",
-                             "||ALIQUOTA_PIS|0,00% → (vazio)", "||FORMA_CALCULO_DIFAL|Base Única (Por Fora) → (vazio)"})
+                             "||SITUACAO_TRIBUTARIA_ICMS|90 - Outras → (vazio)",
+                             "||ATIVA|Não → (vazio)",
+                             "||ALIQUOTA_PIS|0,00% → (vazio)",
+                             "||FORMA_CALCULO_DIFAL|Base Única (Por Fora) → (vazio)"})
         EXPECT_TRUE(shown.contains(QString::fromUtf8(line))) << line;
 }
 
@@ -164,7 +177,8 @@ TEST_F(RuleTools, RulesGoOutToAFileAndComeBackThroughThePreview)
     exported.answerFileDialog(path);
     exported.answerBox(QMessageBox::Ok);
     click(exported, tools().B_Exportar);
-    EXPECT_EQ(exported.answeredTexts().value(0), QStringLiteral("12 regra(s) exportada(s) para %1.").arg(path));
+    EXPECT_EQ(exported.answeredTexts().value(0),
+              QStringLiteral("12 regra(s) exportada(s) para %1.").arg(path));
 
     // The same rules again: each line repeats a rule, so nothing goes in
     // until the user asks for the repeated ones too.
@@ -214,8 +228,9 @@ TEST_F(RuleTools, APreviewWithABadLineNamesItAndWritesNothing)
     imported.whenModal("F_ImportacaoRegras", [](QWidget *modal) {
         auto *preview = static_cast<TF_ImportacaoRegras *>(modal);
         EXPECT_FALSE(preview->B_Importa->isEnabled());
-        EXPECT_TRUE(preview->txtResumo->text().startsWith("Linha 3: Coluna REGIME_SIMPLES_ICMS: \"7\" não é 0 nem 1."))
-            << preview->txtResumo->text().toStdString();
+        EXPECT_TRUE(preview->txtResumo->text().startsWith(
+                "Linha 3: Coluna REGIME_SIMPLES_ICMS: \"7\" não é 0 nem 1."))
+                << preview->txtResumo->text().toStdString();
         ModalAnswerer::clickQueued(preview->B_Sair);
     });
     click(imported, tools().B_Importar);
@@ -224,13 +239,15 @@ TEST_F(RuleTools, APreviewWithABadLineNamesItAndWritesNothing)
 
 TEST_F(RuleTools, TheHistoryPrintsEveryColumnThroughTheListing)
 {
-    m_host->execute("update korva_fis.cte_regra set observacao = 'Carga tributária de 7%.', entrada_reducao_icms = 41.67 "
+    m_host->execute("update korva_fis.cte_regra set observacao = 'Carga tributária de 7%.', "
+                    "entrada_reducao_icms = 41.67 "
                     "where id_cte_regra = 4");
     ASSERT_TRUE(m_list->MainTable->Locate("ID_CTE_REGRA", {4}));
     QString title;
     int columns = 0;
     bool landscape = false;
-    const QString pdf = qEnvironmentVariable("KORVA_BUILD_DIR", m_host.filePath(QString())) + "/screenshots/cte_rules_history.pdf";
+    const QString pdf = qEnvironmentVariable("KORVA_BUILD_DIR", m_host.filePath(QString()))
+                        + "/screenshots/cte_rules_history.pdf";
     // The preview is no modal and runs its own loop above the history
     // window's, where the answerer waits for it to close: a timer of its own
     // reads it.
@@ -259,7 +276,8 @@ TEST_F(RuleTools, TheHistoryPrintsEveryColumnThroughTheListing)
         ModalAnswerer::clickQueued(static_cast<TF_HistoricoRegra *>(modal)->B_Sair);
     });
     click(history, tools().B_Historico);
-    EXPECT_EQ(title, QStringLiteral("Histórico da Regra CT-e 4 - CARGA FRACIONADA COM REDUCAO DE BASE"));
+    EXPECT_EQ(title,
+              QStringLiteral("Histórico da Regra CT-e 4 - CARGA FRACIONADA COM REDUCAO DE BASE"));
     EXPECT_EQ(columns, 6);
     EXPECT_TRUE(landscape);
 }

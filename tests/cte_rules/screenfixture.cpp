@@ -13,7 +13,8 @@ void keepOnlySoundDemoRules(korva::host::HostDatabase &host)
     host.execute("DELETE KORVA_FIS.CTE_REGRA WHERE DESCRICAO LIKE 'FALHA:%'");
     host.execute("DELETE KORVA_FIS.CTE_REGRA_HISTORICO WHERE ID_CTE_REGRA NOT IN "
                  "(SELECT ID_CTE_REGRA FROM KORVA_FIS.CTE_REGRA)");
-    host.execute("UPDATE DIALECT_SEQUENCE SET LAST_VALUE = (SELECT MAX(ID_CTE_REGRA) FROM KORVA_FIS.CTE_REGRA) "
+    host.execute("UPDATE DIALECT_SEQUENCE SET LAST_VALUE = (SELECT MAX(ID_CTE_REGRA) FROM "
+                 "KORVA_FIS.CTE_REGRA) "
                  "WHERE NAME = 'KORVA_FIS.SQ_CTE_REGRA'");
 }
 
@@ -32,9 +33,11 @@ void ScreenFixture::TearDown()
 
 QVariant ScreenFixture::stored(int id, const QString &column)
 {
-    const auto result = m_host->execute(
-        QStringLiteral("SELECT %1 FROM KORVA_FIS.CTE_REGRA WHERE ID_CTE_REGRA = :ID").arg(column),
-        {{"ID", id}});
+    const auto result
+            = m_host->execute(QStringLiteral(
+                                      "SELECT %1 FROM KORVA_FIS.CTE_REGRA WHERE ID_CTE_REGRA = :ID")
+                                      .arg(column),
+                              {{"ID", id}});
     return result.rows.isEmpty() ? QVariant(QStringLiteral("<no row>")) : result.rows[0][0];
 }
 

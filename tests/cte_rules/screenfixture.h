@@ -19,7 +19,7 @@ void keepOnlySoundDemoRules(korva::host::HostDatabase &host);
 namespace korva::framework {
 class DbEdit;
 class TF_PesquisaGlobal5;
-}
+} // namespace korva::framework
 
 // A fresh host database under the alias "Data_Base", for the screens.
 class ScreenFixture : public ModuleDatabaseTest

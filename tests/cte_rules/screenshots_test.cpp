@@ -25,8 +25,7 @@ using korva::framework::LanguageDispatcher;
 namespace {
 
 class Screenshots : public ScreenFixture, public ::testing::WithParamInterface<int>
-{
-};
+{};
 
 QString pictureDir()
 {
@@ -99,11 +98,13 @@ TEST_P(Screenshots, HistoryAndImportPreview)
     const QString language = GetParam() == LanguageDispatcher::English ? "en" : "pt";
 
     m_host->writeSessionUser(QStringLiteral("ANA.FISCAL"));
-    m_host->execute(QStringLiteral("update korva_fis.cte_regra set entrada_reducao_icms = 41.67, "
-                                   "observacao = 'Carga tributária de 7%.' where id_cte_regra = 4"));
+    m_host->execute(
+            QStringLiteral("update korva_fis.cte_regra set entrada_reducao_icms = 41.67, "
+                           "observacao = 'Carga tributária de 7%.' where id_cte_regra = 4"));
     m_host->writeSessionUser(QStringLiteral("JOSE.CONTABIL"));
-    m_host->execute(QStringLiteral("update korva_fis.cte_regra set ent_sit_trib_icms_fora = '20', "
-                                   "ent_reducao_fora = 41.67, regime_simples_icms = 1 where id_cte_regra = 4"));
+    m_host->execute(QStringLiteral(
+            "update korva_fis.cte_regra set ent_sit_trib_icms_fora = '20', "
+            "ent_reducao_fora = 41.67, regime_simples_icms = 1 where id_cte_regra = 4"));
     TF_HistoricoRegra history;
     ModalAnswerer pictures;
     pictures.whenModal(QStringLiteral("F_HistoricoRegra"), [&](QWidget *) {
@@ -117,7 +118,8 @@ TEST_P(Screenshots, HistoryAndImportPreview)
     QFile csv(file);
     ASSERT_TRUE(csv.open(QIODevice::WriteOnly));
     csv.write("DESCRICAO;SITUACAO_TRIBUTARIA_ICMS;CFOP;SITUACAO_TRIBUTARIA_PIS_COFINS;ALIQUOTA_PIS;"
-              "ALIQUOTA_COFINS;SITUACAO_TRIBUTARIA_IBS_CBS;CLASSIFICACAO_TRIB_IBS_CBS;ALIQUOTA_IBS_UF;ALIQUOTA_CBS\n"
+              "ALIQUOTA_COFINS;SITUACAO_TRIBUTARIA_IBS_CBS;CLASSIFICACAO_TRIB_IBS_CBS;ALIQUOTA_IBS_"
+              "UF;ALIQUOTA_CBS\n"
               "FRETE CLIENTE NOVO;00;5353;01;1,65;7,6;000;000001;0,1;0,9\n"
               "TRANSPORTE ESTADUAL;00;5353;01;1,65;7,6;000;000001;0,1;0,9\n"
               "FRETE SEM CFOP;00;;01;1,65;7,6;000;000001;0,1;0,9\n");
@@ -134,7 +136,8 @@ TEST_P(Screenshots, HistoryAndImportPreview)
     LanguageDispatcher::setMain(nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, Screenshots,
+INSTANTIATE_TEST_SUITE_P(Languages,
+                         Screenshots,
                          ::testing::Values(int(LanguageDispatcher::Portuguese),
                                            int(LanguageDispatcher::English)));
 

@@ -58,21 +58,33 @@ TEST_F(RegrasCTeScreens, PreviewOfAnUnsavedRuleFollowsItsInputs)
         // CBS 795.00 × 0.9% = 7.155 → 7.16.
         choose(preview->cbxUfFim, "BA");
         EXPECT_EQ(preview->edtAliquotaIcms->text(), "7,00");
-        for (const char *value : {"<pICMS>7.00</pICMS>", "<vICMS>70.00</vICMS>", "<vICMSUFFim>135.00</vICMSUFFim>",
-                                  "<vBC>795.00</vBC>", "<vCBS>7.16</vCBS>"})
-            EXPECT_TRUE(xml().contains(QLatin1String(value))) << value << "\n" << xml().toStdString();
+        for (const char *value : {"<pICMS>7.00</pICMS>",
+                                  "<vICMS>70.00</vICMS>",
+                                  "<vICMSUFFim>135.00</vICMSUFFim>",
+                                  "<vBC>795.00</vBC>",
+                                  "<vCBS>7.16</vCBS>"})
+            EXPECT_TRUE(xml().contains(QLatin1String(value))) << value << "\n"
+                                                              << xml().toStdString();
 
         // Twice the value: 140.00 ICMS, 270.00 DIFAL, base 1590.00, CBS 14.31.
         ::enterText(preview->edtValorPrestacao, "2000");
-        for (const char *value : {"<vICMS>140.00</vICMS>", "<vICMSUFFim>270.00</vICMSUFFim>", "<vBC>1590.00</vBC>",
+        for (const char *value : {"<vICMS>140.00</vICMS>",
+                                  "<vICMSUFFim>270.00</vICMSUFFim>",
+                                  "<vBC>1590.00</vBC>",
                                   "<vCBS>14.31</vCBS>"})
-            EXPECT_TRUE(xml().contains(QLatin1String(value))) << value << "\n" << xml().toStdString();
+            EXPECT_TRUE(xml().contains(QLatin1String(value))) << value << "\n"
+                                                              << xml().toStdString();
         const QStringList rows = gridValues(preview->grdSimulacao);
-        for (const char *row : {"(−) ICMS | 140,00", "(−) ICMS UF Fim | 270,00", "gIBSCBS vBC – Base de cálculo | 1.590,00"})
-            EXPECT_TRUE(rows.contains(QString::fromUtf8(row))) << row << "\n" << rows.join('\n').toStdString();
+        for (const char *row : {"(−) ICMS | 140,00",
+                                "(−) ICMS UF Fim | 270,00",
+                                "gIBSCBS vBC – Base de cálculo | 1.590,00"})
+            EXPECT_TRUE(rows.contains(QString::fromUtf8(row))) << row << "\n"
+                                                               << rows.join('\n').toStdString();
 
         // A taker that pays its own DIFAL.
-        QTest::mouseClick(preview->chkTomadorContribuinte, Qt::LeftButton, {},
+        QTest::mouseClick(preview->chkTomadorContribuinte,
+                          Qt::LeftButton,
+                          {},
                           QPoint(8, preview->chkTomadorContribuinte->height() / 2));
         EXPECT_FALSE(xml().contains("<ICMSUFFim>"));
 
@@ -101,7 +113,9 @@ TEST_F(RegrasCTeScreens, PreviewButtonsFitTheirCaptionsInEveryLanguage)
     LanguageDispatcher dispatcher;
     LanguageDispatcher::setMain(&dispatcher);
     TF_SimulacaoCTe preview(korva::cte_rules::SimulacaoRegra{}, 2026, "SP", nullptr);
-    for (int language : {LanguageDispatcher::Portuguese, LanguageDispatcher::Spanish, LanguageDispatcher::English}) {
+    for (int language : {LanguageDispatcher::Portuguese,
+                         LanguageDispatcher::Spanish,
+                         LanguageDispatcher::English}) {
         dispatcher.setActiveLanguage(language);
         for (ToolBarButton *button : {m_detail->btnSimularCTe, preview.B_Copiar}) {
             SCOPED_TRACE(button->text().toStdString());

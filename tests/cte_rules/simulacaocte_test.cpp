@@ -76,8 +76,7 @@ void PrintTo(const Row &row, std::ostream *out)
 }
 
 class Preview : public ::testing::TestWithParam<Row>
-{
-};
+{};
 
 TEST_P(Preview, CarriesTheGroupWorkedOutByHand)
 {
@@ -108,35 +107,82 @@ SimulacaoPrestacao reduced(SimulacaoPrestacao service, Rate reduction)
     return service;
 }
 
-INSTANTIATE_TEST_SUITE_P(IcmsGroups, Preview, ::testing::Values(
-    // Simples ticked: ICMSSN with CST 90 whatever the rule's CST.
-    Row{"Simples", simples(), within(100000, 120000), "ICMS", {"ICMSSN/CST=90", "ICMSSN/indSN=1"}},
-    // 1234.57 × 12% = 148.1484 → 148.15.
-    Row{"Icms00", plainRule(), within(123457, 120000), "ICMS",
-        {"ICMS00/CST=00", "ICMS00/vBC=1234.57", "ICMS00/pICMS=12.00", "ICMS00/vICMS=148.15"}},
-    // 10.05 × 10% = 1.005 exactly: half up to 1.01.
-    Row{"Icms00HalfUp", plainRule(), within(1005, 100000), "ICMS",
-        {"ICMS00/CST=00", "ICMS00/vBC=10.05", "ICMS00/pICMS=10.00", "ICMS00/vICMS=1.01"}},
-    // 100.00 × 17.125% = 17.125 → 17.13; the rate keeps its third decimal.
-    Row{"Icms00ThreeDecimalRate", plainRule(), within(10000, 171250), "ICMS",
-        {"ICMS00/CST=00", "ICMS00/vBC=100.00", "ICMS00/pICMS=17.125", "ICMS00/vICMS=17.13"}},
-    // 1000.00 × (1 − 33.33%) = 666.70; 666.70 × 7% = 46.669 → 46.67.
-    Row{"Icms20", plainRule("20"), reduced(within(100000, 70000), 333300), "ICMS",
-        {"ICMS20/CST=20", "ICMS20/pRedBC=33.33", "ICMS20/vBC=666.70", "ICMS20/pICMS=7.00",
-         "ICMS20/vICMS=46.67"}},
-    Row{"Icms45For40", plainRule("40"), within(100000, 120000), "ICMS", {"ICMS45/CST=40"}},
-    Row{"Icms45For41", plainRule("41"), within(100000, 120000), "ICMS", {"ICMS45/CST=41"}},
-    Row{"Icms45For51", plainRule("51"), within(100000, 120000), "ICMS", {"ICMS45/CST=51"}},
-    // 1000.00 × 12% = 120.00 withheld.
-    Row{"Icms60", plainRule("60"), within(100000, 120000), "ICMS",
-        {"ICMS60/CST=60", "ICMS60/vBCSTRet=1000.00", "ICMS60/vICMSSTRet=120.00", "ICMS60/pICMSSTRet=12.00"}},
-    // 500.00 × (1 − 10%) = 450.00; 450.00 × 17.5% = 78.75.
-    Row{"Icms90", plainRule("90"), reduced(within(50000, 175000), 100000), "ICMS",
-        {"ICMS90/CST=90", "ICMS90/pRedBC=10.00", "ICMS90/vBC=450.00", "ICMS90/pICMS=17.50",
-         "ICMS90/vICMS=78.75"}},
-    // "Base Cálculo Zero": nothing to tax.
-    Row{"Icms90BaseZero", baseZero("90"), within(100000, 120000), "ICMS",
-        {"ICMS90/CST=90", "ICMS90/pRedBC=0.00", "ICMS90/vBC=0.00", "ICMS90/pICMS=12.00", "ICMS90/vICMS=0.00"}}));
+INSTANTIATE_TEST_SUITE_P(
+        IcmsGroups,
+        Preview,
+        ::testing::Values(
+                // Simples ticked: ICMSSN with CST 90 whatever the rule's CST.
+                Row{"Simples",
+                    simples(),
+                    within(100000, 120000),
+                    "ICMS",
+                    {"ICMSSN/CST=90", "ICMSSN/indSN=1"}},
+                // 1234.57 × 12% = 148.1484 → 148.15.
+                Row{"Icms00",
+                    plainRule(),
+                    within(123457, 120000),
+                    "ICMS",
+                    {"ICMS00/CST=00",
+                     "ICMS00/vBC=1234.57",
+                     "ICMS00/pICMS=12.00",
+                     "ICMS00/vICMS=148.15"}},
+                // 10.05 × 10% = 1.005 exactly: half up to 1.01.
+                Row{"Icms00HalfUp",
+                    plainRule(),
+                    within(1005, 100000),
+                    "ICMS",
+                    {"ICMS00/CST=00", "ICMS00/vBC=10.05", "ICMS00/pICMS=10.00", "ICMS00/vICMS=1.01"}},
+                // 100.00 × 17.125% = 17.125 → 17.13; the rate keeps its third decimal.
+                Row{"Icms00ThreeDecimalRate",
+                    plainRule(),
+                    within(10000, 171250),
+                    "ICMS",
+                    {"ICMS00/CST=00",
+                     "ICMS00/vBC=100.00",
+                     "ICMS00/pICMS=17.125",
+                     "ICMS00/vICMS=17.13"}},
+                // 1000.00 × (1 − 33.33%) = 666.70; 666.70 × 7% = 46.669 → 46.67.
+                Row{"Icms20",
+                    plainRule("20"),
+                    reduced(within(100000, 70000), 333300),
+                    "ICMS",
+                    {"ICMS20/CST=20",
+                     "ICMS20/pRedBC=33.33",
+                     "ICMS20/vBC=666.70",
+                     "ICMS20/pICMS=7.00",
+                     "ICMS20/vICMS=46.67"}},
+                Row{"Icms45For40", plainRule("40"), within(100000, 120000), "ICMS", {"ICMS45/CST=40"}},
+                Row{"Icms45For41", plainRule("41"), within(100000, 120000), "ICMS", {"ICMS45/CST=41"}},
+                Row{"Icms45For51", plainRule("51"), within(100000, 120000), "ICMS", {"ICMS45/CST=51"}},
+                // 1000.00 × 12% = 120.00 withheld.
+                Row{"Icms60",
+                    plainRule("60"),
+                    within(100000, 120000),
+                    "ICMS",
+                    {"ICMS60/CST=60",
+                     "ICMS60/vBCSTRet=1000.00",
+                     "ICMS60/vICMSSTRet=120.00",
+                     "ICMS60/pICMSSTRet=12.00"}},
+                // 500.00 × (1 − 10%) = 450.00; 450.00 × 17.5% = 78.75.
+                Row{"Icms90",
+                    plainRule("90"),
+                    reduced(within(50000, 175000), 100000),
+                    "ICMS",
+                    {"ICMS90/CST=90",
+                     "ICMS90/pRedBC=10.00",
+                     "ICMS90/vBC=450.00",
+                     "ICMS90/pICMS=17.50",
+                     "ICMS90/vICMS=78.75"}},
+                // "Base Cálculo Zero": nothing to tax.
+                Row{"Icms90BaseZero",
+                    baseZero("90"),
+                    within(100000, 120000),
+                    "ICMS",
+                    {"ICMS90/CST=90",
+                     "ICMS90/pRedBC=0.00",
+                     "ICMS90/vBC=0.00",
+                     "ICMS90/pICMS=12.00",
+                     "ICMS90/vICMS=0.00"}}));
 
 SimulacaoRegra difal(const char *form, Rate internal, Rate fund)
 {
@@ -154,27 +200,63 @@ SimulacaoPrestacao contributor(SimulacaoPrestacao service)
     return service;
 }
 
-INSTANTIATE_TEST_SUITE_P(Difal, Preview, ::testing::Values(
-    // SP → BA: 7%. Single base 1000.00; (20.5% − 7%) × 1000.00 = 135.00; 2% × 1000.00 = 20.00.
-    Row{"SingleBase", difal("U", 205000, 20000), between("SP", "BA", 100000, 70000), "ICMSUFFim",
-        {"vBCUFFim=1000.00", "pFCPUFFim=2.00", "pICMSUFFim=20.50", "pICMSInter=7.00", "vFCPUFFim=20.00",
-         "vICMSUFFim=135.00", "vICMSUFIni=0.00"}},
-    // BA → SP: 12%. Base 1000.00 × 0.88 / 0.82 = 1073.1707… → 1073.17;
-    // 1073.17 × 18% − 1000.00 × 12% = 193.1706 − 120 = 73.1706 → 73.17;
-    // 1073.17 × 2% = 21.4634 → 21.46.
-    Row{"DoubleBase", difal("D", 180000, 20000), between("BA", "SP", 100000, 120000), "ICMSUFFim",
-        {"vBCUFFim=1073.17", "pFCPUFFim=2.00", "pICMSUFFim=18.00", "pICMSInter=12.00", "vFCPUFFim=21.46",
-         "vICMSUFFim=73.17", "vICMSUFIni=0.00"}},
-    // An internal rate under the interstate one leaves the destination nothing, not a negative amount.
-    Row{"InternalBelowInterstate", difal("U", 40000, 0), between("SP", "RJ", 100000, 120000), "ICMSUFFim",
-        {"vBCUFFim=1000.00", "pFCPUFFim=0.00", "pICMSUFFim=4.00", "pICMSInter=12.00", "vFCPUFFim=0.00",
-         "vICMSUFFim=0.00", "vICMSUFIni=0.00"}},
-    // A contributor taker pays its own difference: no group.
-    Row{"ContributorTaker", difal("U", 205000, 20000), contributor(between("SP", "BA", 100000, 70000)),
-        "ICMSUFFim", {}},
-    Row{"WithinOneState", difal("U", 205000, 20000), within(100000, 180000), "ICMSUFFim", {}}));
+INSTANTIATE_TEST_SUITE_P(Difal,
+                         Preview,
+                         ::testing::Values(
+                                 // SP → BA: 7%. Single base 1000.00; (20.5% − 7%) × 1000.00 =
+                                 // 135.00; 2% × 1000.00 = 20.00.
+                                 Row{"SingleBase",
+                                     difal("U", 205000, 20000),
+                                     between("SP", "BA", 100000, 70000),
+                                     "ICMSUFFim",
+                                     {"vBCUFFim=1000.00",
+                                      "pFCPUFFim=2.00",
+                                      "pICMSUFFim=20.50",
+                                      "pICMSInter=7.00",
+                                      "vFCPUFFim=20.00",
+                                      "vICMSUFFim=135.00",
+                                      "vICMSUFIni=0.00"}},
+                                 // BA → SP: 12%. Base 1000.00 × 0.88 / 0.82 = 1073.1707… → 1073.17;
+                                 // 1073.17 × 18% − 1000.00 × 12% = 193.1706 − 120 = 73.1706
+                                 // → 73.17; 1073.17 × 2% = 21.4634 → 21.46.
+                                 Row{"DoubleBase",
+                                     difal("D", 180000, 20000),
+                                     between("BA", "SP", 100000, 120000),
+                                     "ICMSUFFim",
+                                     {"vBCUFFim=1073.17",
+                                      "pFCPUFFim=2.00",
+                                      "pICMSUFFim=18.00",
+                                      "pICMSInter=12.00",
+                                      "vFCPUFFim=21.46",
+                                      "vICMSUFFim=73.17",
+                                      "vICMSUFIni=0.00"}},
+                                 // An internal rate under the interstate one leaves the destination
+                                 // nothing, not a negative amount.
+                                 Row{"InternalBelowInterstate",
+                                     difal("U", 40000, 0),
+                                     between("SP", "RJ", 100000, 120000),
+                                     "ICMSUFFim",
+                                     {"vBCUFFim=1000.00",
+                                      "pFCPUFFim=0.00",
+                                      "pICMSUFFim=4.00",
+                                      "pICMSInter=12.00",
+                                      "vFCPUFFim=0.00",
+                                      "vICMSUFFim=0.00",
+                                      "vICMSUFIni=0.00"}},
+                                 // A contributor taker pays its own difference: no group.
+                                 Row{"ContributorTaker",
+                                     difal("U", 205000, 20000),
+                                     contributor(between("SP", "BA", 100000, 70000)),
+                                     "ICMSUFFim",
+                                     {}},
+                                 Row{"WithinOneState",
+                                     difal("U", 205000, 20000),
+                                     within(100000, 180000),
+                                     "ICMSUFFim",
+                                     {}}));
 
-SimulacaoRegra ibsCbs(const QString &cst, bool taxed, bool deferred, Rate reductionIbs, Rate reductionCbs)
+SimulacaoRegra ibsCbs(
+        const QString &cst, bool taxed, bool deferred, Rate reductionIbs, Rate reductionCbs)
 {
     SimulacaoRegra rule = plainRule("45");
     rule.cstIcms = QStringLiteral("41");
@@ -222,69 +304,128 @@ SimulacaoPrestacao inYear(SimulacaoPrestacao service, int year)
     return service;
 }
 
-INSTANTIATE_TEST_SUITE_P(IbsCbs, Preview, ::testing::Values(
-    // 1000.00 − 120.00 ICMS − 16.50 PIS − 76.00 COFINS = 787.50;
-    // IBS UF 787.50 × 0.1% = 0.7875 → 0.79; CBS 787.50 × 0.9% = 7.0875 → 7.09.
-    Row{"Taxed", taxedWithPisCofins(), within(100000, 120000), "IBSCBS",
-        {"CST=000", "cClassTrib=000001", "gIBSCBS/vBC=787.50", "gIBSCBS/gIBSUF/pIBSUF=0.10",
-         "gIBSCBS/gIBSUF/vIBSUF=0.79", "gIBSCBS/gIBSMun/pIBSMun=0.00", "gIBSCBS/gIBSMun/vIBSMun=0.00",
-         "gIBSCBS/vIBS=0.79", "gIBSCBS/gCBS/pCBS=0.90", "gIBSCBS/gCBS/vCBS=7.09"}},
-    // 2033: the old taxes are gone from the base: 1000.00 × 0.1% = 1.00, × 0.9% = 9.00.
-    Row{"AfterTheTransition", taxedWithPisCofins(), inYear(within(100000, 120000), 2033), "IBSCBS",
-        {"CST=000", "cClassTrib=000001", "gIBSCBS/vBC=1000.00", "gIBSCBS/gIBSUF/pIBSUF=0.10",
-         "gIBSCBS/gIBSUF/vIBSUF=1.00", "gIBSCBS/gIBSMun/pIBSMun=0.00", "gIBSCBS/gIBSMun/vIBSMun=0.00",
-         "gIBSCBS/vIBS=1.00", "gIBSCBS/gCBS/pCBS=0.90", "gIBSCBS/gCBS/vCBS=9.00"}},
-    // ICMS 1000.00 × 7% = 70.00; DIFAL (20.5% − 7%) × 1000.00 = 135.00, FCP 20.00; PIS 6.50;
-    // COFINS 30.00: base 1000 − 70 − 135 − 20 − 6.50 − 30 = 738.50. Effective rates
-    // 0.1% × 0.4 = 0.04% and 0.9% × 0.4 = 0.36%: 738.50 × 0.04% = 0.2954 → 0.30,
-    // 738.50 × 0.36% = 2.6586 → 2.66.
-    Row{"Reduced", reducedWithEveryDeduction(), between("SP", "BA", 100000, 70000), "IBSCBS",
-        {"CST=200", "cClassTrib=200001", "gIBSCBS/vBC=738.50", "gIBSCBS/gIBSUF/pIBSUF=0.10",
-         "gIBSCBS/gIBSUF/gRed/pRedAliq=60.00", "gIBSCBS/gIBSUF/gRed/pAliqEfet=0.04", "gIBSCBS/gIBSUF/vIBSUF=0.30",
-         "gIBSCBS/gIBSMun/pIBSMun=0.00", "gIBSCBS/gIBSMun/gRed/pRedAliq=60.00",
-         "gIBSCBS/gIBSMun/gRed/pAliqEfet=0.00", "gIBSCBS/gIBSMun/vIBSMun=0.00", "gIBSCBS/vIBS=0.30",
-         "gIBSCBS/gCBS/pCBS=0.90", "gIBSCBS/gCBS/gRed/pRedAliq=60.00", "gIBSCBS/gCBS/gRed/pAliqEfet=0.36",
-         "gIBSCBS/gCBS/vCBS=2.66"}},
-    // ICMS 41 leaves the base whole. IBS UF 1000.00 × 0.1% = 1.00, 30% deferred 0.30,
-    // due 0.70; CBS 9.00, deferred 2.70, due 6.30.
-    Row{"Deferred", ibsCbs("510", true, true, 0, 0), within(100000, 0), "IBSCBS",
-        {"CST=510", "cClassTrib=510001", "gIBSCBS/vBC=1000.00", "gIBSCBS/gIBSUF/pIBSUF=0.10",
-         "gIBSCBS/gIBSUF/gDif/pDif=30.00", "gIBSCBS/gIBSUF/gDif/vDif=0.30", "gIBSCBS/gIBSUF/vIBSUF=0.70",
-         "gIBSCBS/gIBSMun/pIBSMun=0.00", "gIBSCBS/gIBSMun/gDif/pDif=30.00", "gIBSCBS/gIBSMun/gDif/vDif=0.00",
-         "gIBSCBS/gIBSMun/vIBSMun=0.00", "gIBSCBS/vIBS=0.70", "gIBSCBS/gCBS/pCBS=0.90",
-         "gIBSCBS/gCBS/gDif/pDif=30.00", "gIBSCBS/gCBS/gDif/vDif=2.70", "gIBSCBS/gCBS/vCBS=6.30"}},
-    Row{"NotTaxed", ibsCbs("410", false, false, 0, 0), within(100000, 0), "IBSCBS",
-        {"CST=410", "cClassTrib=410001"}}));
+INSTANTIATE_TEST_SUITE_P(
+        IbsCbs,
+        Preview,
+        ::testing::Values(
+                // 1000.00 − 120.00 ICMS − 16.50 PIS − 76.00 COFINS = 787.50;
+                // IBS UF 787.50 × 0.1% = 0.7875 → 0.79; CBS 787.50 × 0.9% = 7.0875 → 7.09.
+                Row{"Taxed",
+                    taxedWithPisCofins(),
+                    within(100000, 120000),
+                    "IBSCBS",
+                    {"CST=000",
+                     "cClassTrib=000001",
+                     "gIBSCBS/vBC=787.50",
+                     "gIBSCBS/gIBSUF/pIBSUF=0.10",
+                     "gIBSCBS/gIBSUF/vIBSUF=0.79",
+                     "gIBSCBS/gIBSMun/pIBSMun=0.00",
+                     "gIBSCBS/gIBSMun/vIBSMun=0.00",
+                     "gIBSCBS/vIBS=0.79",
+                     "gIBSCBS/gCBS/pCBS=0.90",
+                     "gIBSCBS/gCBS/vCBS=7.09"}},
+                // 2033: the old taxes are gone from the base: 1000.00 × 0.1% = 1.00, × 0.9% = 9.00.
+                Row{"AfterTheTransition",
+                    taxedWithPisCofins(),
+                    inYear(within(100000, 120000), 2033),
+                    "IBSCBS",
+                    {"CST=000",
+                     "cClassTrib=000001",
+                     "gIBSCBS/vBC=1000.00",
+                     "gIBSCBS/gIBSUF/pIBSUF=0.10",
+                     "gIBSCBS/gIBSUF/vIBSUF=1.00",
+                     "gIBSCBS/gIBSMun/pIBSMun=0.00",
+                     "gIBSCBS/gIBSMun/vIBSMun=0.00",
+                     "gIBSCBS/vIBS=1.00",
+                     "gIBSCBS/gCBS/pCBS=0.90",
+                     "gIBSCBS/gCBS/vCBS=9.00"}},
+                // ICMS 1000.00 × 7% = 70.00; DIFAL (20.5% − 7%) × 1000.00 = 135.00, FCP 20.00;
+                // PIS 6.50; COFINS 30.00: base 1000 − 70 − 135 − 20 − 6.50 − 30 = 738.50. Effective
+                // rates 0.1% × 0.4 = 0.04% and 0.9% × 0.4 = 0.36%: 738.50 × 0.04% = 0.2954 → 0.30,
+                // 738.50 × 0.36% = 2.6586 → 2.66.
+                Row{"Reduced",
+                    reducedWithEveryDeduction(),
+                    between("SP", "BA", 100000, 70000),
+                    "IBSCBS",
+                    {"CST=200",
+                     "cClassTrib=200001",
+                     "gIBSCBS/vBC=738.50",
+                     "gIBSCBS/gIBSUF/pIBSUF=0.10",
+                     "gIBSCBS/gIBSUF/gRed/pRedAliq=60.00",
+                     "gIBSCBS/gIBSUF/gRed/pAliqEfet=0.04",
+                     "gIBSCBS/gIBSUF/vIBSUF=0.30",
+                     "gIBSCBS/gIBSMun/pIBSMun=0.00",
+                     "gIBSCBS/gIBSMun/gRed/pRedAliq=60.00",
+                     "gIBSCBS/gIBSMun/gRed/pAliqEfet=0.00",
+                     "gIBSCBS/gIBSMun/vIBSMun=0.00",
+                     "gIBSCBS/vIBS=0.30",
+                     "gIBSCBS/gCBS/pCBS=0.90",
+                     "gIBSCBS/gCBS/gRed/pRedAliq=60.00",
+                     "gIBSCBS/gCBS/gRed/pAliqEfet=0.36",
+                     "gIBSCBS/gCBS/vCBS=2.66"}},
+                // ICMS 41 leaves the base whole. IBS UF 1000.00 × 0.1% = 1.00, 30% deferred 0.30,
+                // due 0.70; CBS 9.00, deferred 2.70, due 6.30.
+                Row{"Deferred",
+                    ibsCbs("510", true, true, 0, 0),
+                    within(100000, 0),
+                    "IBSCBS",
+                    {"CST=510",
+                     "cClassTrib=510001",
+                     "gIBSCBS/vBC=1000.00",
+                     "gIBSCBS/gIBSUF/pIBSUF=0.10",
+                     "gIBSCBS/gIBSUF/gDif/pDif=30.00",
+                     "gIBSCBS/gIBSUF/gDif/vDif=0.30",
+                     "gIBSCBS/gIBSUF/vIBSUF=0.70",
+                     "gIBSCBS/gIBSMun/pIBSMun=0.00",
+                     "gIBSCBS/gIBSMun/gDif/pDif=30.00",
+                     "gIBSCBS/gIBSMun/gDif/vDif=0.00",
+                     "gIBSCBS/gIBSMun/vIBSMun=0.00",
+                     "gIBSCBS/vIBS=0.70",
+                     "gIBSCBS/gCBS/pCBS=0.90",
+                     "gIBSCBS/gCBS/gDif/pDif=30.00",
+                     "gIBSCBS/gCBS/gDif/vDif=2.70",
+                     "gIBSCBS/gCBS/vCBS=6.30"}},
+                Row{"NotTaxed",
+                    ibsCbs("410", false, false, 0, 0),
+                    within(100000, 0),
+                    "IBSCBS",
+                    {"CST=410", "cClassTrib=410001"}}));
 
 TEST(PreviewFindings, AnIcmsCstTheCteRefusesGivesTheHealthCheckFindingInsteadOfAGroup)
 {
     for (const char *cst : {"10", "30", "70", "101"}) {
         const SimulacaoResultado result = simularCTe(plainRule(cst), within(100000, 120000));
         EXPECT_EQ(result.finding.toStdString(),
-                  QStringLiteral("CST ICMS %1 não aceita no CT-e (aceitas: 00, 20, 40, 41, 51, 60 e 90).")
-                      .arg(cst)
-                      .toStdString());
+                  QStringLiteral(
+                          "CST ICMS %1 não aceita no CT-e (aceitas: 00, 20, 40, 41, 51, 60 e 90).")
+                          .arg(cst)
+                          .toStdString());
         EXPECT_TRUE(result.imp.children.empty());
     }
     SimulacaoRegra atHundred = difal("D", 1000000, 0);
     EXPECT_FALSE(simularCTe(atHundred, between("SP", "BA", 100000, 70000)).finding.isEmpty())
-        << "a double base over 1 − 100% has no value";
+            << "a double base over 1 − 100% has no value";
 }
 
 TEST(PreviewFindings, TheReadableSideShowsEachDeductionOfTheBase)
 {
-    const SimulacaoResultado result =
-        simularCTe(reducedWithEveryDeduction(), between("SP", "BA", 100000, 70000));
+    const SimulacaoResultado result = simularCTe(reducedWithEveryDeduction(),
+                                                 between("SP", "BA", 100000, 70000));
     QStringList shown;
     for (const SimulacaoLinha &line : result.linhas)
         shown << line.item + " | " + line.valor;
     for (const char *expected :
-         {"Valor da Prestação | 1.000,00", "(−) ICMS | 70,00", "(−) ICMS UF Fim | 135,00", "(−) FCP UF Fim | 20,00",
-          "(−) PIS | 6,50", "(−) COFINS | 30,00", "gIBSCBS vBC – Base de cálculo | 738,50",
+         {"Valor da Prestação | 1.000,00",
+          "(−) ICMS | 70,00",
+          "(−) ICMS UF Fim | 135,00",
+          "(−) FCP UF Fim | 20,00",
+          "(−) PIS | 6,50",
+          "(−) COFINS | 30,00",
+          "gIBSCBS vBC – Base de cálculo | 738,50",
           "gIBSUF vIBSUF – IBS da UF | 0,30",
           "Alíquota Interna Redução Destino (informativa, não aplicada) | 0,00%"})
         EXPECT_TRUE(shown.contains(QString::fromUtf8(expected))) << expected << "\n"
-                                                                  << shown.join('\n').toStdString();
+                                                                 << shown.join('\n').toStdString();
 }
 
 TEST(PreviewXml, IsIndentedInTheLayoutsOrder)
@@ -330,11 +471,19 @@ TEST(SenateRate, SevenFromTheSouthAndSoutheastButEsToTheOthersTwelveOtherwise)
         const char *from;
         const char *to;
         std::optional<Rate> rate;
-    } pairs[] = {{"SP", "BA", 70000}, {"SP", "ES", 70000}, {"RS", "AM", 70000}, {"MG", "DF", 70000},
-                 {"ES", "SP", 120000}, {"SP", "RJ", 120000}, {"BA", "SP", 120000}, {"PR", "SC", 120000},
-                 {"ES", "BA", 120000}, {"SP", "SP", std::nullopt}};
+    } pairs[] = {{"SP", "BA", 70000},
+                 {"SP", "ES", 70000},
+                 {"RS", "AM", 70000},
+                 {"MG", "DF", 70000},
+                 {"ES", "SP", 120000},
+                 {"SP", "RJ", 120000},
+                 {"BA", "SP", 120000},
+                 {"PR", "SC", 120000},
+                 {"ES", "BA", 120000},
+                 {"SP", "SP", std::nullopt}};
     for (const auto &pair : pairs)
-        EXPECT_EQ(senateInterstateRate(pair.from, pair.to), pair.rate) << pair.from << " → " << pair.to;
+        EXPECT_EQ(senateInterstateRate(pair.from, pair.to), pair.rate)
+                << pair.from << " → " << pair.to;
     EXPECT_EQ(brazilianStates().size(), 27);
 }
 
@@ -345,9 +494,15 @@ TEST(PreviewAmounts, ReadAndWriteExactly)
         const char *text;
         int decimals;
         std::optional<qint64> scaled;
-    } typed[] = {{"1.234,56", 2, 123456}, {"1234,5", 2, 123450}, {"1000", 2, 100000}, {"12,345", 2, std::nullopt},
-                 {"17,125", 4, 171250},   {"1.23,4", 2, std::nullopt}, {"", 2, std::nullopt},
-                 {"abc", 2, std::nullopt}, {"-5", 2, std::nullopt}};
+    } typed[] = {{"1.234,56", 2, 123456},
+                 {"1234,5", 2, 123450},
+                 {"1000", 2, 100000},
+                 {"12,345", 2, std::nullopt},
+                 {"17,125", 4, 171250},
+                 {"1.23,4", 2, std::nullopt},
+                 {"", 2, std::nullopt},
+                 {"abc", 2, std::nullopt},
+                 {"-5", 2, std::nullopt}};
     for (const auto &entry : typed)
         EXPECT_EQ(parseScaled(entry.text, entry.decimals), entry.scaled) << entry.text;
     EXPECT_EQ(xmlRate(171250), "17.125");
@@ -360,12 +515,15 @@ TEST(PreviewAmounts, ReadAndWriteExactly)
 TEST(PreviewObservation, KeepsOnlyTheMessagesOfItsCase)
 {
     const QString observation = QStringLiteral(
-        "Frete <sub_razao_social> CNPJ <sub_cnpj>.<<frota_mensagem>> Frota própria.<<frota_mensagem>>"
-        "<<sub_mensagem>> Subcontratado <sub_placa>/<sub_placa_uf>.<<sub_mensagem>>"
-        "<<sub_mensagem_pessoa_fisica>> PF.<<sub_mensagem_pessoa_fisica>>"
-        "<<sub_mensagem_pessoa_juridica>> PJ.<<sub_mensagem_pessoa_juridica>>"
-        "<<subcontratante_mensagem>> Para <subcontratante_razao_social><<subcontratante_mensagem>>");
-    const QString start = QStringLiteral("Frete Transportadora Exemplo Ltda CNPJ 11.222.333/0001-81.");
+            "Frete <sub_razao_social> CNPJ <sub_cnpj>.<<frota_mensagem>> Frota "
+            "própria.<<frota_mensagem>>"
+            "<<sub_mensagem>> Subcontratado <sub_placa>/<sub_placa_uf>.<<sub_mensagem>>"
+            "<<sub_mensagem_pessoa_fisica>> PF.<<sub_mensagem_pessoa_fisica>>"
+            "<<sub_mensagem_pessoa_juridica>> PJ.<<sub_mensagem_pessoa_juridica>>"
+            "<<subcontratante_mensagem>> Para "
+            "<subcontratante_razao_social><<subcontratante_mensagem>>");
+    const QString start = QStringLiteral(
+            "Frete Transportadora Exemplo Ltda CNPJ 11.222.333/0001-81.");
     const struct
     {
         ObservationCase kind;
@@ -375,9 +533,11 @@ TEST(PreviewObservation, KeepsOnlyTheMessagesOfItsCase)
                  {ObservationCase::SubcontratadoPJ, start + " Subcontratado ABC1D23/PR. PJ."},
                  {ObservationCase::Subcontratante, start + " Para Logística Contratante S.A."}};
     for (const auto &entry : cases)
-        EXPECT_EQ(renderObservation(observation, entry.kind).toStdString(), entry.rendered.toStdString());
+        EXPECT_EQ(renderObservation(observation, entry.kind).toStdString(),
+                  entry.rendered.toStdString());
     // A mark without its pair goes alone; an unknown field stays for the user to see.
-    EXPECT_EQ(renderObservation("A<<sub_mensagem>>B <outro> <<outra>>", ObservationCase::Frota).toStdString(),
+    EXPECT_EQ(renderObservation("A<<sub_mensagem>>B <outro> <<outra>>", ObservationCase::Frota)
+                      .toStdString(),
               "AB <outro> <<outra>>");
 }
 

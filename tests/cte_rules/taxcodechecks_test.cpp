@@ -46,8 +46,7 @@ void PrintTo(const IcmsCase &c, std::ostream *out)
 }
 
 class IcmsRateRule : public TaxCodeChecksTest, public ::testing::WithParamInterface<IcmsCase>
-{
-};
+{};
 
 TEST_P(IcmsRateRule, OpensRateByTypeAndReductionOnlyForReductionType3)
 {
@@ -68,9 +67,10 @@ TEST_P(IcmsRateRule, OpensRateByTypeAndReductionOnlyForReductionType3)
     EXPECT_FALSE(field(reductionField).IsNull());
 }
 
-INSTANTIATE_TEST_SUITE_P(Sides, IcmsRateRule,
-                         ::testing::Values(IcmsCase{"D", "20", true, true},  // type 1, reduction 3
-                                           IcmsCase{"D", "00", true, false}, // type 1
+INSTANTIATE_TEST_SUITE_P(Sides,
+                         IcmsRateRule,
+                         ::testing::Values(IcmsCase{"D", "20", true, true},   // type 1, reduction 3
+                                           IcmsCase{"D", "00", true, false},  // type 1
                                            IcmsCase{"D", "40", false, false}, // type 2
                                            IcmsCase{"D", "90", false, false}, // type 3
                                            IcmsCase{"D", "", false, false},
@@ -98,8 +98,12 @@ TEST_F(TaxCodeChecksTest, TaxedIcmsOnAnEmptyRateZeroesRateAndReductionAndKeepsRa
 // issuing one of the same kind; 70 is of type 3.
 TEST_F(TaxCodeChecksTest, ZeroRateFlagClosesOnlyTheInStateEntryPisCofins)
 {
-    fillRates({"ENTRADA_ALIQUOTA_PIS", "ENTRADA_ALIQUOTA_COFINS", "ENT_ALIQ_PIS_FORA",
-               "ENT_ALIQ_COFINS_FORA", "ALIQUOTA_PIS", "ALIQUOTA_COFINS"});
+    fillRates({"ENTRADA_ALIQUOTA_PIS",
+               "ENTRADA_ALIQUOTA_COFINS",
+               "ENT_ALIQ_PIS_FORA",
+               "ENT_ALIQ_COFINS_FORA",
+               "ALIQUOTA_PIS",
+               "ALIQUOTA_COFINS"});
     m_checks.verifica_situacao_pis_cofins_entrada("73", "D");
     EXPECT_TRUE(edit("edtAlqPis")->isReadOnly());
     EXPECT_TRUE(edit("edtAlqCofins")->isReadOnly());
@@ -123,8 +127,10 @@ TEST_F(TaxCodeChecksTest, ZeroRateFlagClosesOnlyTheInStateEntryPisCofins)
 
 TEST_F(TaxCodeChecksTest, IpiOpensOnlyForTaxedNotAtRateZero)
 {
-    for (const auto &[code, open] : {std::pair{"00", true}, std::pair{"01", false},
-                                     std::pair{"02", false}, std::pair{"", false}}) {
+    for (const auto &[code, open] : {std::pair{"00", true},
+                                     std::pair{"01", false},
+                                     std::pair{"02", false},
+                                     std::pair{"", false}}) {
         field("ENT_ALIQ_IPI_FORA").setAsFloat(4);
         m_checks.verifica_situacao_ipi_entrada(QLatin1String(code), "F");
         EXPECT_EQ(!edit("DBEditAliqIPIFORA")->isReadOnly(), open) << code;

@@ -14,7 +14,8 @@ protected:
     void SetUp() override
     {
         DbFixture::SetUp();
-        exec(QStringLiteral("CREATE TABLE PASSO (ID NUMBER(10) PRIMARY KEY, NOME VARCHAR2(20) NOT NULL)"));
+        exec(QStringLiteral(
+                "CREATE TABLE PASSO (ID NUMBER(10) PRIMARY KEY, NOME VARCHAR2(20) NOT NULL)"));
     }
 
     // The database's message, empty when the statement ran.
@@ -38,10 +39,7 @@ protected:
         return found;
     }
 
-    QString integrity()
-    {
-        return scalar(QStringLiteral("PRAGMA integrity_check")).toString();
-    }
+    QString integrity() { return scalar(QStringLiteral("PRAGMA integrity_check")).toString(); }
 };
 
 struct BlockCase
@@ -58,26 +56,44 @@ struct BlockCase
 TEST_F(BlockTest, BlocksRunAsOneUnitAndStackedStatementsAreRefused)
 {
     const BlockCase cases[] = {
-        {"a trailing comment never swallows the next step",
-         "BEGIN insert into passo values (1, 'um') -- primeiro\n; insert into passo values (2, 'dois') -- segundo\nEND;",
-         false, "", {QStringLiteral("um"), QStringLiteral("dois")}},
-        {"a comment closing the last step before END",
-         "BEGIN\n  insert into passo values (1, 'um');\n  insert into passo values (2, 'dois') -- fim\nEND;",
-         false, "", {QStringLiteral("um"), QStringLiteral("dois")}},
-        {"a fault in step 2 undoes step 1",
-         "BEGIN insert into passo values (1, 'um'); insert into passo values (2, NULL); END;",
-         true, "NOT NULL", {}},
-        {"a fault in a nested block undoes the outer steps",
-         "BEGIN insert into passo values (1, 'um'); BEGIN insert into passo values (1, 'de novo'); END; END;",
-         true, "UNIQUE", {}},
-        {"two statements stacked outside a block",
-         "insert into passo values (1, 'um'); insert into passo values (2, 'dois')",
-         true, "Several statements", {}},
-        {"a second statement hidden after an empty one",
-         "insert into passo values (1, 'um');; delete from passo",
-         true, "Several statements", {}},
-        {"one statement with its closing semicolon and a comment",
-         "insert into passo values (1, 'um'); -- só um", false, "", {QStringLiteral("um")}},
+            {"a trailing comment never swallows the next step",
+             "BEGIN insert into passo values (1, 'um') -- primeiro\n; insert into passo values (2, "
+             "'dois') -- segundo\nEND;",
+             false,
+             "",
+             {QStringLiteral("um"), QStringLiteral("dois")}},
+            {"a comment closing the last step before END",
+             "BEGIN\n  insert into passo values (1, 'um');\n  insert into passo values (2, 'dois') "
+             "-- fim\nEND;",
+             false,
+             "",
+             {QStringLiteral("um"), QStringLiteral("dois")}},
+            {"a fault in step 2 undoes step 1",
+             "BEGIN insert into passo values (1, 'um'); insert into passo values (2, NULL); END;",
+             true,
+             "NOT NULL",
+             {}},
+            {"a fault in a nested block undoes the outer steps",
+             "BEGIN insert into passo values (1, 'um'); BEGIN insert into passo values (1, 'de "
+             "novo'); END; END;",
+             true,
+             "UNIQUE",
+             {}},
+            {"two statements stacked outside a block",
+             "insert into passo values (1, 'um'); insert into passo values (2, 'dois')",
+             true,
+             "Several statements",
+             {}},
+            {"a second statement hidden after an empty one",
+             "insert into passo values (1, 'um');; delete from passo",
+             true,
+             "Several statements",
+             {}},
+            {"one statement with its closing semicolon and a comment",
+             "insert into passo values (1, 'um'); -- só um",
+             false,
+             "",
+             {QStringLiteral("um")}},
     };
     for (const BlockCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -96,7 +112,8 @@ TEST_F(BlockTest, AFailingBlockInsideATransactionUndoesOnlyItself)
     m_db->StartTransaction();
     query({QStringLiteral("insert into passo values (1, 'antes')")})->ExecSQL();
     EXPECT_TRUE(run(QStringLiteral("BEGIN insert into passo values (2, 'dois'); "
-                                   "insert into passo values (3, NULL); END;")).contains(QStringLiteral("NOT NULL")));
+                                   "insert into passo values (3, NULL); END;"))
+                        .contains(QStringLiteral("NOT NULL")));
     ASSERT_TRUE(m_db->InTransaction()) << "the caller's transaction is the caller's to end";
     EXPECT_TRUE(run(QStringLiteral("BEGIN insert into passo values (4, 'quatro'); END;")).isEmpty());
     m_db->Commit();

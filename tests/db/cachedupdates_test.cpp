@@ -17,13 +17,15 @@ protected:
                             "DESCRICAO VARCHAR2(40) NOT NULL UNIQUE, ALIQUOTA NUMBER(15,2))"));
         exec(QStringLiteral("INSERT INTO REGRA VALUES (1, 'PRIMEIRA', 1.5)"));
         exec(QStringLiteral("INSERT INTO REGRA VALUES (2, 'SEGUNDA', 2.5)"));
-        m_upd.InsertSQL() = QStringList{
-            QStringLiteral("insert /*PRG# 9105*/ into REGRA (ID, DESCRICAO, ALIQUOTA)"),
-            QStringLiteral("values (:ID, :DESCRICAO, NVL(:ALIQUOTA, 0))")};
+        m_upd.InsertSQL()
+                = QStringList{QStringLiteral(
+                                      "insert /*PRG# 9105*/ into REGRA (ID, DESCRICAO, ALIQUOTA)"),
+                              QStringLiteral("values (:ID, :DESCRICAO, NVL(:ALIQUOTA, 0))")};
         m_upd.ModifySQL() = QStringList{
-            QStringLiteral("update /*PRG# 9105*/ REGRA set ID = :ID, DESCRICAO = :DESCRICAO,"),
-            QStringLiteral("ALIQUOTA = :ALIQUOTA where ID = :OLD_ID")};
-        m_upd.DeleteSQL() = QStringList{QStringLiteral("delete /*PRG# 9105*/ from REGRA where ID = :OLD_ID")};
+                QStringLiteral("update /*PRG# 9105*/ REGRA set ID = :ID, DESCRICAO = :DESCRICAO,"),
+                QStringLiteral("ALIQUOTA = :ALIQUOTA where ID = :OLD_ID")};
+        m_upd.DeleteSQL() = QStringList{
+                QStringLiteral("delete /*PRG# 9105*/ from REGRA where ID = :OLD_ID")};
         m_query = query({QStringLiteral("SELECT * FROM (SELECT * FROM REGRA ORDER BY ID)")});
         m_query->setCachedUpdates(true);
         m_query->setUpdateObject(&m_upd);
@@ -135,12 +137,14 @@ TEST_F(CachedUpdatesTest, AConstraintFailureKeepsTheRowAndALaterSaveWritesItOnce
 {
     append(3, QStringLiteral("SEGUNDA")); // duplicate description
     const QString error = applyError();
-    EXPECT_TRUE(error.contains(QStringLiteral("UNIQUE"), Qt::CaseInsensitive)) << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("UNIQUE"), Qt::CaseInsensitive))
+            << error.toStdString();
     EXPECT_FALSE(m_db->InTransaction());
     EXPECT_EQ(count(), 2);
     ASSERT_TRUE(m_query->UpdatesPending());
     EXPECT_EQ(m_query->updateStatus(), UpdateStatus::Inserted);
-    EXPECT_EQ(m_query->FieldByName(QStringLiteral("DESCRICAO")).AsString(), QStringLiteral("SEGUNDA"));
+    EXPECT_EQ(m_query->FieldByName(QStringLiteral("DESCRICAO")).AsString(),
+              QStringLiteral("SEGUNDA"));
 
     m_query->Edit();
     m_query->FieldByName(QStringLiteral("DESCRICAO")).setAsString(QStringLiteral("TERCEIRA"));
@@ -171,7 +175,8 @@ TEST_F(CachedUpdatesTest, ADatabaseLockedByAnotherConnectionRollsBackAndALaterSa
         ASSERT_TRUE(lock.exec(QStringLiteral("INSERT INTO REGRA VALUES (50, 'OUTRA', 0)")));
 
         const QString error = applyError();
-        EXPECT_TRUE(error.contains(QStringLiteral("locked"), Qt::CaseInsensitive)) << error.toStdString();
+        EXPECT_TRUE(error.contains(QStringLiteral("locked"), Qt::CaseInsensitive))
+                << error.toStdString();
         EXPECT_FALSE(m_db->InTransaction());
         EXPECT_TRUE(m_query->UpdatesPending());
 
@@ -202,9 +207,11 @@ TEST_F(CachedUpdatesTest, CancelUpdatesRestoresTheRowsAsRead)
     EXPECT_FALSE(m_query->UpdatesPending());
     ASSERT_EQ(m_query->RecordCount(), 2);
     m_query->First();
-    EXPECT_EQ(m_query->FieldByName(QStringLiteral("DESCRICAO")).AsString(), QStringLiteral("PRIMEIRA"));
+    EXPECT_EQ(m_query->FieldByName(QStringLiteral("DESCRICAO")).AsString(),
+              QStringLiteral("PRIMEIRA"));
     m_query->Next();
-    EXPECT_EQ(m_query->FieldByName(QStringLiteral("DESCRICAO")).AsString(), QStringLiteral("SEGUNDA"));
+    EXPECT_EQ(m_query->FieldByName(QStringLiteral("DESCRICAO")).AsString(),
+              QStringLiteral("SEGUNDA"));
     save();
     EXPECT_EQ(count(), 2);
 }
@@ -229,7 +236,8 @@ TEST_F(CachedUpdatesTest, ApplyingWithoutACallersTransactionCommitsAndClearsTheC
 TEST_F(CachedUpdatesTest, CommentOnlyOrEmptyStatementsAreRefusedAndTheRowStaysPending)
 {
     for (const QString &statement : {QStringLiteral("/* inserido para permitir excluir */"),
-                                     QStringLiteral("-- nada\n/* nada */"), QString()}) {
+                                     QStringLiteral("-- nada\n/* nada */"),
+                                     QString()}) {
         SCOPED_TRACE(statement.toStdString());
         UpdateSql memoryOnly;
         memoryOnly.DeleteSQL() = QStringList{statement};
@@ -237,7 +245,8 @@ TEST_F(CachedUpdatesTest, CommentOnlyOrEmptyStatementsAreRefusedAndTheRowStaysPe
         m_query->First();
         m_query->Delete();
         const QString error = applyError();
-        EXPECT_TRUE(error.contains(QStringLiteral("delete statement is empty"))) << error.toStdString();
+        EXPECT_TRUE(error.contains(QStringLiteral("delete statement is empty")))
+                << error.toStdString();
         EXPECT_EQ(count(), 2);
         EXPECT_TRUE(m_query->UpdatesPending());
         m_query->CancelUpdates();

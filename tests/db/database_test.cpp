@@ -55,7 +55,8 @@ TEST_F(DatabaseTest, OwnConnectionOpensFromParametersWhenAQueryNeedsItAndRunsAft
     exec(QStringLiteral("INSERT INTO T VALUES (41)"));
     Database own;
     own.setAliasName(QStringLiteral("Propria"));
-    own.setParams({QStringLiteral("DRIVER=QSQLITE"), QStringLiteral("DATABASE NAME=") + path(),
+    own.setParams({QStringLiteral("DRIVER=QSQLITE"),
+                   QStringLiteral("DATABASE NAME=") + path(),
                    QStringLiteral("DEFAULT COMPANY=1")});
     EXPECT_EQ(own.paramValue(QStringLiteral("default company")), QStringLiteral("1"));
     int connects = 0;
@@ -80,10 +81,11 @@ TEST_F(DatabaseTest, OwnConnectionOpensFromParametersWhenAQueryNeedsItAndRunsAft
     q.Open();
     EXPECT_EQ(connects, 1);
 
-    for (const QStringList &params : {QStringList{QStringLiteral("DRIVER=QNOSUCHDRIVER"),
-                                                  QStringLiteral("DATABASE NAME=x")},
-                                      QStringList{QStringLiteral("DRIVER=QSQLITE")},
-                                      QStringList{QStringLiteral("DATABASE NAME=") + m_dir.filePath(QStringLiteral("no/such/dir.db"))}}) {
+    for (const QStringList &params :
+         {QStringList{QStringLiteral("DRIVER=QNOSUCHDRIVER"), QStringLiteral("DATABASE NAME=x")},
+          QStringList{QStringLiteral("DRIVER=QSQLITE")},
+          QStringList{QStringLiteral("DATABASE NAME=")
+                      + m_dir.filePath(QStringLiteral("no/such/dir.db"))}}) {
         Database broken;
         broken.setParams(params);
         EXPECT_THROW(broken.Open(), DbError) << params.join(u' ').toStdString();

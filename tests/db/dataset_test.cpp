@@ -20,7 +20,10 @@ void defineCriteria(MemTable &table)
     table.addFieldDef(QStringLiteral("valor2"), FieldType::String, 40);
 }
 
-void appendCriterion(MemTable &table, const QString &campo, const QString &operador, const QString &valor1)
+void appendCriterion(MemTable &table,
+                     const QString &campo,
+                     const QString &operador,
+                     const QString &valor1)
 {
     table.Append();
     table.FieldByName(QStringLiteral("conector")).setAsString(QStringLiteral("E"));
@@ -33,10 +36,14 @@ void appendCriterion(MemTable &table, const QString &campo, const QString &opera
 QString stateName(DataSet::State state)
 {
     switch (state) {
-    case DataSet::State::Inactive: return QStringLiteral("inactive");
-    case DataSet::State::Browse: return QStringLiteral("browse");
-    case DataSet::State::Edit: return QStringLiteral("edit");
-    case DataSet::State::Insert: return QStringLiteral("insert");
+    case DataSet::State::Inactive:
+        return QStringLiteral("inactive");
+    case DataSet::State::Browse:
+        return QStringLiteral("browse");
+    case DataSet::State::Edit:
+        return QStringLiteral("edit");
+    case DataSet::State::Insert:
+        return QStringLiteral("insert");
     }
     return {};
 }
@@ -49,7 +56,9 @@ TEST(DataSetStates, EventsRunInOrderAndSeeTheStateTheyBelongTo)
     defineCriteria(table);
     QStringList log;
     const auto hook = [&](const char *name) {
-        return [&log, name](DataSet &ds) { log << QStringLiteral("%1:%2").arg(QLatin1String(name), stateName(ds.state())); };
+        return [&log, name](DataSet &ds) {
+            log << QStringLiteral("%1:%2").arg(QLatin1String(name), stateName(ds.state()));
+        };
     };
     table.AfterOpen = hook("AfterOpen");
     table.AfterInsert = hook("AfterInsert");
@@ -61,16 +70,25 @@ TEST(DataSetStates, EventsRunInOrderAndSeeTheStateTheyBelongTo)
     table.AfterDelete = hook("AfterDelete");
 
     table.Open();
-    appendCriterion(table, QStringLiteral("DESCRICAO"), QStringLiteral("IGUAL"), QStringLiteral("A"));
+    appendCriterion(table,
+                    QStringLiteral("DESCRICAO"),
+                    QStringLiteral("IGUAL"),
+                    QStringLiteral("A"));
     table.Edit();
     table.FieldByName(QStringLiteral("valor1")).setAsString(QStringLiteral("B"));
     table.Cancel();
     EXPECT_EQ(table.FieldByName(QStringLiteral("valor1")).AsString(), QStringLiteral("A"));
     table.Delete();
 
-    EXPECT_EQ(log, (QStringList{"AfterOpen:browse", "AfterInsert:insert", "BeforePost:insert",
-                                "AfterPost:browse", "AfterEdit:edit", "AfterCancel:browse",
-                                "BeforeDelete:browse", "AfterDelete:browse"}));
+    EXPECT_EQ(log,
+              (QStringList{"AfterOpen:browse",
+                           "AfterInsert:insert",
+                           "BeforePost:insert",
+                           "AfterPost:browse",
+                           "AfterEdit:edit",
+                           "AfterCancel:browse",
+                           "BeforeDelete:browse",
+                           "AfterDelete:browse"}));
     EXPECT_TRUE(table.IsEmpty());
 }
 
@@ -114,7 +132,7 @@ TEST(DataSetStates, AFailingAfterInsertLeavesTheRowsAsTheyWere)
     EXPECT_TRUE(cancelled);
     EXPECT_EQ(table.RecordCount(), 2);
     EXPECT_EQ(table.FieldByName(QStringLiteral("campo")).AsString(), QStringLiteral("ID"))
-        << "the row current before the insert";
+            << "the row current before the insert";
     EXPECT_FALSE(table.UpdatesPending());
 }
 
@@ -124,11 +142,14 @@ TEST(DataSetStates, WritingOutsideEditAndOverlongTextsAreRefusedWithoutLosingThe
     defineCriteria(table);
     table.Open();
     appendCriterion(table, QStringLiteral("ID"), QStringLiteral("IGUAL"), QStringLiteral("1"));
-    EXPECT_THROW(table.FieldByName(QStringLiteral("campo")).setAsString(QStringLiteral("X")), DbError);
+    EXPECT_THROW(table.FieldByName(QStringLiteral("campo")).setAsString(QStringLiteral("X")),
+                 DbError);
 
     table.Edit();
-    EXPECT_THROW(table.FieldByName(QStringLiteral("conector")).setAsString(QStringLiteral("OUX")), DbError);
-    EXPECT_THROW(table.FieldByName(QStringLiteral("valor1")).setAsString(QString(41, u'9')), DbError);
+    EXPECT_THROW(table.FieldByName(QStringLiteral("conector")).setAsString(QStringLiteral("OUX")),
+                 DbError);
+    EXPECT_THROW(table.FieldByName(QStringLiteral("valor1")).setAsString(QString(41, u'9')),
+                 DbError);
     table.FieldByName(QStringLiteral("valor1")).setAsString(QString(40, u'9'));
     table.Post();
     EXPECT_EQ(table.FieldByName(QStringLiteral("conector")).AsString(), QStringLiteral("E"));
@@ -138,7 +159,8 @@ TEST(DataSetStates, WritingOutsideEditAndOverlongTextsAreRefusedWithoutLosingThe
     table.Edit();
     table.FieldByName(QStringLiteral("valor1")).setAsString(QString());
     table.Post();
-    EXPECT_TRUE(table.FieldByName(QStringLiteral("valor1")).IsNull()) << "empty text is stored as null";
+    EXPECT_TRUE(table.FieldByName(QStringLiteral("valor1")).IsNull())
+            << "empty text is stored as null";
 }
 
 TEST(DataSetFields, ValuesConvertToTheFieldTypeOrAreRefused)
@@ -164,7 +186,8 @@ TEST(DataSetFields, ValuesConvertToTheFieldTypeOrAreRefused)
     EXPECT_EQ(dia.AsString(), QStringLiteral("31/12/2023"));
 
     for (Field *field : {&qtd, &taxa, &dia})
-        EXPECT_THROW(field->setAsString(QStringLiteral("abc")), DbError) << field->FieldName().toStdString();
+        EXPECT_THROW(field->setAsString(QStringLiteral("abc")), DbError)
+                << field->FieldName().toStdString();
     EXPECT_THROW(qtd.setAsFloat(1.5), DbError);
     EXPECT_THROW(dia.setAsString(QStringLiteral("31/02/2023")), DbError);
     EXPECT_EQ(qtd.AsInteger(), 42) << "a refused value leaves the old one";
@@ -182,7 +205,10 @@ TEST(DataSetNavigation, MovesAndReportsEnds)
     EXPECT_TRUE(table.Eof());
     EXPECT_TRUE(table.Bof());
     for (const char *campo : {"A", "B", "C"})
-        appendCriterion(table, QLatin1String(campo), QStringLiteral("IGUAL"), QStringLiteral("v") + QLatin1String(campo));
+        appendCriterion(table,
+                        QLatin1String(campo),
+                        QStringLiteral("IGUAL"),
+                        QStringLiteral("v") + QLatin1String(campo));
 
     QStringList seen;
     for (table.First(); !table.Eof(); table.Next())
@@ -200,7 +226,9 @@ TEST(DataSetNavigation, MovesAndReportsEnds)
     EXPECT_TRUE(table.Bof());
     EXPECT_EQ(table.RecNo(), 1);
 
-    EXPECT_TRUE(table.Locate(QStringLiteral("campo;valor1"), {QStringLiteral("c"), QStringLiteral("VC")}, true));
+    EXPECT_TRUE(table.Locate(QStringLiteral("campo;valor1"),
+                             {QStringLiteral("c"), QStringLiteral("VC")},
+                             true));
     EXPECT_EQ(table.RecNo(), 3);
     EXPECT_FALSE(table.Locate(QStringLiteral("campo"), {QStringLiteral("c")}));
     EXPECT_EQ(table.RecNo(), 3);
@@ -231,8 +259,14 @@ TEST(MemTableCriteria, ReopeningEmptiesAndCopyingByPositionKeepsEveryValue)
     defineCriteria(kept);
     defineCriteria(dialog);
     kept.Open();
-    appendCriterion(kept, QStringLiteral("DESCRICAO"), QStringLiteral("CONTENDO"), QStringLiteral("O'Brien"));
-    appendCriterion(kept, QStringLiteral("ID_CTE_REGRA"), QStringLiteral("ENTRE"), QStringLiteral("1"));
+    appendCriterion(kept,
+                    QStringLiteral("DESCRICAO"),
+                    QStringLiteral("CONTENDO"),
+                    QStringLiteral("O'Brien"));
+    appendCriterion(kept,
+                    QStringLiteral("ID_CTE_REGRA"),
+                    QStringLiteral("ENTRE"),
+                    QStringLiteral("1"));
     kept.Edit();
     kept.FieldByName(QStringLiteral("valor2")).setAsString(QStringLiteral("9"));
     kept.Post();
@@ -313,14 +347,16 @@ TEST(DataSetRows, ValuesLargerThanAStorageBlockSurviveIntact)
     for (int i = 0; i < 4; ++i) {
         table.Append();
         table.FieldByName(QStringLiteral("N")).setAsInteger(qint64(1) << (20 * i));
-        table.FieldByName(QStringLiteral("TEXTO")).setAsString(QString(100000 * (i + 1), QChar(u'a' + i)));
+        table.FieldByName(QStringLiteral("TEXTO"))
+                .setAsString(QString(100000 * (i + 1), QChar(u'a' + i)));
         table.FieldByName(QStringLiteral("DADOS")).setValue(QByteArray(300000, char(i)));
         table.Post();
     }
     int i = 0;
     for (table.First(); !table.Eof(); table.Next(), ++i) {
         EXPECT_EQ(table.FieldByName(QStringLiteral("N")).AsInteger(), qint64(1) << (20 * i));
-        EXPECT_EQ(table.FieldByName(QStringLiteral("TEXTO")).AsString(), QString(100000 * (i + 1), QChar(u'a' + i)));
+        EXPECT_EQ(table.FieldByName(QStringLiteral("TEXTO")).AsString(),
+                  QString(100000 * (i + 1), QChar(u'a' + i)));
         EXPECT_EQ(table.FieldByName(QStringLiteral("DADOS")).AsBytes(), QByteArray(300000, char(i)));
     }
     EXPECT_EQ(i, 4);

@@ -59,7 +59,8 @@ protected:
         return q.value(0);
     }
 
-    int count(const QString &where = QStringLiteral("1 = 1"), const QString &table = QStringLiteral("REGRA"))
+    int count(const QString &where = QStringLiteral("1 = 1"),
+              const QString &table = QStringLiteral("REGRA"))
     {
         return scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(table, where)).toInt();
     }

@@ -19,7 +19,9 @@ TEST_F(PreparedStatementTest, RunsOnceForEachRowAndStaysUsableAfterAFailure)
     EXPECT_THROW(insert.exec({2, QVariant(), 1.0}), DbError);
     EXPECT_THROW(insert.exec({1, "de novo", 1.0}), DbError);
     EXPECT_EQ(insert.exec({3, "três"}), 1);
-    EXPECT_EQ(scalar("SELECT GROUP_CONCAT(ID || '=' || NAME || '/' || IFNULL(RATE, 'null'), ' ') FROM T").toString(),
+    EXPECT_EQ(scalar("SELECT GROUP_CONCAT(ID || '=' || NAME || '/' || IFNULL(RATE, 'null'), ' ') "
+                     "FROM T")
+                      .toString(),
               "1=um/7.6 3=três/null");
 
     // A name used twice is one parameter.
@@ -31,7 +33,10 @@ TEST_F(PreparedStatementTest, RunsOnceForEachRowAndStaysUsableAfterAFailure)
 TEST_F(PreparedStatementTest, RefusesWhatIsNotExactlyOneStatement)
 {
     exec("CREATE TABLE T (ID INTEGER)");
-    for (const char *sql : {"INSERT INTO T VALUES (1); DELETE FROM T", "", "-- nothing", "INSERT INTO T VALUES (?)",
+    for (const char *sql : {"INSERT INTO T VALUES (1); DELETE FROM T",
+                            "",
+                            "-- nothing",
+                            "INSERT INTO T VALUES (?)",
                             "INSERT INTO NOWHERE VALUES (1)"}) {
         SCOPED_TRACE(sql);
         EXPECT_THROW(PreparedStatement(m_host, QString::fromUtf8(sql)), DbError);

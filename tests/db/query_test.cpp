@@ -14,8 +14,10 @@ protected:
         DbFixture::SetUp();
         exec(QStringLiteral("CREATE TABLE ITEM (ID NUMBER(10) PRIMARY KEY, NOME VARCHAR2(40), "
                             "ALIQUOTA NUMBER(15,2), CRIADO DATE, FOTO BLOB, OBS CLOB)"));
-        exec(QStringLiteral("INSERT INTO ITEM VALUES (1, 'Frete', 12.5, '2024-01-05 00:00:00', x'00ff', 'texto')"));
-        exec(QStringLiteral("INSERT INTO ITEM VALUES (2, 'O''Brien', 1234.5, '2024-02-29 13:45:00', NULL, NULL)"));
+        exec(QStringLiteral("INSERT INTO ITEM VALUES (1, 'Frete', 12.5, '2024-01-05 00:00:00', "
+                            "x'00ff', 'texto')"));
+        exec(QStringLiteral("INSERT INTO ITEM VALUES (2, 'O''Brien', 1234.5, '2024-02-29 "
+                            "13:45:00', NULL, NULL)"));
         exec(QStringLiteral("INSERT INTO ITEM VALUES (3, 'Seguro', NULL, NULL, NULL, NULL)"));
     }
 };
@@ -31,16 +33,22 @@ struct TypeCase
 TEST_F(QueryTest, FieldsAreTypedByTheDeclaredColumnThroughSubSelects)
 {
     const QStringList statements[] = {
-        {QStringLiteral("SELECT * FROM ITEM ORDER BY ID")},
-        {QStringLiteral("SELECT /*PRG# 9105*/ * FROM"),
-         QStringLiteral("(SELECT I.*, I.ID * 2 DOBRO, 'x' LITERAL, I.ALIQUOTA / 2 METADE FROM ITEM I ORDER BY I.ID)"),
-         QStringLiteral("/* Clausula WHERE */"), QStringLiteral("/* Clausula ORDER BY */"),
-         QStringLiteral("ORDER BY \"ID\"")},
-        {QStringLiteral("SELECT X.* FROM (SELECT ID, NOME, ALIQUOTA, CRIADO, FOTO, OBS FROM ITEM) X ORDER BY X.ID")},
+            {QStringLiteral("SELECT * FROM ITEM ORDER BY ID")},
+            {QStringLiteral("SELECT /*PRG# 9105*/ * FROM"),
+             QStringLiteral("(SELECT I.*, I.ID * 2 DOBRO, 'x' LITERAL, I.ALIQUOTA / 2 METADE FROM "
+                            "ITEM I ORDER BY I.ID)"),
+             QStringLiteral("/* Clausula WHERE */"),
+             QStringLiteral("/* Clausula ORDER BY */"),
+             QStringLiteral("ORDER BY \"ID\"")},
+            {QStringLiteral("SELECT X.* FROM (SELECT ID, NOME, ALIQUOTA, CRIADO, FOTO, OBS FROM "
+                            "ITEM) X ORDER BY X.ID")},
     };
-    const TypeCase cases[] = {{"ID", FieldType::Integer},      {"NOME", FieldType::String},
-                              {"ALIQUOTA", FieldType::Float},  {"CRIADO", FieldType::DateTime},
-                              {"FOTO", FieldType::Blob},       {"OBS", FieldType::Blob}};
+    const TypeCase cases[] = {{"ID", FieldType::Integer},
+                              {"NOME", FieldType::String},
+                              {"ALIQUOTA", FieldType::Float},
+                              {"CRIADO", FieldType::DateTime},
+                              {"FOTO", FieldType::Blob},
+                              {"OBS", FieldType::Blob}};
     for (const QStringList &sql : statements) {
         SCOPED_TRACE(sql.join(u' ').toStdString());
         auto q = query(sql);
@@ -52,7 +60,8 @@ TEST_F(QueryTest, FieldsAreTypedByTheDeclaredColumnThroughSubSelects)
         }
         EXPECT_EQ(q->FieldByName(QStringLiteral("NOME")).Size(), 40);
         EXPECT_EQ(q->FieldByName(QStringLiteral("ALIQUOTA")).AsFloat(), 12.5);
-        EXPECT_EQ(q->FieldByName(QStringLiteral("CRIADO")).AsDateTime(), QDateTime(QDate(2024, 1, 5), QTime(0, 0)));
+        EXPECT_EQ(q->FieldByName(QStringLiteral("CRIADO")).AsDateTime(),
+                  QDateTime(QDate(2024, 1, 5), QTime(0, 0)));
         EXPECT_EQ(q->FieldByName(QStringLiteral("FOTO")).AsBytes(), QByteArray("\x00\xff", 2));
         q->Next();
         EXPECT_EQ(q->FieldByName(QStringLiteral("NOME")).AsString(), QStringLiteral("O'Brien"));
@@ -143,7 +152,8 @@ TEST_F(QueryTest, MissingParametersAndBadStatementsRaiseTheDriversMessage)
 TEST_F(QueryTest, EditedStatementIsReadAgainAndKeepsParameterValues)
 {
     auto q = query({QStringLiteral("SELECT * FROM (SELECT * FROM ITEM WHERE ID >= :minimo)"),
-                    QStringLiteral("/* Clausula WHERE */"), QStringLiteral("/* Clausula ORDER BY */"),
+                    QStringLiteral("/* Clausula WHERE */"),
+                    QStringLiteral("/* Clausula ORDER BY */"),
                     QStringLiteral("ORDER BY \"ID\"")});
     q->ParamByName(QStringLiteral("minimo")).setAsInteger(2);
     q->Open();
@@ -178,22 +188,28 @@ TEST_F(QueryTest, RowsReadIntoTheBlocksOfClosedQueriesAreTheirOwn)
 {
     // Enough rows for many storage blocks; every row tells its number.
     exec(QStringLiteral("CREATE TABLE LINHA (N INTEGER, TEXTO VARCHAR2(80))"));
-    exec(QStringLiteral("WITH RECURSIVE S(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM S WHERE I < 20000) "
-                        "INSERT INTO LINHA SELECT I, printf('linha %08d ', I) || substr(hex(randomblob(24)), 1, 48) "
-                        "FROM S"));
+    exec(QStringLiteral(
+            "WITH RECURSIVE S(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM S WHERE I < 20000) "
+            "INSERT INTO LINHA SELECT I, printf('linha %08d ', I) || substr(hex(randomblob(24)), "
+            "1, 48) "
+            "FROM S"));
     const auto expectRows = [](korva::db::Query &q, int first, int last) {
         ASSERT_EQ(q.RecordCount(), last - first + 1);
         int n = first;
         for (q.First(); !q.Eof(); q.Next(), ++n) {
             ASSERT_EQ(q.FieldByName(QStringLiteral("N")).AsInteger(), n);
-            ASSERT_TRUE(q.FieldByName(QStringLiteral("TEXTO")).AsString().startsWith(
-                QStringLiteral("linha %1 ").arg(n, 8, 10, QLatin1Char('0'))));
+            ASSERT_TRUE(
+                    q.FieldByName(QStringLiteral("TEXTO"))
+                            .AsString()
+                            .startsWith(
+                                    QStringLiteral("linha %1 ").arg(n, 8, 10, QLatin1Char('0'))));
         }
     };
     const auto range = [this](int first, int last) {
-        auto q = query({QStringLiteral("SELECT N, TEXTO FROM LINHA WHERE N BETWEEN %1 AND %2 ORDER BY N")
-                            .arg(first)
-                            .arg(last)});
+        auto q = query(
+                {QStringLiteral("SELECT N, TEXTO FROM LINHA WHERE N BETWEEN %1 AND %2 ORDER BY N")
+                         .arg(first)
+                         .arg(last)});
         q->Open();
         return q;
     };

@@ -17,9 +17,11 @@ protected:
     void SetUp() override
     {
         DbFixture::SetUp();
-        exec(QStringLiteral("CREATE TABLE REGRA (ID NUMBER(10), DESCRICAO VARCHAR2(40), ALIQUOTA NUMBER(15,2))"));
-        exec(QStringLiteral("WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < 500) "
-                            "INSERT INTO REGRA SELECT I, 'REGRA ' || I, I / 4.0 FROM N"));
+        exec(QStringLiteral("CREATE TABLE REGRA (ID NUMBER(10), DESCRICAO VARCHAR2(40), ALIQUOTA "
+                            "NUMBER(15,2))"));
+        exec(QStringLiteral(
+                "WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < 500) "
+                "INSERT INTO REGRA SELECT I, 'REGRA ' || I, I / 4.0 FROM N"));
     }
 };
 

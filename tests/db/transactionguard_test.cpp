@@ -41,12 +41,12 @@ TEST_F(TransactionGuardTest, ScopeLeftWithoutCommitRollsBackEvenByException)
     EXPECT_EQ(rows(), 0);
 
     EXPECT_THROW(
-        {
-            TransactionGuard transaction(*m_db);
-            insert(2);
-            throw std::runtime_error("failed half-way");
-        },
-        std::runtime_error);
+            {
+                TransactionGuard transaction(*m_db);
+                insert(2);
+                throw std::runtime_error("failed half-way");
+            },
+            std::runtime_error);
     EXPECT_FALSE(m_db->InTransaction());
     EXPECT_EQ(rows(), 0);
 }

@@ -18,12 +18,19 @@ namespace {
 class StatementGenerator
 {
 public:
-    explicit StatementGenerator(unsigned seed) : m_random(seed) {}
+    explicit StatementGenerator(unsigned seed)
+        : m_random(seed)
+    {}
 
     QString statement()
     {
-        static const char *starts[] = {"SELECT", "select", "UPDATE korva_fis.cte_regra C SET descricao =",
-                                       "DELETE", "delete from", "insert into KORVA_FIS.CTE_REGRA C (", "BEGIN"};
+        static const char *starts[] = {"SELECT",
+                                       "select",
+                                       "UPDATE korva_fis.cte_regra C SET descricao =",
+                                       "DELETE",
+                                       "delete from",
+                                       "insert into KORVA_FIS.CTE_REGRA C (",
+                                       "BEGIN"};
         QString text = QLatin1StringView(pick(starts));
         const int pieces = 1 + pickNumber(14);
         for (int i = 0; i < pieces; ++i)
@@ -36,22 +43,60 @@ public:
 private:
     QString piece()
     {
-        static const char *words[] = {"FROM", "DUAL", "dual", "WHERE", "NVL(", "DECODE(", "RPAD(", "SUBSTR(",
-                                      "upper(", "TO_DATE(", ")", ",", ".", "*", "=", "||", "SYSDATE",
-                                      "KORVA_FIS.CTE_REGRA", "korva.korva_session", "Korva_Mat.natureza_operacao",
-                                      "KORVA_FIS.SQ_CTE_REGRA.NEXTVAL", "korva.pkg_korva.get_NO_INSERT",
-                                      "korva.pkg_erro.mensagem_erro(", "KORVA.PKG_KORVA.Get_Empresa", "MINUS",
-                                      "ORDER BY", "LEFT JOIN", "ON", "AND", "OR", "CASE", "WHEN", "THEN", "END",
-                                      ";", ":param", ":1", "?", "(+)", "descrição", "x.y.z", "_a$#", "12.5e3"};
+        static const char *words[] = {"FROM",
+                                      "DUAL",
+                                      "dual",
+                                      "WHERE",
+                                      "NVL(",
+                                      "DECODE(",
+                                      "RPAD(",
+                                      "SUBSTR(",
+                                      "upper(",
+                                      "TO_DATE(",
+                                      ")",
+                                      ",",
+                                      ".",
+                                      "*",
+                                      "=",
+                                      "||",
+                                      "SYSDATE",
+                                      "KORVA_FIS.CTE_REGRA",
+                                      "korva.korva_session",
+                                      "Korva_Mat.natureza_operacao",
+                                      "KORVA_FIS.SQ_CTE_REGRA.NEXTVAL",
+                                      "korva.pkg_korva.get_NO_INSERT",
+                                      "korva.pkg_erro.mensagem_erro(",
+                                      "KORVA.PKG_KORVA.Get_Empresa",
+                                      "MINUS",
+                                      "ORDER BY",
+                                      "LEFT JOIN",
+                                      "ON",
+                                      "AND",
+                                      "OR",
+                                      "CASE",
+                                      "WHEN",
+                                      "THEN",
+                                      "END",
+                                      ";",
+                                      ":param",
+                                      ":1",
+                                      "?",
+                                      "(+)",
+                                      "descrição",
+                                      "x.y.z",
+                                      "_a$#",
+                                      "12.5e3"};
         switch (pickNumber(6)) {
         case 0:
         case 1:
             return stringLiteral();
         case 2:
-            return pickNumber(2) ? QStringLiteral("/*%1*/").arg(noise(false))
-                                 : QStringLiteral("--%1\n").arg(noise(false).remove(QLatin1Char('\n')));
+            return pickNumber(2)
+                           ? QStringLiteral("/*%1*/").arg(noise(false))
+                           : QStringLiteral("--%1\n").arg(noise(false).remove(QLatin1Char('\n')));
         case 3:
-            return QLatin1Char('"') + noise(true).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+            return QLatin1Char('"') + noise(true).replace(QLatin1Char('"'), QStringLiteral("\"\""))
+                   + QLatin1Char('"');
         case 4:
             return garbage();
         default:
@@ -61,13 +106,31 @@ private:
 
     QString stringLiteral()
     {
-        return QLatin1Char('\'') + noise(true).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
+        return QLatin1Char('\'') + noise(true).replace(QLatin1Char('\''), QStringLiteral("''"))
+               + QLatin1Char('\'');
     }
 
     QString noise(bool quotesAllowed)
     {
-        static const char *bits[] = {"it's", "--", "/*", "*/", ":x", ":1", "KORVA_FIS.CTE_REGRA", "SYSDATE",
-                                     "BEGIN", "END;", ";", "\"", "NEXTVAL", " ", "\n", "ção", "%", "?", "DUAL"};
+        static const char *bits[] = {"it's",
+                                     "--",
+                                     "/*",
+                                     "*/",
+                                     ":x",
+                                     ":1",
+                                     "KORVA_FIS.CTE_REGRA",
+                                     "SYSDATE",
+                                     "BEGIN",
+                                     "END;",
+                                     ";",
+                                     "\"",
+                                     "NEXTVAL",
+                                     " ",
+                                     "\n",
+                                     "ção",
+                                     "%",
+                                     "?",
+                                     "DUAL"};
         QString text;
         const int count = pickNumber(5);
         for (int i = 0; i < count; ++i) {
@@ -81,20 +144,26 @@ private:
 
     QString garbage()
     {
-        static const QString alphabet = QStringLiteral("()[]{},.;:=<>!|+-*/%&^~`@#$?\\ \t\nabcXYZ09_çã€");
+        static const QString alphabet = QStringLiteral(
+                "()[]{},.;:=<>!|+-*/%&^~`@#$?\\ \t\nabcXYZ09_çã€");
         QString text;
         const int count = 1 + pickNumber(6);
         for (int i = 0; i < count; ++i)
             text += alphabet.at(pickNumber(int(alphabet.size())));
         // Quotes and comment starts belong to the literal and comment pieces.
-        return text.remove(QLatin1Char('\'')).remove(QLatin1Char('"')).replace(QLatin1StringView("--"), QLatin1StringView("-"))
-            .replace(QLatin1StringView("/*"), QLatin1StringView("/"));
+        return text.remove(QLatin1Char('\''))
+                .remove(QLatin1Char('"'))
+                .replace(QLatin1StringView("--"), QLatin1StringView("-"))
+                .replace(QLatin1StringView("/*"), QLatin1StringView("/"));
     }
 
     QString separator() { return pickNumber(4) ? QStringLiteral(" ") : QString(); }
     int pickNumber(int bound) { return std::uniform_int_distribution<int>(0, bound - 1)(m_random); }
     template<std::size_t N>
-    const char *pick(const char *(&items)[N]) { return items[pickNumber(int(N))]; }
+    const char *pick(const char *(&items)[N])
+    {
+        return items[pickNumber(int(N))];
+    }
 
     std::mt19937 m_random;
 };
@@ -151,7 +220,8 @@ TEST_F(HostDatabaseTest, RewriterFuzzNeverAltersLiterals)
             continue;
         ++checked;
         ASSERT_TRUE(isSubsequence(literalsOf(sql), outputLiterals))
-            << "input:  " << sql.toStdString() << "\noutput: " << steps.join(QStringLiteral("\n;\n")).toStdString();
+                << "input:  " << sql.toStdString()
+                << "\noutput: " << steps.join(QStringLiteral("\n;\n")).toStdString();
     }
     EXPECT_GT(checked, 1000);
 }

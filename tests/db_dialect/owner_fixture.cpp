@@ -16,7 +16,8 @@ __attribute__((visibility("default"))) bool fixtureUninstall(const QSqlDatabase 
     return korva::db::SqlDialect::uninstall(*db);
 }
 
-__attribute__((visibility("default"))) int fixtureStatementCount(const QSqlDatabase *db, const char *sql)
+__attribute__((visibility("default"))) int fixtureStatementCount(const QSqlDatabase *db,
+                                                                 const char *sql)
 {
     return int(korva::db::SqlDialect::statements(QString::fromUtf8(sql), *db).size());
 }

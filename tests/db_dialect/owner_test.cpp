@@ -21,14 +21,17 @@ namespace {
 class OtherCopy
 {
 public:
-    OtherCopy() : m_handle(dlopen(DIALECT_OWNER_FIXTURE, RTLD_NOW | RTLD_LOCAL))
+    OtherCopy()
+        : m_handle(dlopen(DIALECT_OWNER_FIXTURE, RTLD_NOW | RTLD_LOCAL))
     {
         if (m_handle) {
-            install = reinterpret_cast<void (*)(const QSqlDatabase *)>(dlsym(m_handle, "fixtureInstall"));
-            uninstall = reinterpret_cast<bool (*)(const QSqlDatabase *)>(dlsym(m_handle, "fixtureUninstall"));
+            install = reinterpret_cast<void (*)(const QSqlDatabase *)>(
+                    dlsym(m_handle, "fixtureInstall"));
+            uninstall = reinterpret_cast<bool (*)(const QSqlDatabase *)>(
+                    dlsym(m_handle, "fixtureUninstall"));
             token = reinterpret_cast<long long (*)()>(dlsym(m_handle, "fixtureToken"));
             statementCount = reinterpret_cast<int (*)(const QSqlDatabase *, const char *)>(
-                dlsym(m_handle, "fixtureStatementCount"));
+                    dlsym(m_handle, "fixtureStatementCount"));
         }
     }
     ~OtherCopy() { unload(); }
@@ -62,7 +65,8 @@ protected:
     // The module's own connection to the same file, with nothing installed.
     QSqlDatabase openPlain()
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("plain"));
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"),
+                                                    QStringLiteral("plain"));
         db.setDatabaseName(filePath(QStringLiteral("host.db")));
         EXPECT_TRUE(db.open());
         return db;
@@ -129,7 +133,8 @@ TEST_F(DialectOwnerTest, UninstallWaitsForRunningStatements)
     SqlDialect::install(plain); // a second install changes nothing
     {
         QSqlQuery running(plain);
-        ASSERT_TRUE(running.exec(QStringLiteral("SELECT KORVA_UPPER(DESCRICAO) FROM KORVA_FIS__SITUACAO_TRIBUTARIA")));
+        ASSERT_TRUE(running.exec(QStringLiteral(
+                "SELECT KORVA_UPPER(DESCRICAO) FROM KORVA_FIS__SITUACAO_TRIBUTARIA")));
         ASSERT_TRUE(running.next());
         EXPECT_FALSE(SqlDialect::uninstall(plain));
         EXPECT_EQ(SqlFunctions::owner(handleOf(plain)), SqlFunctions::ownToken());
@@ -146,7 +151,8 @@ TEST_F(DialectOwnerTest, RoutinesAModuleReadOnTheHostsConnectionGoWithIt)
     EXPECT_EQ(module.statementCount(&connection(), "BEGIN KORVA.PKG_KORVA.SET_EMPRESA(2); END;"), 1);
     {
         QSqlQuery running(connection());
-        ASSERT_TRUE(running.exec(QStringLiteral("SELECT DESCRICAO FROM KORVA_FIS__SITUACAO_TRIBUTARIA")));
+        ASSERT_TRUE(running.exec(
+                QStringLiteral("SELECT DESCRICAO FROM KORVA_FIS__SITUACAO_TRIBUTARIA")));
         ASSERT_TRUE(running.next());
         EXPECT_FALSE(module.uninstall(&connection())) << "SQLite keeps them while a statement runs";
     }

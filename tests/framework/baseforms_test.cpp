@@ -47,8 +47,10 @@ protected:
         memo = new QPlainTextEdit(form.clientArea());
         grid = new DbGrid(form.clientArea());
         grid->setDataSource(&source);
-        for (QWidget *widget : {static_cast<QWidget *>(first), static_cast<QWidget *>(second),
-                                static_cast<QWidget *>(memo), static_cast<QWidget *>(grid)})
+        for (QWidget *widget : {static_cast<QWidget *>(first),
+                                static_cast<QWidget *>(second),
+                                static_cast<QWidget *>(memo),
+                                static_cast<QWidget *>(grid)})
             layout->addWidget(widget);
         form.show();
         form.activateWindow();
@@ -106,11 +108,13 @@ TEST(ToolBarButton, EveryCaptionFitsUnderItsPicture)
     ToolBarFrame bar(&form, layout);
     ToolBarButton *button = bar.addButton("B_Test", "icon_novo");
     EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
-    const QStringList captions{"Novo", "Nuevo", "New", "Altera", "Edita", "Edit", "Exclui",
-                               "Borra", "Delete", "Localiza", "Encontra", "Find", "Pesquisa",
-                               "Filtro", "Filter", "Imprime", "Print", "Sair", "Salir", "Exit",
-                               "Grava", "Graba", "Save", "Copiar", "Copy", "Histórico", "Historial",
-                               "History", "Exportar", "Export", "Importar", "Import", "Importa"};
+    const QStringList captions{"Novo",      "Nuevo",     "New",      "Altera",   "Edita",
+                               "Edit",      "Exclui",    "Borra",    "Delete",   "Localiza",
+                               "Encontra",  "Find",      "Pesquisa", "Filtro",   "Filter",
+                               "Imprime",   "Print",     "Sair",     "Salir",    "Exit",
+                               "Grava",     "Graba",     "Save",     "Copiar",   "Copy",
+                               "Histórico", "Historial", "History",  "Exportar", "Export",
+                               "Importar",  "Import",    "Importa"};
     for (const QString &caption : captions) {
         button->setText(caption);
         EXPECT_LE(button->sizeHint().width(), ToolBarButton::Width) << caption.toStdString();
@@ -120,10 +124,20 @@ TEST(ToolBarButton, EveryCaptionFitsUnderItsPicture)
 
 TEST(ToolBarButton, EveryPictureComesAtOneAndTwiceTheDensity)
 {
-    for (const char *picture : {"icon_novo", "icon_altera", "icon_exclui", "icon_localiza",
-                                "icon_pesquisa", "icon_filtro", "icon_imprime", "icon_sair",
-                                "icon_grava", "icon_copiar", "icon_historico", "icon_exportar",
-                                "icon_importar", "icon_confirma"}) {
+    for (const char *picture : {"icon_novo",
+                                "icon_altera",
+                                "icon_exclui",
+                                "icon_localiza",
+                                "icon_pesquisa",
+                                "icon_filtro",
+                                "icon_imprime",
+                                "icon_sair",
+                                "icon_grava",
+                                "icon_copiar",
+                                "icon_historico",
+                                "icon_exportar",
+                                "icon_importar",
+                                "icon_confirma"}) {
         SCOPED_TRACE(picture);
         const QIcon icon = ToolBarButton::picture(picture);
         EXPECT_EQ(icon.pixmap(QSize(16, 16), 1.0).size(), QSize(16, 16));

@@ -29,7 +29,8 @@ class EventWatch : public QObject
 {
 public:
     EventWatch(QObject *watched, QList<QEvent::Type> types, std::function<void()> seen)
-        : m_types(std::move(types)), m_seen(std::move(seen))
+        : m_types(std::move(types))
+        , m_seen(std::move(seen))
     {
         watched->installEventFilter(this);
     }
@@ -222,11 +223,12 @@ TEST_P(CloseQuestion, InsertedRowWithDefaultsAsksBeforeClosing)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Answers, CloseQuestion,
-    ::testing::Values(CloseCase{"NoDiscards", QMessageBox::No, 3, false},
-                      CloseCase{"CancelKeepsTheFormOpen", QMessageBox::Cancel, 3, true},
-                      CloseCase{"YesSaves", QMessageBox::Yes, 4, false}),
-    [](const auto &testInfo) { return std::string(testInfo.param.name); });
+        Answers,
+        CloseQuestion,
+        ::testing::Values(CloseCase{"NoDiscards", QMessageBox::No, 3, false},
+                          CloseCase{"CancelKeepsTheFormOpen", QMessageBox::Cancel, 3, true},
+                          CloseCase{"YesSaves", QMessageBox::Yes, 4, false}),
+        [](const auto &testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(DetailScreen, ViewOnlyDisablesSavingAndNewRestoresEveryControl)
 {
@@ -237,8 +239,12 @@ TEST_F(DetailScreen, ViewOnlyDisablesSavingAndNewRestoresEveryControl)
                                  static_cast<QObject *>(detail->B_Grava),
                                  static_cast<QObject *>(detail->B_Sair)})
             enabled << static_cast<QWidget *>(control)->isEnabled();
-        for (QAction *item : {detail->Novo1, detail->Grava1, detail->Sair1, detail->Adiciona1,
-                              detail->Modifica1, detail->Exclui1})
+        for (QAction *item : {detail->Novo1,
+                              detail->Grava1,
+                              detail->Sair1,
+                              detail->Adiciona1,
+                              detail->Modifica1,
+                              detail->Exclui1})
             enabled << item->isEnabled();
         return enabled;
     };
@@ -256,8 +262,8 @@ TEST_F(DetailScreen, ViewOnlyDisablesSavingAndNewRestoresEveryControl)
     // Two view-only displays in a row; typed text is dropped without a question.
     for (int display = 0; display < 2; ++display)
         script.whenModal("F_ExampleDetail", [&](QWidget *form) {
-            EXPECT_EQ(firstSeen, (QList<bool>{false, false, true, false, false, true, false,
-                                              false, false}));
+            EXPECT_EQ(firstSeen,
+                      (QList<bool>{false, false, true, false, false, true, false, false, false}));
             EXPECT_FALSE(detail->B_Grava->isEnabled());
             EXPECT_FALSE(detail->B_Novo->isEnabled());
             EXPECT_FALSE(detail->Grava1->isEnabled());
@@ -297,8 +303,7 @@ TEST_F(DetailScreen, LooksTidy)
     script.whenModal("F_ExampleDetail", [&](QWidget *form) {
         activate(form);
         type(form, "novo registro");
-        const QString dir =
-            qEnvironmentVariable("KORVA_BUILD_DIR", QDir::tempPath()) + "/screens";
+        const QString dir = qEnvironmentVariable("KORVA_BUILD_DIR", QDir::tempPath()) + "/screens";
         QDir().mkpath(dir);
         EXPECT_TRUE(form->grab().save(dir + "/example_detail.png"));
         click(form, "B_Sair");

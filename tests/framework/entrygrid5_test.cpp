@@ -87,15 +87,16 @@ TEST_P(ListRights, ButtonsAndMenuItemsFollowRightsAndRows)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, ListRights,
-    ::testing::Values(
-        RightsCase{"AllRightsWithRows", 0, 0, false, false, true, true, true, true},
-        RightsCase{"EmptyTable", 0, 0, true, false, true, false, false, false},
-        RightsCase{"NoInsertEmpty", 1, 0, true, false, false, false, false, false},
-        RightsCase{"NoDelete", 0, 1, false, false, true, true, false, true},
-        // A hidden Print keeps its enabled state; its menu item follows it.
-        RightsCase{"HiddenPrintUntouched", 0, 0, true, true, true, false, false, true}),
-    [](const auto &testInfo) { return std::string(testInfo.param.name); });
+        Cases,
+        ListRights,
+        ::testing::Values(
+                RightsCase{"AllRightsWithRows", 0, 0, false, false, true, true, true, true},
+                RightsCase{"EmptyTable", 0, 0, true, false, true, false, false, false},
+                RightsCase{"NoInsertEmpty", 1, 0, true, false, false, false, false, false},
+                RightsCase{"NoDelete", 0, 1, false, false, true, true, false, true},
+                // A hidden Print keeps its enabled state; its menu item follows it.
+                RightsCase{"HiddenPrintUntouched", 0, 0, true, true, true, false, false, true}),
+        [](const auto &testInfo) { return std::string(testInfo.param.name); });
 
 TEST(ListScreen, DeleteStaysDisabledWithoutTheRightAfterTheRowsComeBack)
 {
@@ -126,10 +127,13 @@ TEST(ListScreen, ClassicTitleClickSortsAscendingWithOneMarkerLine)
     QHeaderView *header = list.Grid->horizontalHeader();
     const int nome = list.MainTable->FieldByName("NOME").Index();
     for (int click = 0; click < 2; ++click)
-        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+        QTest::mouseClick(header->viewport(),
+                          Qt::LeftButton,
+                          {},
                           QPoint(header->sectionViewportPosition(nome) + 5, 5));
     const QStringList sql = list.MainTable->SQL();
-    EXPECT_EQ(sql.mid(sql.size() - 2), (QStringList{"/* Clausula ORDER BY */", "ORDER BY \"NOME\""}));
+    EXPECT_EQ(sql.mid(sql.size() - 2),
+              (QStringList{"/* Clausula ORDER BY */", "ORDER BY \"NOME\""}));
     EXPECT_EQ(sql.filter("/* Clausula ORDER BY */").size(), 1);
     EXPECT_EQ(sql.filter("/* Clausula WHERE */").size(), 1);
     EXPECT_EQ(sql.filter("ORDER BY \"").size(), 1);
@@ -145,7 +149,8 @@ TEST(ListScreen, TitleClickOnAStatementWithoutMarkersAppendsThreeLines)
     list.CliqueTitulo(list.Grid, list.MainTable->FieldByName("NOME").Index());
     EXPECT_EQ(list.MainTable->SQL(),
               (QStringList{"SELECT CODIGO, NOME, ATIVO, TIPO, OBS FROM KORVA_FIS.EXEMPLO",
-                           "/* Clausula WHERE */", "/* Clausula ORDER BY */",
+                           "/* Clausula WHERE */",
+                           "/* Clausula ORDER BY */",
                            "ORDER BY \"NOME\""}));
 }
 
@@ -157,7 +162,9 @@ TEST(ListScreen, TableViewTitleClickTogglesTheDirection)
     QHeaderView *header = list.cxGridTV->horizontalHeader();
     const int nome = list.MainTable->FieldByName("NOME").Index();
     const auto click = [&] {
-        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+        QTest::mouseClick(header->viewport(),
+                          Qt::LeftButton,
+                          {},
                           QPoint(header->sectionViewportPosition(nome) + 5, 5));
         return list.MainTable->SQL().last();
     };
@@ -226,13 +233,13 @@ TEST(ListScreen, ShortcutsClickTheirButtons)
     ExampleList list;
     list.ShowModeless();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&list));
-    const std::pair<MenuAction *, QKeySequence> expected[] = {
-        {list.Novo1, QKeySequence(Qt::Key_Insert)},
-        {list.Altera1, QKeySequence(Qt::ALT | Qt::Key_Return)},
-        {list.Exclui1, QKeySequence(Qt::CTRL | Qt::Key_Delete)},
-        {list.Filtro1, QKeySequence(Qt::CTRL | Qt::Key_F)},
-        {list.Imprime1, QKeySequence(Qt::CTRL | Qt::Key_P)},
-        {list.Sair1, QKeySequence(Qt::ALT | Qt::Key_F4)}};
+    const std::pair<MenuAction *, QKeySequence> expected[]
+            = {{list.Novo1, QKeySequence(Qt::Key_Insert)},
+               {list.Altera1, QKeySequence(Qt::ALT | Qt::Key_Return)},
+               {list.Exclui1, QKeySequence(Qt::CTRL | Qt::Key_Delete)},
+               {list.Filtro1, QKeySequence(Qt::CTRL | Qt::Key_F)},
+               {list.Imprime1, QKeySequence(Qt::CTRL | Qt::Key_P)},
+               {list.Sair1, QKeySequence(Qt::ALT | Qt::Key_F4)}};
     for (const auto &[action, keys] : expected)
         EXPECT_EQ(action->shortcut(), keys) << action->objectName().toStdString();
 

@@ -19,7 +19,8 @@
 
 namespace korva::framework::test {
 
-ExampleDetail::ExampleDetail(db::DataSource *source, QWidget *parent) : TF_DetailGrid5(parent)
+ExampleDetail::ExampleDetail(db::DataSource *source, QWidget *parent)
+    : TF_DetailGrid5(parent)
 {
     setObjectName("F_ExampleDetail");
     siLang_F_DetailGrid5->addCaption(this, {"Exemplo", "Ejemplo", "Example"});
@@ -40,9 +41,11 @@ ExampleDetail::ExampleDetail(db::DataSource *source, QWidget *parent) : TF_Detai
     memObs = new DbMemo(clientArea());
     memObs->setObjectName("memObs");
 
-    const std::pair<QWidget *, const char *> bindings[] = {
-        {txtCodigo, "CODIGO"}, {edtNome, "NOME"}, {cbxAtivo, "ATIVO"},
-        {rgTipo, "TIPO"},      {memObs, "OBS"}};
+    const std::pair<QWidget *, const char *> bindings[] = {{txtCodigo, "CODIGO"},
+                                                           {edtNome, "NOME"},
+                                                           {cbxAtivo, "ATIVO"},
+                                                           {rgTipo, "TIPO"},
+                                                           {memObs, "OBS"}};
     txtCodigo->setDataSource(source);
     edtNome->setDataSource(source);
     cbxAtivo->setDataSource(source);
@@ -101,14 +104,17 @@ ExampleList::ExampleList(GridKind kind, bool withMarkers)
         Grid->setObjectName("Grid");
         Grid->setDataSource(DS_MainTable);
         layout->addWidget(Grid);
-        connect(Grid, &DbGrid::titleClicked, this, [this](int column) { CliqueTitulo(Grid, column); });
+        connect(Grid, &DbGrid::titleClicked, this, [this](int column) {
+            CliqueTitulo(Grid, column);
+        });
     } else {
         cxGridTV = new DbTableView(clientArea());
         cxGridTV->setObjectName("cxGridTV");
         cxGridTV->setDataSource(DS_MainTable);
         layout->addWidget(cxGridTV);
-        connect(cxGridTV, &DbTableView::titleClicked, this,
-                [this](int column) { CliqueTituloCxGrid(cxGridTV, column); });
+        connect(cxGridTV, &DbTableView::titleClicked, this, [this](int column) {
+            CliqueTituloCxGrid(cxGridTV, column);
+        });
     }
     detail = new ExampleDetail(DS_MainTable, this);
 }

@@ -26,9 +26,9 @@ void TestDatabase::setRights(int noInsert, int noUpdate, int noDelete)
 {
     exec(QStringLiteral("UPDATE KORVA__KORVA_USER_RIGHTS SET NO_INSERT = %1, NO_UPDATE = %2, "
                         "NO_DELETE = %3")
-             .arg(noInsert)
-             .arg(noUpdate)
-             .arg(noDelete));
+                 .arg(noInsert)
+                 .arg(noUpdate)
+                 .arg(noDelete));
 }
 
 void TestDatabase::exec(const QString &sql)

@@ -43,7 +43,8 @@ protected:
     {
         query.setDatabaseName("Data_Base");
         query.setCachedUpdates(true);
-        query.SQL() << "SELECT CODIGO, NOME, ATIVO, TIPO, OBS FROM KORVA_FIS.EXEMPLO ORDER BY CODIGO";
+        query.SQL()
+                << "SELECT CODIGO, NOME, ATIVO, TIPO, OBS FROM KORVA_FIS.EXEMPLO ORDER BY CODIGO";
         query.Open();
         auto *layout = new QVBoxLayout(&window);
         edit = new DbEdit(&window);
@@ -62,8 +63,10 @@ protected:
         text = new DbText(&window);
         text->setDataSource(&source);
         text->setDataField("NOME");
-        for (QWidget *widget : {static_cast<QWidget *>(edit), static_cast<QWidget *>(other),
-                                static_cast<QWidget *>(check), static_cast<QWidget *>(radio),
+        for (QWidget *widget : {static_cast<QWidget *>(edit),
+                                static_cast<QWidget *>(other),
+                                static_cast<QWidget *>(check),
+                                static_cast<QWidget *>(radio),
                                 static_cast<QWidget *>(text)})
             layout->addWidget(widget);
         window.show();
@@ -219,17 +222,17 @@ TEST_F(NumberEdits, TakeOnlyWhatANumberCanBe)
     struct Case
     {
         const char *keys;
-        const char *rate;         // without a sign
-        const char *signedRate;   // with one
+        const char *rate;       // without a sign
+        const char *signedRate; // with one
         const char *code;
     };
     const Case cases[] = {
-        {"7,6", "7,6", "7,6", "76"},
-        {"7.6", "7,6", "7,6", "76"},   // a point is the decimal comma
-        {"abc1x2", "12", "12", "12"},
-        {"1,2,3", "1,23", "1,23", "123"}, // one comma only
-        {"-5", "5", "-5", "5"},
-        {"5-", "5", "5", "5"},          // the sign leads
+            {"7,6", "7,6", "7,6", "76"},
+            {"7.6", "7,6", "7,6", "76"}, // a point is the decimal comma
+            {"abc1x2", "12", "12", "12"},
+            {"1,2,3", "1,23", "1,23", "123"}, // one comma only
+            {"-5", "5", "-5", "5"},
+            {"5-", "5", "5", "5"}, // the sign leads
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.keys);
@@ -326,11 +329,11 @@ TEST(DbRadioGroupColumns, ItemsFillEachColumnTopToBottomBeforeTheNext)
         QList<QPoint> cells; // (column, row) of the five items
     };
     const Case cases[] = {
-        {1, {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 4}}},
-        {0, {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 4}}},
-        {2, {{0, 0}, {0, 1}, {0, 2}, {1, 0}, {1, 1}}},
-        {3, {{0, 0}, {0, 1}, {1, 0}, {1, 1}, {2, 0}}},
-        {5, {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}}},
+            {1, {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 4}}},
+            {0, {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 4}}},
+            {2, {{0, 0}, {0, 1}, {0, 2}, {1, 0}, {1, 1}}},
+            {3, {{0, 0}, {0, 1}, {1, 0}, {1, 1}, {2, 0}}},
+            {5, {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}}},
     };
     for (const Case &c : cases) {
         DbRadioGroup group;
@@ -378,11 +381,13 @@ TEST(DatasetViewIndicator, FitsTheLargestRowNumber)
     for (const int rows : {3, 10, 999, 12345}) {
         query.Close();
         query.SQL().clear();
-        query.SQL() << QStringLiteral("SELECT CODIGO, NOME FROM KORVA_FIS.EXEMPLO WHERE CODIGO <= %1")
-                           .arg(rows);
+        query.SQL() << QStringLiteral(
+                               "SELECT CODIGO, NOME FROM KORVA_FIS.EXEMPLO WHERE CODIGO <= %1")
+                               .arg(rows);
         query.Open();
         ASSERT_EQ(view.model()->rowCount(), rows);
-        const int needed = numbers->fontMetrics().horizontalAdvance(QString::number(rows)) + 2 * margin;
+        const int needed = numbers->fontMetrics().horizontalAdvance(QString::number(rows))
+                           + 2 * margin;
         EXPECT_GE(numbers->width(), needed) << rows << " rows";
         EXPECT_GT(numbers->width(), previous) << "one more digit widens the column, " << rows;
         previous = numbers->width();

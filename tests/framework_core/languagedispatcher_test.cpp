@@ -60,15 +60,17 @@ TEST(ActionGuard, PassesEscapingErrorsToTheHandlerAndSwallowsTheSilentAbort)
     EXPECT_EQ(calls, 1);
 
     QPushButton button;
-    connectGuarded(&button, &QPushButton::clicked, &button,
-                   [](bool) { throw std::runtime_error("from a click"); });
+    connectGuarded(&button, &QPushButton::clicked, &button, [](bool) {
+        throw std::runtime_error("from a click");
+    });
     button.click();
     EXPECT_EQ(calls, 2);
     EXPECT_EQ(seen, "from a click");
 
     QPushButton other;
-    connectGuarded(&other, &QPushButton::clicked, &other,
-                   [] { throw std::runtime_error("handler without arguments"); });
+    connectGuarded(&other, &QPushButton::clicked, &other, [] {
+        throw std::runtime_error("handler without arguments");
+    });
     other.click();
     EXPECT_EQ(calls, 3);
     EXPECT_EQ(seen, "handler without arguments");

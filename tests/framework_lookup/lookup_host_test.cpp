@@ -45,8 +45,8 @@ protected:
 
 TEST_F(HostLookupTest, CodeLookupOnTheTaxTable)
 {
-    const int expected = count(QStringLiteral(
-        "SELECT COUNT(*) FROM KORVA_FIS__SITUACAO_TRIBUTARIA WHERE UPPER(DESCRICAO) LIKE '%ISENTA%'"));
+    const int expected = count(QStringLiteral("SELECT COUNT(*) FROM KORVA_FIS__SITUACAO_TRIBUTARIA "
+                                              "WHERE UPPER(DESCRICAO) LIKE '%ISENTA%'"));
     ASSERT_GE(expected, 1);
     TF_PesquisaGlobal5 lookup;
     whenModal<TF_PesquisaGlobal5>([&](TF_PesquisaGlobal5 *d) {
@@ -63,14 +63,18 @@ TEST_F(HostLookupTest, CodeLookupOnTheTaxTable)
         }
     });
     const QVariant code = lookup.Open(
-        QStringLiteral("SELECT CODIGO_SITUACAO_TRIBUTARIA \"Código\", DESCRICAO \"Descrição\""
-                       " FROM KORVA_FIS.SITUACAO_TRIBUTARIA"),
-        1, 2, 3, pgWordSearch, QString());
+            QStringLiteral("SELECT CODIGO_SITUACAO_TRIBUTARIA \"Código\", DESCRICAO \"Descrição\""
+                           " FROM KORVA_FIS.SITUACAO_TRIBUTARIA"),
+            1,
+            2,
+            3,
+            pgWordSearch,
+            QString());
     ASSERT_TRUE(code.isValid());
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM KORVA_FIS__SITUACAO_TRIBUTARIA WHERE "
                                    "CODIGO_SITUACAO_TRIBUTARIA = '%1' AND UPPER(DESCRICAO) LIKE "
                                    "'%ISENTA%'")
-                        .arg(code.toString())),
+                            .arg(code.toString())),
               1);
 }
 
@@ -78,12 +82,12 @@ TEST_F(HostLookupTest, ListScreenKeepsTheCriteriaOfAnAppliedFilterOnly)
 {
     TF_EntryGrid5 screen;
     screen.MainTable->SQL() = QStringList(QStringLiteral(
-        "SELECT * FROM (SELECT CODIGO_SITUACAO_TRIBUTARIA, DESCRICAO, CODIGO_TIPO_TRIBUTACAO"
-        " FROM KORVA_FIS.SITUACAO_TRIBUTARIA)"));
+            "SELECT * FROM (SELECT CODIGO_SITUACAO_TRIBUTARIA, DESCRICAO, CODIGO_TIPO_TRIBUTACAO"
+            " FROM KORVA_FIS.SITUACAO_TRIBUTARIA)"));
     screen.ShowModeless();
     const int all = screen.MainTable->RecordCount();
-    const int taxed = count(QStringLiteral(
-        "SELECT COUNT(*) FROM KORVA_FIS__SITUACAO_TRIBUTARIA WHERE CODIGO_TIPO_TRIBUTACAO = 1"));
+    const int taxed = count(QStringLiteral("SELECT COUNT(*) FROM KORVA_FIS__SITUACAO_TRIBUTARIA "
+                                           "WHERE CODIGO_TIPO_TRIBUTACAO = 1"));
     ASSERT_GT(all, taxed);
 
     const auto choose = [](QComboBox *combo, const QString &text) {

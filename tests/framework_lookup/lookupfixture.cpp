@@ -17,15 +17,15 @@
 namespace {
 
 const char *const items[] = {
-    "INSERT INTO ITEM VALUES (1, 'Tributado integralmente', '2024-01-10 00:00:00', 18)",
-    "INSERT INTO ITEM VALUES (2, 'Isenta', '2024-02-20 00:00:00', 0)",
-    "INSERT INTO ITEM VALUES (3, 'Operação', '2024-03-05 00:00:00', 12)",
-    "INSERT INTO ITEM VALUES (4, 'OPERAÇÃO', '2024-03-06 00:00:00', 7)",
-    "INSERT INTO ITEM VALUES (5, 'operacao', NULL, 4.5)",
-    "INSERT INTO ITEM VALUES (6, 'O''Brien', '2024-04-01 00:00:00', 1)",
-    "INSERT INTO ITEM VALUES (7, '100%', '2024-05-01 00:00:00', 2)",
-    "INSERT INTO ITEM VALUES (8, 'a_b', '2024-06-01 00:00:00', 3)",
-    "INSERT INTO ITEM VALUES (9, NULL, '2024-07-01 00:00:00', NULL)",
+        "INSERT INTO ITEM VALUES (1, 'Tributado integralmente', '2024-01-10 00:00:00', 18)",
+        "INSERT INTO ITEM VALUES (2, 'Isenta', '2024-02-20 00:00:00', 0)",
+        "INSERT INTO ITEM VALUES (3, 'Operação', '2024-03-05 00:00:00', 12)",
+        "INSERT INTO ITEM VALUES (4, 'OPERAÇÃO', '2024-03-06 00:00:00', 7)",
+        "INSERT INTO ITEM VALUES (5, 'operacao', NULL, 4.5)",
+        "INSERT INTO ITEM VALUES (6, 'O''Brien', '2024-04-01 00:00:00', 1)",
+        "INSERT INTO ITEM VALUES (7, '100%', '2024-05-01 00:00:00', 2)",
+        "INSERT INTO ITEM VALUES (8, 'a_b', '2024-06-01 00:00:00', 3)",
+        "INSERT INTO ITEM VALUES (9, NULL, '2024-07-01 00:00:00', NULL)",
 };
 
 } // namespace
@@ -50,7 +50,8 @@ void LookupFixture::TearDown()
 {
     EXPECT_FALSE(m_modals->timedOut()) << "a modal dialog was left open";
     EXPECT_EQ(m_modals->texts().size(), m_boxesRead)
-        << "a message box nobody expected: " << m_modals->texts().join(QLatin1Char('|')).toStdString();
+            << "a message box nobody expected: "
+            << m_modals->texts().join(QLatin1Char('|')).toStdString();
     m_modals.reset();
     m_database.reset();
 }
@@ -130,7 +131,7 @@ void LookupFixture::activate(QWidget *window)
 void LookupFixture::savePicture(QWidget *widget, const QString &name)
 {
     const QString folder = qEnvironmentVariable("KORVA_BUILD_DIR", QDir::tempPath())
-        + QStringLiteral("/pictures/lookup");
+                           + QStringLiteral("/pictures/lookup");
     QDir().mkpath(folder);
     const QPixmap picture = widget->grab();
     EXPECT_FALSE(picture.isNull());

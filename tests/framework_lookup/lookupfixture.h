@@ -28,7 +28,7 @@ protected:
 
     // Runs `step` on the next modal of class Widget, made active first so
     // that it takes keys and shortcuts.
-    template <typename Widget>
+    template<typename Widget>
     void whenModal(std::function<void(Widget *)> step)
     {
         m_modals->whenShown<Widget>([step](Widget *modal) {

@@ -27,7 +27,7 @@ struct Criterion
 };
 
 const QString itemList = QStringLiteral(
-    "SELECT * FROM (SELECT CODIGO, DESCRICAO, DATA_CADASTRO, ALIQUOTA FROM ITEM)");
+        "SELECT * FROM (SELECT CODIGO, DESCRICAO, DATA_CADASTRO, ALIQUOTA FROM ITEM)");
 
 class FiltroGlobal2Test : public LookupFixture
 {
@@ -66,7 +66,7 @@ protected:
         while (combo->currentIndex() > target)
             QTest::keyClick(combo, Qt::Key_Up);
     }
-    template <typename Widget>
+    template<typename Widget>
     static Widget *editor(TF_FiltroGlobal2 *d, int row, const char *name)
     {
         QWidget *panel = d->DBCtrlGrid1->panel(row);
@@ -131,25 +131,32 @@ TEST_F(FiltroGlobal2Test, FirstUseAppendsTheFilterAndTheNextReplacesExactlyThatP
         add(d, {"OU", "DESCRICAO", "CONTENDO", "pera", ""});
         confirm(d);
     }));
-    EXPECT_EQ(list.SQL(), QStringList({itemList, "/* Clausula WHERE */", "WHERE ",
-                                       "  \"DESCRICAO\" LIKE '%pera%'"}));
+    EXPECT_EQ(list.SQL(),
+              QStringList(
+                      {itemList, "/* Clausula WHERE */", "WHERE ", "  \"DESCRICAO\" LIKE '%pera%'"}));
     EXPECT_EQ(codes(), QStringList({"3", "5"}));
 
     // The list's title sort adds its part; the filter keeps it.
     list.Close();
-    list.SQL() << "/* Clausula ORDER BY */" << "ORDER BY \"CODIGO\" DESC";
+    list.SQL() << "/* Clausula ORDER BY */"
+               << "ORDER BY \"CODIGO\" DESC";
     list.Open();
     EXPECT_TRUE(filter([](TF_FiltroGlobal2 *d) {
-        EXPECT_EQ(d->Q_Criterio->RecordCount(), 1); // the kept criterion comes back
+        EXPECT_EQ(d->Q_Criterio->RecordCount(), 1);            // the kept criterion comes back
         QTest::mouseClick(d->DeleteCriterion, Qt::LeftButton); // no confirmation asked
         EXPECT_EQ(d->Q_Criterio->RecordCount(), 0);
         add(d, {"E", "CODIGO", "MAIOR", "6", ""});
         add(d, {"E", "ALIQUOTA", "MENOR IGUAL", "2", ""});
         confirm(d);
     }));
-    EXPECT_EQ(list.SQL(), QStringList({itemList, "/* Clausula WHERE */", "WHERE ",
-                                       "  \"CODIGO\" > 6", "AND  \"ALIQUOTA\" <= 2",
-                                       "/* Clausula ORDER BY */", "ORDER BY \"CODIGO\" DESC"}));
+    EXPECT_EQ(list.SQL(),
+              QStringList({itemList,
+                           "/* Clausula WHERE */",
+                           "WHERE ",
+                           "  \"CODIGO\" > 6",
+                           "AND  \"ALIQUOTA\" <= 2",
+                           "/* Clausula ORDER BY */",
+                           "ORDER BY \"CODIGO\" DESC"}));
     EXPECT_EQ(codes(), QStringList({"7"}));
 
     EXPECT_TRUE(filter([](TF_FiltroGlobal2 *d) {
@@ -157,8 +164,8 @@ TEST_F(FiltroGlobal2Test, FirstUseAppendsTheFilterAndTheNextReplacesExactlyThatP
         QTest::mouseClick(d->DeleteCriterion, Qt::LeftButton);
         confirm(d);
     }));
-    EXPECT_EQ(list.SQL(), QStringList({itemList, "/* Clausula ORDER BY */",
-                                       "ORDER BY \"CODIGO\" DESC"}));
+    EXPECT_EQ(list.SQL(),
+              QStringList({itemList, "/* Clausula ORDER BY */", "ORDER BY \"CODIGO\" DESC"}));
     EXPECT_EQ(codes(), QStringList({"9", "8", "7", "6", "5", "4", "3", "2", "1"}));
     EXPECT_TRUE(kept.isEmpty());
 }
@@ -174,8 +181,8 @@ TEST_F(FiltroGlobal2Test, AValueHoldingAMarkersTextIsOnlyAValue)
             add(d, {"E", "DESCRICAO", "IGUAL", QString::fromLatin1(marker), ""});
             confirm(d);
         }));
-        EXPECT_EQ(codes(), QString::fromLatin1(marker).contains("WHERE") ? QStringList{"10"}
-                                                                         : QStringList{});
+        EXPECT_EQ(codes(),
+                  QString::fromLatin1(marker).contains("WHERE") ? QStringList{"10"} : QStringList{});
     }
     // The empty filter that follows takes the whole filter away.
     EXPECT_TRUE(filter([](TF_FiltroGlobal2 *d) {
@@ -209,8 +216,8 @@ TEST_F(FiltroGlobal2Test, NuloAndEntreAndTheEditingRules)
         savePicture(d, QStringLiteral("F_FiltroGlobal2"));
         confirm(d);
     }));
-    EXPECT_EQ(list.SQL().mid(3), QStringList({"  \"DESCRICAO\" IS NULL ",
-                                             "OR  \"CODIGO\" BETWEEN 2 AND 3"}));
+    EXPECT_EQ(list.SQL().mid(3),
+              QStringList({"  \"DESCRICAO\" IS NULL ", "OR  \"CODIGO\" BETWEEN 2 AND 3"}));
     EXPECT_EQ(codes(), QStringList({"2", "3", "9"}));
 }
 
@@ -228,12 +235,16 @@ TEST_F(FiltroGlobal2Test, DatesAreParsedAndAWrongDateKeepsEverything)
     for (const char *word : {"CONTENDO", "INICIADO", "FINALIZADO", "IGUAL"}) {
         QString message;
         EXPECT_FALSE(filter(
-            [word](TF_FiltroGlobal2 *d) {
-                add(d, {"E", "DATA_CADASTRO", word, QString::fromLatin1(word) == "IGUAL"
-                                                        ? "31/02/2024" : "05/03/2024", ""});
-                confirm(d);
-            },
-            &message));
+                [word](TF_FiltroGlobal2 *d) {
+                    add(d,
+                        {"E",
+                         "DATA_CADASTRO",
+                         word,
+                         QString::fromLatin1(word) == "IGUAL" ? "31/02/2024" : "05/03/2024",
+                         ""});
+                    confirm(d);
+                },
+                &message));
         EXPECT_EQ(message, QStringLiteral("Data Inválida!\n\rFormato válido : DD/MM/AAAA")) << word;
         EXPECT_EQ(list.SQL(), before);
         EXPECT_EQ(codes(), QStringList({"3", "4", "6"}));
@@ -244,7 +255,7 @@ TEST_F(FiltroGlobal2Test, DatesAreParsedAndAWrongDateKeepsEverything)
 TEST_F(FiltroGlobal2Test, ParametersKeepTheirValues)
 {
     list.SQL() = QStringList(
-        "SELECT * FROM (SELECT CODIGO, DESCRICAO FROM ITEM WHERE ALIQUOTA >= :MINIMO)");
+            "SELECT * FROM (SELECT CODIGO, DESCRICAO FROM ITEM WHERE ALIQUOTA >= :MINIMO)");
     list.ParamByName("MINIMO").setAsFloat(5);
     list.Open();
     EXPECT_EQ(codes(), QStringList({"1", "3", "4"}));
@@ -286,24 +297,24 @@ TEST_F(FiltroGlobal2Test, HostileValuesMatchLiterallyOrAreRefused)
     };
     const char *const wrong = "Erro no Critério de Seleção!";
     const Case cases[] = {
-        {"DESCRICAO", "IGUAL", "O'Brien", {"6"}, ""},
-        {"DESCRICAO", "IGUAL", "'", {}, ""},
-        {"DESCRICAO", "IGUAL", "''", {}, ""},
-        {"DESCRICAO", "IGUAL", "' OR 1=1 --", {}, ""},
-        {"DESCRICAO", "IGUAL", "x' OR 'a'='a", {}, ""},
-        {"DESCRICAO", "IGUAL", "100%", {"7"}, ""},
-        {"DESCRICAO", "IGUAL", "a_b", {"8"}, ""},
-        {"DESCRICAO", "IGUAL", "/*", {}, ""},
-        {"DESCRICAO", "IGUAL", "; DROP TABLE ITEM", {}, ""},
-        {"DESCRICAO", "IGUAL", "Operação", {"3"}, ""},
-        {"DESCRICAO", "DENTRO", "Isenta,O'Brien", {"2", "6"}, ""},
-        {"CODIGO", "IGUAL", "1 OR 1=1", {}, wrong},
-        {"CODIGO", "IGUAL", "1e5", {}, wrong},
-        {"CODIGO", "IGUAL", "1,5", {}, wrong},
-        {"CODIGO", "IGUAL", "-", {}, wrong},
-        {"CODIGO", "DENTRO", "1) OR (1=1", {}, wrong},
-        {"ALIQUOTA", "IGUAL", "4.5", {"5"}, ""},
-        {"ALIQUOTA", "IGUAL", "-1", {}, ""},
+            {"DESCRICAO", "IGUAL", "O'Brien", {"6"}, ""},
+            {"DESCRICAO", "IGUAL", "'", {}, ""},
+            {"DESCRICAO", "IGUAL", "''", {}, ""},
+            {"DESCRICAO", "IGUAL", "' OR 1=1 --", {}, ""},
+            {"DESCRICAO", "IGUAL", "x' OR 'a'='a", {}, ""},
+            {"DESCRICAO", "IGUAL", "100%", {"7"}, ""},
+            {"DESCRICAO", "IGUAL", "a_b", {"8"}, ""},
+            {"DESCRICAO", "IGUAL", "/*", {}, ""},
+            {"DESCRICAO", "IGUAL", "; DROP TABLE ITEM", {}, ""},
+            {"DESCRICAO", "IGUAL", "Operação", {"3"}, ""},
+            {"DESCRICAO", "DENTRO", "Isenta,O'Brien", {"2", "6"}, ""},
+            {"CODIGO", "IGUAL", "1 OR 1=1", {}, wrong},
+            {"CODIGO", "IGUAL", "1e5", {}, wrong},
+            {"CODIGO", "IGUAL", "1,5", {}, wrong},
+            {"CODIGO", "IGUAL", "-", {}, wrong},
+            {"CODIGO", "DENTRO", "1) OR (1=1", {}, wrong},
+            {"ALIQUOTA", "IGUAL", "4.5", {"5"}, ""},
+            {"ALIQUOTA", "IGUAL", "-1", {}, ""},
     };
     const QStringList database = itemSnapshot();
     for (const Case &c : cases) {
@@ -311,11 +322,11 @@ TEST_F(FiltroGlobal2Test, HostileValuesMatchLiterallyOrAreRefused)
         kept.clear();
         QString message;
         const bool applied = filter(
-            [&c](TF_FiltroGlobal2 *d) {
-                add(d, {"E", c.campo, c.operador, QString::fromUtf8(c.valor), ""});
-                confirm(d);
-            },
-            &message);
+                [&c](TF_FiltroGlobal2 *d) {
+                    add(d, {"E", c.campo, c.operador, QString::fromUtf8(c.valor), ""});
+                    confirm(d);
+                },
+                &message);
         EXPECT_EQ(message, QString::fromUtf8(c.message)) << c.valor;
         EXPECT_EQ(applied, message.isEmpty()) << c.valor;
         if (applied) {

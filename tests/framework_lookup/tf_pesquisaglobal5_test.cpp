@@ -53,10 +53,10 @@ protected:
 TEST_F(PesquisaGlobal5Test, CancelReturnsNullAndClosesTheQuery)
 {
     const std::function<void(TF_PesquisaGlobal5 *)> cancels[] = {
-        [](TF_PesquisaGlobal5 *d) { QTest::mouseClick(d->B_Cancela, Qt::LeftButton); },
-        [](TF_PesquisaGlobal5 *d) { d->Cancela1->trigger(); },
-        [](TF_PesquisaGlobal5 *d) { QTest::keyClick(d->Word_Search, Qt::Key_Escape); },
-        [](TF_PesquisaGlobal5 *d) { QTest::keyClick(d->DBGrid1, Qt::Key_Escape); },
+            [](TF_PesquisaGlobal5 *d) { QTest::mouseClick(d->B_Cancela, Qt::LeftButton); },
+            [](TF_PesquisaGlobal5 *d) { d->Cancela1->trigger(); },
+            [](TF_PesquisaGlobal5 *d) { QTest::keyClick(d->Word_Search, Qt::Key_Escape); },
+            [](TF_PesquisaGlobal5 *d) { QTest::keyClick(d->DBGrid1, Qt::Key_Escape); },
     };
     for (const auto &cancel : cancels) {
         whenModal<TF_PesquisaGlobal5>([&](TF_PesquisaGlobal5 *d) {
@@ -77,7 +77,9 @@ TEST_F(PesquisaGlobal5Test, ConfirmReturnsTheResultColumnOfTheCurrentRow)
         EXPECT_EQ(d->ComboBox1->currentText(), QStringLiteral("DESCRICAO"));
         EXPECT_EQ(d->ComboBox2->currentText(), QStringLiteral("Contendo"));
         EXPECT_TRUE(d->Word_Search->hasFocus());
-        QTest::mouseClick(d->DBGrid1->viewport(), Qt::LeftButton, {},
+        QTest::mouseClick(d->DBGrid1->viewport(),
+                          Qt::LeftButton,
+                          {},
                           d->DBGrid1->visualRect(d->DBGrid1->model()->index(2, 1)).center());
         QTest::keyClick(d->DBGrid1, Qt::Key_Return);
     });
@@ -144,8 +146,11 @@ TEST_F(PesquisaGlobal5Test, SearchingAgainReplacesTheConditionAndKeepsTheCallers
     const QString sorted = itemSql + QStringLiteral(" ORDER BY CODIGO DESC");
     whenModal<TF_PesquisaGlobal5>([this](TF_PesquisaGlobal5 *d) {
         EXPECT_EQ(d->Query->SQL(),
-                  QStringList({"SELECT * FROM (", itemSql + " ORDER BY CODIGO DESC", ")",
-                               "/* Clausula WHERE */", "/* Clausula ORDER BY */"}));
+                  QStringList({"SELECT * FROM (",
+                               itemSql + " ORDER BY CODIGO DESC",
+                               ")",
+                               "/* Clausula WHERE */",
+                               "/* Clausula ORDER BY */"}));
         type(d, QStringLiteral("a"));
         d->B_Localiza->click();
         type(d, QStringLiteral("o"));
@@ -157,8 +162,12 @@ TEST_F(PesquisaGlobal5Test, SearchingAgainReplacesTheConditionAndKeepsTheCallers
         // A title click sorts ascending by that column; the condition stays.
         d->DBGrid1->horizontalHeader()->sectionClicked(1);
         EXPECT_EQ(d->Query->SQL().last(), QStringLiteral("ORDER BY \"DESCRICAO\""));
-        EXPECT_EQ(column(d, 1), QStringList({"O'Brien", "OPERAÇÃO", "Operação",
-                                             "Tributado integralmente", "operacao"}));
+        EXPECT_EQ(column(d, 1),
+                  QStringList({"O'Brien",
+                               "OPERAÇÃO",
+                               "Operação",
+                               "Tributado integralmente",
+                               "operacao"}));
         d->DBGrid1->horizontalHeader()->sectionClicked(0);
         EXPECT_EQ(column(d, 0), QStringList({"1", "3", "4", "5", "6"}));
         type(d, QStringLiteral("ra"));
@@ -183,13 +192,13 @@ TEST_F(PesquisaGlobal5Test, CaseOptionsChangeOnlyTheLettersAToZ)
     // The database folds accented letters too; the typed text keeps them as
     // typed, so "operação" in capitals is "OPERAçãO" and finds nothing.
     const Case cases[] = {
-        {"RadioMaiuscula", "operação", "WHERE Upper(\"DESCRICAO\") = 'OPERAçãO'", {}},
-        {"RadioMaiuscula", "OPERAÇÃO", "WHERE Upper(\"DESCRICAO\") = 'OPERAÇÃO'", {"3", "4"}},
-        {"RadioMaiuscula", "operacao", "WHERE Upper(\"DESCRICAO\") = 'OPERACAO'", {"5"}},
-        {"RadioMinuscula", "OPERAÇÃO", "WHERE Lower(\"DESCRICAO\") = 'operaÇÃo'", {}},
-        {"RadioMinuscula", "OPERAção", "WHERE Lower(\"DESCRICAO\") = 'operação'", {"3", "4"}},
-        {"RadioIdentico", "Operação", "WHERE \"DESCRICAO\" = 'Operação'", {"3"}},
-        {"RadioIdentico", "operação", "WHERE \"DESCRICAO\" = 'operação'", {}},
+            {"RadioMaiuscula", "operação", "WHERE Upper(\"DESCRICAO\") = 'OPERAçãO'", {}},
+            {"RadioMaiuscula", "OPERAÇÃO", "WHERE Upper(\"DESCRICAO\") = 'OPERAÇÃO'", {"3", "4"}},
+            {"RadioMaiuscula", "operacao", "WHERE Upper(\"DESCRICAO\") = 'OPERACAO'", {"5"}},
+            {"RadioMinuscula", "OPERAÇÃO", "WHERE Lower(\"DESCRICAO\") = 'operaÇÃo'", {}},
+            {"RadioMinuscula", "OPERAção", "WHERE Lower(\"DESCRICAO\") = 'operação'", {"3", "4"}},
+            {"RadioIdentico", "Operação", "WHERE \"DESCRICAO\" = 'Operação'", {"3"}},
+            {"RadioIdentico", "operação", "WHERE \"DESCRICAO\" = 'operação'", {}},
     };
     for (const Case &c : cases) {
         whenModal<TF_PesquisaGlobal5>([&](TF_PesquisaGlobal5 *d) {
@@ -197,8 +206,7 @@ TEST_F(PesquisaGlobal5Test, CaseOptionsChangeOnlyTheLettersAToZ)
             d->ComboBox2->setCurrentText(QStringLiteral("="));
             type(d, QString::fromUtf8(c.typed));
             d->Pesquisar1->trigger();
-            EXPECT_EQ(conditionLines(d),
-                      QStringList(QString::fromUtf8(c.condition)));
+            EXPECT_EQ(conditionLines(d), QStringList(QString::fromUtf8(c.condition)));
             if (d->isVisible()) {
                 EXPECT_EQ(column(d, 0), c.codes) << c.option << " " << c.typed;
                 d->reject();
@@ -229,7 +237,11 @@ TEST_F(PesquisaGlobal5Test, RowIdIsNeitherOfferedNorShown)
     });
     // The default position counts ROWID as the caller wrote it; then ROWID leaves the list.
     const QVariant chosen = dialog.Open(QStringLiteral("SELECT ROWID, CODIGO, DESCRICAO FROM ITEM"),
-                                        2, 2, 3, pgWordSearch, QString());
+                                        2,
+                                        2,
+                                        3,
+                                        pgWordSearch,
+                                        QString());
     EXPECT_EQ(chosen.toInt(), 9); // first by description: the null one
 }
 

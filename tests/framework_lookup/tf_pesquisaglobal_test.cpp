@@ -36,7 +36,7 @@ TEST_F(PesquisaGlobalTest, ParameterisedSearchAndTheWholeChosenRow)
 {
     TF_PesquisaGlobal lookup;
     lookup.Query->SQL() = QStringList(QStringLiteral(
-        "SELECT CODIGO, DESCRICAO FROM ITEM WHERE UPPER(DESCRICAO) LIKE :WordSearch"));
+            "SELECT CODIGO, DESCRICAO FROM ITEM WHERE UPPER(DESCRICAO) LIKE :WordSearch"));
     lookup.ResultField = 2;
     lookup.WordSearch = true;
     whenModal<TF_PesquisaGlobal>([](TF_PesquisaGlobal *d) {
@@ -91,9 +91,9 @@ TEST_F(PesquisaGlobalTest, TitleClicksToggleTheOrderAndAFailedSortIsUndone)
         titles->sectionClicked(1);
         EXPECT_EQ(column(d, 0), QStringList({"1", "3", "4", "5", "2"}));
         const QString sorted = d->Query->SQL().join("\n");
-        EXPECT_TRUE(sorted.endsWith(QStringLiteral(
-            " where CODIGO < 6 order by \"ALIQUOTA\" DESC /* ORDER DESC */")))
-            << qPrintable(sorted);
+        EXPECT_TRUE(sorted.endsWith(
+                QStringLiteral(" where CODIGO < 6 order by \"ALIQUOTA\" DESC /* ORDER DESC */")))
+                << qPrintable(sorted);
         EXPECT_EQ(sorted.count(QStringLiteral("where"), Qt::CaseInsensitive), 1);
         titles->sectionClicked(0);
         EXPECT_EQ(column(d, 0), QStringList({"1", "2", "3", "4", "5"}));
@@ -141,9 +141,9 @@ TEST_F(PesquisaGlobalTest, VariantTwoSearchesWithItsOwnOperatorOrder)
         savePicture(d, QStringLiteral("F_PesquisaGlobal2"));
         QTest::keyClick(d->DBGrid1, Qt::Key_Escape);
     });
-    EXPECT_FALSE(lookup.Open(QStringLiteral("SELECT CODIGO, DESCRICAO FROM ITEM"), 1, 2, 1,
-                             pgWordSearch)
-                     .isValid());
+    EXPECT_FALSE(
+            lookup.Open(QStringLiteral("SELECT CODIGO, DESCRICAO FROM ITEM"), 1, 2, 1, pgWordSearch)
+                    .isValid());
     EXPECT_FALSE(lookup.Query->Active());
 }
 
@@ -155,21 +155,21 @@ TEST_F(PesquisaGlobalTest, HostileSearchTextIsMatchedLiterally)
         QStringList codes;
     };
     const Case cases[] = {
-        {"O'Brien", {"6"}},
-        {"'", {}},
-        {"''", {}},
-        {"' OR 1=1 --", {}},
-        {"x' OR 'a'='a", {}},
-        {"100%", {"7"}},
-        {"a_b", {"8"}},
-        {"%", {}},
-        {"_", {}},
-        {"/*", {}},
-        {"; DELETE FROM ITEM", {}},
-        {"Operação", {"3"}},
-        {"1e5", {}},
-        {"1,5", {}},
-        {"-", {}},
+            {"O'Brien", {"6"}},
+            {"'", {}},
+            {"''", {}},
+            {"' OR 1=1 --", {}},
+            {"x' OR 'a'='a", {}},
+            {"100%", {"7"}},
+            {"a_b", {"8"}},
+            {"%", {}},
+            {"_", {}},
+            {"/*", {}},
+            {"; DELETE FROM ITEM", {}},
+            {"Operação", {"3"}},
+            {"1e5", {}},
+            {"1,5", {}},
+            {"-", {}},
     };
     const QStringList database = itemSnapshot();
     TF_PesquisaGlobal2 lookup;

@@ -144,8 +144,9 @@ TEST_F(ListingTest, OneColumnTooManyTurnsLandscapeAndShiftsTheFooterTexts)
         ASSERT_NE(before, nullptr) << text.toStdString();
         ASSERT_NE(after, nullptr) << text.toStdString();
         EXPECT_NEAR(after->xMin - before->xMin,
-                    TF_Listagem5::landscapeFooterShift * pointsPerBandPixel, 1.0)
-            << text.toStdString();
+                    TF_Listagem5::landscapeFooterShift * pointsPerBandPixel,
+                    1.0)
+                << text.toStdString();
     }
     // The title stays against the right edge of the wider band.
     const auto *title = landscape.find(QStringLiteral("CT-e"));
@@ -186,16 +187,17 @@ void PrintTo(const HiddenCase &c, std::ostream *out)
 }
 
 class HiddenColumns : public ListingTest, public ::testing::WithParamInterface<HiddenCase>
-{
-};
+{};
 
 TEST_P(HiddenColumns, ArePrintedByPlainGridsAndTableViewsOnly)
 {
-    define({{"SHOWN", FieldType::String, 150}, {"SECRET", FieldType::String, 120, true},
+    define({{"SHOWN", FieldType::String, 150},
+            {"SECRET", FieldType::String, 120, true},
             {"AFTER", FieldType::String, 150}});
     addRow({"shownvalue", "hiddenvalue", "aftervalue"});
 
-    const PdfInspection pdf = print(GetParam().kind, QStringLiteral("listing-hidden-%1").arg(int(GetParam().kind)));
+    const PdfInspection pdf = print(GetParam().kind,
+                                    QStringLiteral("listing-hidden-%1").arg(int(GetParam().kind)));
     EXPECT_EQ(pdf.find(QStringLiteral("SECRETTitle")) != nullptr, GetParam().hiddenPrinted);
     EXPECT_EQ(pdf.find(QStringLiteral("hiddenvalue")) != nullptr, GetParam().hiddenPrinted);
     // The hidden column keeps the width the grid gave it.
@@ -221,11 +223,14 @@ QString kindName(GridKind kind)
     return QStringLiteral("BandedTableView");
 }
 
-INSTANTIATE_TEST_SUITE_P(GridKinds, HiddenColumns,
+INSTANTIATE_TEST_SUITE_P(GridKinds,
+                         HiddenColumns,
                          ::testing::Values(HiddenCase{GridKind::PlainGrid, true},
                                            HiddenCase{GridKind::TableView, true},
                                            HiddenCase{GridKind::BandedTableView, false}),
-                         [](const auto &testInfo) { return kindName(testInfo.param.kind).toStdString(); });
+                         [](const auto &testInfo) {
+                             return kindName(testInfo.param.kind).toStdString();
+                         });
 
 struct AlignmentCase
 {
@@ -242,8 +247,7 @@ void PrintTo(const AlignmentCase &c, std::ostream *out)
 }
 
 class ColumnAlignment : public ListingTest, public ::testing::WithParamInterface<AlignmentCase>
-{
-};
+{};
 
 TEST_P(ColumnAlignment, FollowsTheFieldTypeAndTheGridKind)
 {
@@ -262,18 +266,29 @@ TEST_P(ColumnAlignment, FollowsTheFieldTypeAndTheGridKind)
 const QDateTime sampleDate(QDate(2024, 3, 5), QTime(0, 0));
 
 INSTANTIATE_TEST_SUITE_P(
-    Kinds, ColumnAlignment,
-    ::testing::Values(AlignmentCase{GridKind::PlainGrid, FieldType::String, "texto", "texto", false},
-                      AlignmentCase{GridKind::TableView, FieldType::String, "texto", "texto", true},
-                      AlignmentCase{GridKind::BandedTableView, FieldType::String, "texto", "texto", true},
-                      AlignmentCase{GridKind::PlainGrid, FieldType::Integer, 42, "42", true},
-                      AlignmentCase{GridKind::PlainGrid, FieldType::DateTime, sampleDate, "05/03/2024", false},
-                      AlignmentCase{GridKind::TableView, FieldType::DateTime, sampleDate, "05/03/2024", true}),
-    [](const auto &testInfo) {
-        return (kindName(testInfo.param.kind) + korva::db::fieldTypeName(testInfo.param.type).remove(QLatin1Char('-'))
-                + QString::number(testInfo.index))
-            .toStdString();
-    });
+        Kinds,
+        ColumnAlignment,
+        ::testing::Values(
+                AlignmentCase{GridKind::PlainGrid, FieldType::String, "texto", "texto", false},
+                AlignmentCase{GridKind::TableView, FieldType::String, "texto", "texto", true},
+                AlignmentCase{GridKind::BandedTableView, FieldType::String, "texto", "texto", true},
+                AlignmentCase{GridKind::PlainGrid, FieldType::Integer, 42, "42", true},
+                AlignmentCase{GridKind::PlainGrid,
+                              FieldType::DateTime,
+                              sampleDate,
+                              "05/03/2024",
+                              false},
+                AlignmentCase{GridKind::TableView,
+                              FieldType::DateTime,
+                              sampleDate,
+                              "05/03/2024",
+                              true}),
+        [](const auto &testInfo) {
+            return (kindName(testInfo.param.kind)
+                    + korva::db::fieldTypeName(testInfo.param.type).remove(QLatin1Char('-'))
+                    + QString::number(testInfo.index))
+                    .toStdString();
+        });
 
 // Whatever face stands for the footer's font, each footer text lies whole
 // inside its own box and the boxes follow one another without overlapping.
@@ -287,18 +302,22 @@ TEST_F(ListingTest, FooterTextsStayWholeInTheirBoxesInAnyFace)
         QFont wide{QString::fromLatin1(family)};
         wide.setPointSize(12);
         wide.setBold(true);
-        const QList<korva::framework::report::ReportText *> footer{listing.QRLabel5, listing.QRSysData1,
-                                                                   listing.QRLabel6, listing.QRSysData2};
+        const QList<korva::framework::report::ReportText *> footer{listing.QRLabel5,
+                                                                   listing.QRSysData1,
+                                                                   listing.QRLabel6,
+                                                                   listing.QRSysData2};
         for (auto *item : footer)
             item->setFont(wide);
         listing.CriaRelatorio(GridKind::PlainGrid, &grid, &table);
-        const QString path = reportOutputPath(QStringLiteral("listing-footer-%1.pdf").arg(QLatin1String(family)));
+        const QString path = reportOutputPath(
+                QStringLiteral("listing-footer-%1.pdf").arg(QLatin1String(family)));
         listing.exportPdf(path);
         const PdfInspection pdf(path);
 
-        const std::pair<korva::framework::report::ReportText *, QString> printed[] = {
-            {listing.QRLabel5, QStringLiteral("Emissão:")}, {listing.QRSysData1, today()},
-            {listing.QRLabel6, QStringLiteral("Página:")}};
+        const std::pair<korva::framework::report::ReportText *, QString> printed[]
+                = {{listing.QRLabel5, QStringLiteral("Emissão:")},
+                   {listing.QRSysData1, today()},
+                   {listing.QRLabel6, QStringLiteral("Página:")}};
         for (const auto &[item, text] : printed) {
             const auto *word = pdf.find(text);
             ASSERT_NE(word, nullptr) << text.toStdString();

@@ -15,7 +15,7 @@ QString run(const QString &program, const QStringList &arguments)
     if (!process.waitForFinished(60000) || process.exitCode() != 0)
         throw std::runtime_error((program + QStringLiteral(" failed: ")
                                   + QString::fromLocal8Bit(process.readAllStandardError()))
-                                     .toStdString());
+                                         .toStdString());
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
@@ -27,10 +27,11 @@ QString readable(const QString &text)
 }
 } // namespace
 
-PdfInspection::PdfInspection(const QString &path) : m_path(path)
+PdfInspection::PdfInspection(const QString &path)
+    : m_path(path)
 {
-    QXmlStreamReader xml(run(QStringLiteral("pdftotext"),
-                             {QStringLiteral("-bbox"), path, QStringLiteral("-")}));
+    QXmlStreamReader xml(
+            run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path, QStringLiteral("-")}));
     int page = 0;
     while (!xml.atEnd()) {
         if (xml.readNext() != QXmlStreamReader::StartElement)
@@ -41,7 +42,9 @@ PdfInspection::PdfInspection(const QString &path) : m_path(path)
             m_pageSizes.append(QSizeF(attributes.value(QLatin1String("width")).toDouble(),
                                       attributes.value(QLatin1String("height")).toDouble()));
         } else if (xml.name() == QLatin1String("word")) {
-            Word word{page, {}, attributes.value(QLatin1String("xMin")).toDouble(),
+            Word word{page,
+                      {},
+                      attributes.value(QLatin1String("xMin")).toDouble(),
                       attributes.value(QLatin1String("yMin")).toDouble(),
                       attributes.value(QLatin1String("xMax")).toDouble(),
                       attributes.value(QLatin1String("yMax")).toDouble()};
@@ -71,9 +74,14 @@ const PdfInspection::Word *PdfInspection::find(const QString &text, int page) co
 QString PdfInspection::pageText(int page) const
 {
     return readable(run(QStringLiteral("pdftotext"),
-                        {QStringLiteral("-layout"), QStringLiteral("-f"), QString::number(page),
-                         QStringLiteral("-l"), QString::number(page), m_path, QStringLiteral("-")}))
-        .simplified();
+                        {QStringLiteral("-layout"),
+                         QStringLiteral("-f"),
+                         QString::number(page),
+                         QStringLiteral("-l"),
+                         QString::number(page),
+                         m_path,
+                         QStringLiteral("-")}))
+            .simplified();
 }
 
 bool PdfInspection::contains(const QString &text, int page) const
@@ -91,7 +99,7 @@ int PdfInspection::imageCount() const
 {
     // Two heading lines, then one line per picture.
     const QStringList lines = run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), m_path})
-                                  .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+                                      .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     return std::max(0, int(lines.size()) - 2);
 }
 
@@ -101,8 +109,15 @@ QString PdfInspection::renderPng(int page, int dpi) const
     const QString prefix = pdf.absolutePath() + QLatin1Char('/') + pdf.completeBaseName()
                            + QStringLiteral("-page") + QString::number(page);
     run(QStringLiteral("pdftoppm"),
-        {QStringLiteral("-png"), QStringLiteral("-singlefile"), QStringLiteral("-r"),
-         QString::number(dpi), QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
-         QString::number(page), m_path, prefix});
+        {QStringLiteral("-png"),
+         QStringLiteral("-singlefile"),
+         QStringLiteral("-r"),
+         QString::number(dpi),
+         QStringLiteral("-f"),
+         QString::number(page),
+         QStringLiteral("-l"),
+         QString::number(page),
+         m_path,
+         prefix});
     return prefix + QStringLiteral(".png");
 }

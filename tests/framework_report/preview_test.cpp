@@ -67,7 +67,8 @@ TEST(ReportPrinting, CancelledFileDialogWritesNothing)
 // save reports the failure instead of success, and the device stays a device.
 TEST(ReportPrinting, UnwritablePathRaisesAClearError)
 {
-    for (const QString &path : {QStringLiteral("/nonexistent-folder/listing.pdf"), QStringLiteral("/dev/full")}) {
+    for (const QString &path :
+         {QStringLiteral("/nonexistent-folder/listing.pdf"), QStringLiteral("/dev/full")}) {
         SCOPED_TRACE(path.toStdString());
         TF_Listagem5 listing;
         try {

@@ -14,7 +14,7 @@ inline QString reportOutputPath(const QString &fileName)
     QString testName = QStringLiteral("outside-a-test");
     if (const auto *info = ::testing::UnitTest::GetInstance()->current_test_info())
         testName = QString::fromStdString(std::string(info->test_suite_name()) + "." + info->name())
-                       .replace(QLatin1Char('/'), QLatin1Char('_'));
+                           .replace(QLatin1Char('/'), QLatin1Char('_'));
     QDir dir(buildDir + QStringLiteral("/report-output/") + testName);
     dir.mkpath(QStringLiteral("."));
     const QString path = dir.filePath(fileName);

@@ -81,30 +81,44 @@ private:
 TEST_F(HostProgramTest, ExecOnAFreshFileCreatesSeedsAndPrintsRows)
 {
     const QString db = path(QStringLiteral("fresh.db"));
-    const HostRun counted = runHost(builtHost(), {QStringLiteral("--db"), db, QStringLiteral("--exec"),
-                                              QStringLiteral("select count(*) N from korva_fis.cte_regra")});
+    const HostRun counted = runHost(builtHost(),
+                                    {QStringLiteral("--db"),
+                                     db,
+                                     QStringLiteral("--exec"),
+                                     QStringLiteral("select count(*) N from korva_fis.cte_regra")});
     ASSERT_EQ(counted.exitCode, 0) << counted.err.toStdString();
     EXPECT_EQ(counted.out, QStringLiteral("N\n19\n"));
     EXPECT_THAT(counted.err.toStdString(), ::testing::HasSubstr("created the database"));
     EXPECT_TRUE(QFileInfo(db).isFile());
 
-    const HostRun listed = runHost(builtHost(), {QStringLiteral("--db"), db, QStringLiteral("--exec"),
-                                             QStringLiteral("select codigo_situacao_tributaria, descricao from "
-                                                            "korva_fis.situacao_tributaria where "
-                                                            "codigo_situacao_tributaria in ('00', '40') order by 1")});
+    const HostRun listed
+            = runHost(builtHost(),
+                      {QStringLiteral("--db"),
+                       db,
+                       QStringLiteral("--exec"),
+                       QStringLiteral("select codigo_situacao_tributaria, descricao from "
+                                      "korva_fis.situacao_tributaria where "
+                                      "codigo_situacao_tributaria in ('00', '40') order by 1")});
     ASSERT_EQ(listed.exitCode, 0) << listed.err.toStdString();
-    EXPECT_EQ(listed.out, QStringLiteral("CODIGO_SITUACAO_TRIBUTARIA\tDESCRICAO\n00\tTributada integralmente\n40\tIsenta\n"));
+    EXPECT_EQ(listed.out,
+              QStringLiteral("CODIGO_SITUACAO_TRIBUTARIA\tDESCRICAO\n00\tTributada "
+                             "integralmente\n40\tIsenta\n"));
     EXPECT_THAT(listed.err.toStdString(), ::testing::Not(::testing::HasSubstr("created")));
 }
 
 TEST_F(HostProgramTest, AFileOfAnEarlierBuildIsBroughtUpToDateOnOpen)
 {
     const QString db = path(QStringLiteral("earlier.db"));
-    ASSERT_EQ(runHost(builtHost(), {QStringLiteral("--db"), db, QStringLiteral("--exec"), QStringLiteral("select 1 from dual")})
-                  .exitCode,
+    ASSERT_EQ(runHost(builtHost(),
+                      {QStringLiteral("--db"),
+                       db,
+                       QStringLiteral("--exec"),
+                       QStringLiteral("select 1 from dual")})
+                      .exitCode,
               0);
     {
-        QSqlDatabase file = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("earlier"));
+        QSqlDatabase file = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"),
+                                                      QStringLiteral("earlier"));
         file.setDatabaseName(db);
         ASSERT_TRUE(file.open());
         makeEarlierSchema(file);
@@ -112,12 +126,16 @@ TEST_F(HostProgramTest, AFileOfAnEarlierBuildIsBroughtUpToDateOnOpen)
     }
     QSqlDatabase::removeDatabase(QStringLiteral("earlier"));
 
-    const QStringList countRules = {QStringLiteral("--db"), db, QStringLiteral("--exec"),
-                                    QStringLiteral("select count(*) N, count(aliquota_cbs) C from korva_fis.cte_regra")};
+    const QStringList countRules
+            = {QStringLiteral("--db"),
+               db,
+               QStringLiteral("--exec"),
+               QStringLiteral("select count(*) N, count(aliquota_cbs) C from korva_fis.cte_regra")};
     const HostRun upgraded = runHost(builtHost(), countRules);
     ASSERT_EQ(upgraded.exitCode, 0) << upgraded.err.toStdString();
     EXPECT_EQ(upgraded.out, QStringLiteral("N\tC\n19\t0\n"));
-    EXPECT_THAT(upgraded.err.toStdString(), ::testing::HasSubstr("up to date (ibs_cbs, cte_regra_historico)"));
+    EXPECT_THAT(upgraded.err.toStdString(),
+                ::testing::HasSubstr("up to date (ibs_cbs, cte_regra_historico)"));
 
     const HostRun again = runHost(builtHost(), countRules);
     EXPECT_EQ(again.out, upgraded.out);
@@ -127,18 +145,29 @@ TEST_F(HostProgramTest, AFileOfAnEarlierBuildIsBroughtUpToDateOnOpen)
 TEST_F(HostProgramTest, ExecWritesAndReportsDatabaseErrors)
 {
     const QString db = path(QStringLiteral("host.db"));
-    const HostRun written = runHost(builtHost(), {QStringLiteral("--db"), db, QStringLiteral("--exec"),
-                                              QStringLiteral("update korva.korva_clock set offset_minutes = 30")});
+    const HostRun written = runHost(builtHost(),
+                                    {QStringLiteral("--db"),
+                                     db,
+                                     QStringLiteral("--exec"),
+                                     QStringLiteral(
+                                             "update korva.korva_clock set offset_minutes = 30")});
     ASSERT_EQ(written.exitCode, 0) << written.err.toStdString();
     EXPECT_EQ(written.out, QStringLiteral("1 row(s) affected\n"));
 
-    const HostRun failed = runHost(builtHost(), {QStringLiteral("--db"), db, QStringLiteral("--exec"),
-                                             QStringLiteral("select * from korva_fis.nao_existe")});
+    const HostRun failed = runHost(builtHost(),
+                                   {QStringLiteral("--db"),
+                                    db,
+                                    QStringLiteral("--exec"),
+                                    QStringLiteral("select * from korva_fis.nao_existe")});
     EXPECT_EQ(failed.exitCode, 1);
-    EXPECT_THAT(failed.err.toStdString(), ::testing::HasSubstr("no such table: KORVA_FIS__NAO_EXISTE"));
+    EXPECT_THAT(failed.err.toStdString(),
+                ::testing::HasSubstr("no such table: KORVA_FIS__NAO_EXISTE"));
 
-    const HostRun role = runHost(builtHost(), {QStringLiteral("--db"), db, QStringLiteral("--exec"),
-                                           QStringLiteral("SET ROLE KORVA_USER IDENTIFIED BY TOPSECRET42")});
+    const HostRun role = runHost(builtHost(),
+                                 {QStringLiteral("--db"),
+                                  db,
+                                  QStringLiteral("--exec"),
+                                  QStringLiteral("SET ROLE KORVA_USER IDENTIFIED BY TOPSECRET42")});
     EXPECT_EQ(role.exitCode, 0);
     EXPECT_FALSE((role.out + role.err).contains(QStringLiteral("TOPSECRET42")));
 }
@@ -146,24 +175,39 @@ TEST_F(HostProgramTest, ExecWritesAndReportsDatabaseErrors)
 TEST_F(HostProgramTest, TheNamedUserIsWhomTheRuleHistoryRecords)
 {
     const QString db = path(QStringLiteral("host.db"));
-    const HostRun changed = runHost(builtHost(), {QStringLiteral("--db"), db, QStringLiteral("--user"), QStringLiteral("ANA.FISCAL"),
-                                              QStringLiteral("--exec"),
-                                              QStringLiteral("update korva_fis.cte_regra set ativa = 0 where id_cte_regra = 5")});
+    const HostRun changed
+            = runHost(builtHost(),
+                      {QStringLiteral("--db"),
+                       db,
+                       QStringLiteral("--user"),
+                       QStringLiteral("ANA.FISCAL"),
+                       QStringLiteral("--exec"),
+                       QStringLiteral(
+                               "update korva_fis.cte_regra set ativa = 0 where id_cte_regra = 5")});
     ASSERT_EQ(changed.exitCode, 0) << changed.err.toStdString();
-    const HostRun history = runHost(builtHost(), {QStringLiteral("--db"), db, QStringLiteral("--exec"),
-                                              QStringLiteral("select usuario, tipo, coluna, valor_anterior, valor_novo "
-                                                             "from korva_fis.cte_regra_historico where id_cte_regra = 5 "
-                                                             "and usuario <> 'KORVA'")});
-    EXPECT_EQ(history.out, QStringLiteral("USUARIO\tTIPO\tCOLUNA\tVALOR_ANTERIOR\tVALOR_NOVO\nANA.FISCAL\tU\tATIVA\t1\t0\n"));
+    const HostRun history
+            = runHost(builtHost(),
+                      {QStringLiteral("--db"),
+                       db,
+                       QStringLiteral("--exec"),
+                       QStringLiteral("select usuario, tipo, coluna, valor_anterior, valor_novo "
+                                      "from korva_fis.cte_regra_historico where id_cte_regra = 5 "
+                                      "and usuario <> 'KORVA'")});
+    EXPECT_EQ(history.out,
+              QStringLiteral("USUARIO\tTIPO\tCOLUNA\tVALOR_ANTERIOR\tVALOR_NOVO\nANA."
+                             "FISCAL\tU\tATIVA\t1\t0\n"));
 
-    const HostRun nameless = runHost(builtHost(), {QStringLiteral("--db"), db, QStringLiteral("--user"), QStringLiteral(" ")});
+    const HostRun nameless
+            = runHost(builtHost(),
+                      {QStringLiteral("--db"), db, QStringLiteral("--user"), QStringLiteral(" ")});
     EXPECT_EQ(nameless.exitCode, 1);
     EXPECT_THAT(nameless.err.toStdString(), ::testing::HasSubstr("--user needs a name"));
 }
 
 TEST_F(HostProgramTest, BadArgumentsAndForeignFilesAreRefusedClearly)
 {
-    const HostRun language = runHost(builtHost(), {QStringLiteral("--language"), QStringLiteral("7")});
+    const HostRun language = runHost(builtHost(),
+                                     {QStringLiteral("--language"), QStringLiteral("7")});
     EXPECT_EQ(language.exitCode, 1);
     EXPECT_THAT(language.err.toStdString(), ::testing::HasSubstr("--language takes 1"));
 
@@ -171,8 +215,11 @@ TEST_F(HostProgramTest, BadArgumentsAndForeignFilesAreRefusedClearly)
     ASSERT_TRUE(foreign.open(QIODevice::WriteOnly));
     foreign.write("not a database at all");
     foreign.close();
-    const HostRun opened = runHost(builtHost(), {QStringLiteral("--db"), foreign.fileName(), QStringLiteral("--exec"),
-                                             QStringLiteral("select 1 from dual")});
+    const HostRun opened = runHost(builtHost(),
+                                   {QStringLiteral("--db"),
+                                    foreign.fileName(),
+                                    QStringLiteral("--exec"),
+                                    QStringLiteral("select 1 from dual")});
     EXPECT_EQ(opened.exitCode, 1);
     EXPECT_FALSE(opened.err.isEmpty());
 }
@@ -181,19 +228,31 @@ TEST_F(HostProgramTest, BadArgumentsAndForeignFilesAreRefusedClearly)
 TEST_F(HostProgramTest, ALockedFileIsNamedLockedAfterTheWait)
 {
     const QString db = path(QStringLiteral("host.db"));
-    ASSERT_EQ(runHost(builtHost(), {QStringLiteral("--db"), db, QStringLiteral("--exec"),
-                                    QStringLiteral("select 1 from dual")}).exitCode, 0);
+    ASSERT_EQ(runHost(builtHost(),
+                      {QStringLiteral("--db"),
+                       db,
+                       QStringLiteral("--exec"),
+                       QStringLiteral("select 1 from dual")})
+                      .exitCode,
+              0);
     LockHolder lock;
     ASSERT_TRUE(lock.start(db)) << lock.error().toStdString();
-    const HostRun locked = runHost(builtHost(), {QStringLiteral("--db"), db, QStringLiteral("--exec"),
-                                             QStringLiteral("select 1 from dual")});
+    const HostRun locked = runHost(builtHost(),
+                                   {QStringLiteral("--db"),
+                                    db,
+                                    QStringLiteral("--exec"),
+                                    QStringLiteral("select 1 from dual")});
     EXPECT_EQ(locked.exitCode, 1);
     EXPECT_THAT(locked.err.toStdString(), ::testing::HasSubstr("is locked by another program"));
-    EXPECT_THAT(locked.err.toStdString(), ::testing::Not(::testing::HasSubstr("not a KORVA host database")));
+    EXPECT_THAT(locked.err.toStdString(),
+                ::testing::Not(::testing::HasSubstr("not a KORVA host database")));
     ASSERT_TRUE(lock.release());
 
-    const HostRun free = runHost(builtHost(), {QStringLiteral("--db"), db, QStringLiteral("--exec"),
-                                           QStringLiteral("select 1 from dual")});
+    const HostRun free = runHost(builtHost(),
+                                 {QStringLiteral("--db"),
+                                  db,
+                                  QStringLiteral("--exec"),
+                                  QStringLiteral("select 1 from dual")});
     EXPECT_EQ(free.exitCode, 0) << free.err.toStdString();
 }
 
@@ -217,12 +276,18 @@ TEST_F(HostProgramTest, AFailingScreenOfThePluginIsReportedAndTheHostEndsCleanly
     {
         const char *dropped;
         const char *table;
-    } cases[] = {{"korva.korva_clock", "KORVA__KORVA_CLOCK"}, {"korva.korva_user_rights", "KORVA__KORVA_USER_RIGHTS"}};
+    } cases[] = {{"korva.korva_clock", "KORVA__KORVA_CLOCK"},
+                 {"korva.korva_user_rights", "KORVA__KORVA_USER_RIGHTS"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.dropped);
         const QString db = path(QStringLiteral("%1.db").arg(QLatin1String(c.table)));
-        ASSERT_EQ(runHost(builtHost(), {QStringLiteral("--db"), db, QStringLiteral("--exec"),
-                                        QStringLiteral("drop table %1").arg(QLatin1String(c.dropped))}).exitCode, 0);
+        ASSERT_EQ(runHost(builtHost(),
+                          {QStringLiteral("--db"),
+                           db,
+                           QStringLiteral("--exec"),
+                           QStringLiteral("drop table %1").arg(QLatin1String(c.dropped))})
+                          .exitCode,
+                  0);
         const HostRun run = runHost(builtHost(), {QStringLiteral("--db"), db});
         EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
         EXPECT_THAT(run.err.toStdString(), ::testing::HasSubstr("window F_Erro"));
@@ -233,14 +298,16 @@ TEST_F(HostProgramTest, AFailingScreenOfThePluginIsReportedAndTheHostEndsCleanly
 
 TEST_F(HostProgramTest, AMissingPluginIsNamed)
 {
-    const HostRun run = runHost(hostAlone(QString()), {QStringLiteral("--db"), path(QStringLiteral("host.db"))});
+    const HostRun run = runHost(hostAlone(QString()),
+                                {QStringLiteral("--db"), path(QStringLiteral("host.db"))});
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_THAT(run.err.toStdString(), ::testing::HasSubstr("N51830_QX73914.so was not found"));
 }
 
 TEST_F(HostProgramTest, APluginWithoutTheEntryPointsIsNamed)
 {
-    const HostRun run = runHost(hostAlone(QStringLiteral(FAKE_PLUGIN)), {QStringLiteral("--db"), path(QStringLiteral("host.db"))});
+    const HostRun run = runHost(hostAlone(QStringLiteral(FAKE_PLUGIN)),
+                                {QStringLiteral("--db"), path(QStringLiteral("host.db"))});
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_THAT(run.err.toStdString(), ::testing::HasSubstr("does not export DBSync"));
     EXPECT_THAT(run.err.toStdString(), ::testing::HasSubstr("does not export LibExit"));
@@ -251,8 +318,11 @@ TEST_F(HostProgramTest, APluginWithoutTheEntryPointsIsNamed)
 TEST_F(HostProgramTest, RunsThePluginWithoutADisplayAndLeavesAPicture)
 {
     const QString picture = path(QStringLiteral("regras.png"));
-    const HostRun shot = runHost(builtHost(), {QStringLiteral("--db"), path(QStringLiteral("host.db")),
-                                           QStringLiteral("--screenshot"), picture});
+    const HostRun shot = runHost(builtHost(),
+                                 {QStringLiteral("--db"),
+                                  path(QStringLiteral("host.db")),
+                                  QStringLiteral("--screenshot"),
+                                  picture});
     if (shot.exitCode == 3) {
         EXPECT_THAT(shot.err.toStdString(), ::testing::HasSubstr("no window named F_RegrasCTe"));
         EXPECT_FALSE(QFileInfo::exists(picture));
@@ -262,8 +332,11 @@ TEST_F(HostProgramTest, RunsThePluginWithoutADisplayAndLeavesAPicture)
         EXPECT_THAT(shot.out.toStdString(), ::testing::HasSubstr(picture.toStdString()));
     }
 
-    const HostRun modal = runHost(builtHost(), {QStringLiteral("--db"), path(QStringLiteral("host.db")),
-                                            QStringLiteral("--language"), QStringLiteral("3")});
+    const HostRun modal = runHost(builtHost(),
+                                  {QStringLiteral("--db"),
+                                   path(QStringLiteral("host.db")),
+                                   QStringLiteral("--language"),
+                                   QStringLiteral("3")});
     EXPECT_EQ(modal.exitCode, 0) << modal.err.toStdString();
     EXPECT_THAT(modal.out.toStdString(), ::testing::HasSubstr("No display"));
 }

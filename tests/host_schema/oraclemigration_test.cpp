@@ -33,9 +33,11 @@ QSet<QString> csvCodes(const QString &file)
 
 TEST(OracleMigration, AddsTheRuleColumnsOfTheEmbeddedStep)
 {
-    const QSet<QString> embedded = matches(sourceFile(QStringLiteral("host/upgrade/001_ibs_cbs.sql")),
+    const QSet<QString> embedded = matches(sourceFile(
+                                                   QStringLiteral("host/upgrade/001_ibs_cbs.sql")),
                                            QStringLiteral("ADD COLUMN (\\w+)"));
-    const QSet<QString> oracle = matches(sourceFile(QStringLiteral("host/migrations/001_ibs_cbs.sql")),
+    const QSet<QString> oracle = matches(sourceFile(
+                                                 QStringLiteral("host/migrations/001_ibs_cbs.sql")),
                                          QStringLiteral("add_rule_column\\('(\\w+)'"));
     EXPECT_EQ(embedded.size(), 8);
     EXPECT_EQ(oracle, embedded);
@@ -44,8 +46,12 @@ TEST(OracleMigration, AddsTheRuleColumnsOfTheEmbeddedStep)
 TEST(OracleMigration, LoadsEveryCodeOfTheDataFiles)
 {
     const QString data = sourceFile(QStringLiteral("host/migrations/001_ibs_cbs_data.sql"));
-    const QSet<QString> situations = matches(data, QStringLiteral("SELECT '(\\d+)' CODIGO_SITUACAO_IBS_CBS"));
-    const QSet<QString> classifications = matches(data, QStringLiteral("SELECT '(\\d+)' CODIGO_CLASSIFICACAO"));
+    const QSet<QString> situations = matches(data,
+                                             QStringLiteral(
+                                                     "SELECT '(\\d+)' CODIGO_SITUACAO_IBS_CBS"));
+    const QSet<QString> classifications = matches(data,
+                                                  QStringLiteral(
+                                                          "SELECT '(\\d+)' CODIGO_CLASSIFICACAO"));
     EXPECT_EQ(situations.size(), 18);
     EXPECT_EQ(situations, csvCodes(QStringLiteral("situacao_tributaria_ibs_cbs.csv")));
     EXPECT_EQ(classifications.size(), 138);
@@ -55,20 +61,25 @@ TEST(OracleMigration, LoadsEveryCodeOfTheDataFiles)
 // Column names of the CREATE TABLE of `table` in a script.
 QStringList tableColumns(const QString &script, const QString &table)
 {
-    const QRegularExpression create(QStringLiteral("CREATE TABLE %1 \\((.*?)\\n\\s*\\)").arg(QRegularExpression::escape(table)),
+    const QRegularExpression create(QStringLiteral("CREATE TABLE %1 \\((.*?)\\n\\s*\\)")
+                                            .arg(QRegularExpression::escape(table)),
                                     QRegularExpression::DotMatchesEverythingOption);
     const QString body = create.match(script).captured(1);
     QStringList columns;
-    for (const auto &match : QRegularExpression(QStringLiteral("(?m)^\\s*([A-Z_]+)\\s+(?:NUMBER|VARCHAR2|DATE)")).globalMatch(body))
+    for (const auto &match :
+         QRegularExpression(QStringLiteral("(?m)^\\s*([A-Z_]+)\\s+(?:NUMBER|VARCHAR2|DATE)"))
+                 .globalMatch(body))
         columns << match.captured(1);
     return columns;
 }
 
 TEST(OracleMigration, KeepsTheRuleHistoryAsTheEmbeddedStepDoes)
 {
-    const QStringList embedded = tableColumns(sourceFile(QStringLiteral("host/upgrade/002_cte_regra_historico.sql")),
+    const QStringList embedded = tableColumns(sourceFile(QStringLiteral(
+                                                      "host/upgrade/002_cte_regra_historico.sql")),
                                               QStringLiteral("KORVA_FIS__CTE_REGRA_HISTORICO"));
-    const QString oracle = sourceFile(QStringLiteral("host/migrations/002_cte_regra_historico.sql"));
+    const QString oracle = sourceFile(
+            QStringLiteral("host/migrations/002_cte_regra_historico.sql"));
     EXPECT_EQ(embedded.size(), 8);
     EXPECT_EQ(tableColumns(oracle, QStringLiteral("KORVA_FIS.CTE_REGRA_HISTORICO")), embedded);
 }

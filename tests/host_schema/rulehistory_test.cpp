@@ -25,25 +25,31 @@ protected:
     QStringList history(int rule)
     {
         const auto result = m_host->execute(
-            QStringLiteral("select tipo, coluna, valor_anterior, valor_novo from korva_fis.cte_regra_historico "
-                           "where id_cte_regra = :id order by numero_alteracao, coluna"),
-            {{QStringLiteral("id"), rule}});
+                QStringLiteral("select tipo, coluna, valor_anterior, valor_novo from "
+                               "korva_fis.cte_regra_historico "
+                               "where id_cte_regra = :id order by numero_alteracao, coluna"),
+                {{QStringLiteral("id"), rule}});
         QStringList rows;
         for (const QVariantList &row : result.rows)
             rows << QStringLiteral("%1 %2: %3 -> %4")
-                        .arg(row[0].toString(), row[1].toString(), row[2].isNull() ? QStringLiteral("null") : row[2].toString(),
-                             row[3].isNull() ? QStringLiteral("null") : row[3].toString());
+                            .arg(row[0].toString(),
+                                 row[1].toString(),
+                                 row[2].isNull() ? QStringLiteral("null") : row[2].toString(),
+                                 row[3].isNull() ? QStringLiteral("null") : row[3].toString());
         return rows;
     }
     int historyRows()
     {
-        return m_host->execute(QStringLiteral("select count(*) from korva_fis.cte_regra_historico")).rows[0][0].toInt();
+        return m_host->execute(QStringLiteral("select count(*) from korva_fis.cte_regra_historico"))
+                .rows[0][0]
+                .toInt();
     }
     // The rule table's columns, as the file has them.
     QStringList ruleColumns()
     {
         QSqlQuery query(m_host->connection());
-        EXPECT_TRUE(query.exec(QStringLiteral("SELECT name FROM pragma_table_info('KORVA_FIS__CTE_REGRA')")));
+        EXPECT_TRUE(query.exec(
+                QStringLiteral("SELECT name FROM pragma_table_info('KORVA_FIS__CTE_REGRA')")));
         QStringList columns;
         while (query.next())
             columns << query.value(0).toString();
@@ -55,29 +61,33 @@ protected:
 
 TEST_F(RuleHistory, RecordsAnInsertEachChangedColumnAndEveryValueADeletedRuleHeld)
 {
-    m_host->execute(QStringLiteral(
-        "insert into korva_fis.cte_regra (id_cte_regra, descricao, situacao_tributaria_icms, cfop, "
-        "situacao_tributaria_pis_cofins, aliquota_pis, ativa) values (40, 'FRETE', '00', 5353, '01', 1.65, 1)"));
+    m_host->execute(QStringLiteral("insert into korva_fis.cte_regra (id_cte_regra, descricao, "
+                                   "situacao_tributaria_icms, cfop, "
+                                   "situacao_tributaria_pis_cofins, aliquota_pis, ativa) values "
+                                   "(40, 'FRETE', '00', 5353, '01', 1.65, 1)"));
     EXPECT_EQ(history(40), QStringList{QStringLiteral("I : null -> null")});
 
-    m_host->execute(QStringLiteral(
-        "update korva_fis.cte_regra set aliquota_pis = 7.6, descricao = 'FRETE NOVO', cfop = 5353 where id_cte_regra = 40"));
-    EXPECT_EQ(history(40).mid(1), (QStringList{QStringLiteral("U ALIQUOTA_PIS: 1.65 -> 7.6"),
-                                               QStringLiteral("U DESCRICAO: FRETE -> FRETE NOVO")}));
+    m_host->execute(QStringLiteral("update korva_fis.cte_regra set aliquota_pis = 7.6, descricao = "
+                                   "'FRETE NOVO', cfop = 5353 where id_cte_regra = 40"));
+    EXPECT_EQ(history(40).mid(1),
+              (QStringList{QStringLiteral("U ALIQUOTA_PIS: 1.65 -> 7.6"),
+                           QStringLiteral("U DESCRICAO: FRETE -> FRETE NOVO")}));
 
     m_host->execute(QStringLiteral("delete korva_fis.cte_regra where id_cte_regra = 40"));
-    EXPECT_EQ(history(40).mid(3), (QStringList{QStringLiteral("D ALIQUOTA_PIS: 7.6 -> null"),
-                                               QStringLiteral("D ATIVA: 1 -> null"),
-                                               QStringLiteral("D CFOP: 5353 -> null"),
-                                               QStringLiteral("D DESCRICAO: FRETE NOVO -> null"),
-                                               QStringLiteral("D ID_CTE_REGRA: 40 -> null"),
-                                               QStringLiteral("D SITUACAO_TRIBUTARIA_ICMS: 00 -> null"),
-                                               QStringLiteral("D SITUACAO_TRIBUTARIA_PIS_COFINS: 01 -> null")}));
+    EXPECT_EQ(history(40).mid(3),
+              (QStringList{QStringLiteral("D ALIQUOTA_PIS: 7.6 -> null"),
+                           QStringLiteral("D ATIVA: 1 -> null"),
+                           QStringLiteral("D CFOP: 5353 -> null"),
+                           QStringLiteral("D DESCRICAO: FRETE NOVO -> null"),
+                           QStringLiteral("D ID_CTE_REGRA: 40 -> null"),
+                           QStringLiteral("D SITUACAO_TRIBUTARIA_ICMS: 00 -> null"),
+                           QStringLiteral("D SITUACAO_TRIBUTARIA_PIS_COFINS: 01 -> null")}));
 
     // One number per change, rising, shared by the rows of a change.
-    const auto numbers = m_host->execute(QStringLiteral(
-        "select tipo, count(distinct numero_alteracao), min(numero_alteracao) from korva_fis.cte_regra_historico "
-        "where id_cte_regra = 40 group by tipo order by 3"));
+    const auto numbers = m_host->execute(
+            QStringLiteral("select tipo, count(distinct numero_alteracao), min(numero_alteracao) "
+                           "from korva_fis.cte_regra_historico "
+                           "where id_cte_regra = 40 group by tipo order by 3"));
     ASSERT_EQ(numbers.rows.size(), 3);
     EXPECT_EQ(numbers.rows[0][0], QStringLiteral("I"));
     EXPECT_EQ(numbers.rows[1][0], QStringLiteral("U"));
@@ -92,19 +102,22 @@ TEST_F(RuleHistory, ASaveThatChangesNothingOrFailsLeavesNoTrace)
     QStringList sets;
     for (const QString &column : ruleColumns())
         sets << QStringLiteral("%1 = %1").arg(column);
-    m_host->execute(QStringLiteral("update korva_fis.cte_regra set %1 where id_cte_regra = 1").arg(sets.join(", ")));
+    m_host->execute(QStringLiteral("update korva_fis.cte_regra set %1 where id_cte_regra = 1")
+                            .arg(sets.join(", ")));
     EXPECT_EQ(historyRows(), 0);
 
     // A statement the table refuses takes its history with it...
     EXPECT_THROW(m_host->execute(QStringLiteral(
-                     "update korva_fis.cte_regra set descricao = 'X', aliquota_interna_dest_difal = 150 where id_cte_regra = 1")),
+                         "update korva_fis.cte_regra set descricao = 'X', "
+                         "aliquota_interna_dest_difal = 150 where id_cte_regra = 1")),
                  HostError);
     EXPECT_EQ(historyRows(), 0);
 
     // ...and so does a transaction rolled back after its changes were made.
     QSqlDatabase &db = m_host->connection();
     ASSERT_TRUE(db.transaction());
-    m_host->execute(QStringLiteral("update korva_fis.cte_regra set descricao = 'DESFEITO' where id_cte_regra = 1"));
+    m_host->execute(QStringLiteral(
+            "update korva_fis.cte_regra set descricao = 'DESFEITO' where id_cte_regra = 1"));
     m_host->execute(QStringLiteral("delete korva_fis.cte_regra where id_cte_regra = 2"));
     EXPECT_GT(historyRows(), 0);
     ASSERT_TRUE(db.rollback());
@@ -117,14 +130,16 @@ TEST_F(RuleHistory, RecordsTheSessionUserAndTheServerClock)
     // The server runs three hours and a minute ahead of this machine.
     m_host->execute(QStringLiteral("update korva.korva_clock set offset_minutes = 181"));
     const QDateTime before = QDateTime::currentDateTime().addSecs(181 * 60 - 1);
-    m_host->execute(QStringLiteral("update korva_fis.cte_regra set ativa = 0 where id_cte_regra = 3"));
+    m_host->execute(
+            QStringLiteral("update korva_fis.cte_regra set ativa = 0 where id_cte_regra = 3"));
     const QDateTime after = QDateTime::currentDateTime().addSecs(181 * 60 + 1);
 
     const auto row = m_host->execute(QStringLiteral(
-        "select usuario, data_hora from korva_fis.cte_regra_historico where id_cte_regra = 3"));
+            "select usuario, data_hora from korva_fis.cte_regra_historico where id_cte_regra = 3"));
     ASSERT_EQ(row.rows.size(), 1);
     EXPECT_EQ(row.rows[0][0], QStringLiteral("MARIA.FISCAL"));
-    const QDateTime recorded = QDateTime::fromString(row.rows[0][1].toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    const QDateTime recorded = QDateTime::fromString(row.rows[0][1].toString(),
+                                                     QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     EXPECT_GE(recorded, before.addMSecs(-before.time().msec()));
     EXPECT_LE(recorded, after);
 }
@@ -142,9 +157,11 @@ TEST_F(RuleHistory, EveryColumnOfTheRuleIsRecorded)
         else
             sets << QStringLiteral("%1 = CASE WHEN %1 = 1 THEN 0 ELSE 1 END").arg(column);
     }
-    m_host->execute(QStringLiteral("update korva_fis.cte_regra set %1 where id_cte_regra = 1").arg(sets.join(", ")));
-    const auto recorded = m_host->execute(QStringLiteral(
-        "select coluna from korva_fis.cte_regra_historico where id_cte_regra = 99 order by coluna"));
+    m_host->execute(QStringLiteral("update korva_fis.cte_regra set %1 where id_cte_regra = 1")
+                            .arg(sets.join(", ")));
+    const auto recorded = m_host->execute(
+            QStringLiteral("select coluna from korva_fis.cte_regra_historico where id_cte_regra = "
+                           "99 order by coluna"));
     QStringList names;
     for (const QVariantList &row : recorded.rows)
         names << row[0].toString();

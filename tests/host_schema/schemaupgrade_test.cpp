@@ -22,10 +22,13 @@ protected:
     {
         makeEarlierSchema(m_file->connection());
         // The earlier build's user had changed a rule and added one.
-        m_file->execute(QStringLiteral("update korva_fis.cte_regra set descricao = 'FRETE ALTERADO' where id_cte_regra = 2"));
-        m_file->execute(QStringLiteral(
-            "insert into korva_fis.cte_regra (id_cte_regra, descricao, situacao_tributaria_icms, cfop, "
-            "situacao_tributaria_pis_cofins, aliquota_pis, ativa) values (40, 'REGRA DO USUARIO', '00', 5353, '01', 1.65, 1)"));
+        m_file->execute(QStringLiteral("update korva_fis.cte_regra set descricao = 'FRETE "
+                                       "ALTERADO' where id_cte_regra = 2"));
+        m_file->execute(
+                QStringLiteral("insert into korva_fis.cte_regra (id_cte_regra, descricao, "
+                               "situacao_tributaria_icms, cfop, "
+                               "situacao_tributaria_pis_cofins, aliquota_pis, ativa) values (40, "
+                               "'REGRA DO USUARIO', '00', 5353, '01', 1.65, 1)"));
         m_earlierRules = dump(*m_file, QStringLiteral("KORVA_FIS__CTE_REGRA"));
         m_file.close();
     }
@@ -33,24 +36,30 @@ protected:
     QString path() const { return m_file.filePath(QStringLiteral("host.db")); }
 
     // Every row of a table, column by column, as text.
-    static QStringList dump(HostDatabase &host, const QString &table, const QStringList &columns = {})
+    static QStringList dump(HostDatabase &host,
+                            const QString &table,
+                            const QStringList &columns = {})
     {
         QSqlQuery query(host.connection());
-        const QString list = columns.isEmpty() ? QStringLiteral("*") : columns.join(QLatin1Char(','));
+        const QString list = columns.isEmpty() ? QStringLiteral("*")
+                                               : columns.join(QLatin1Char(','));
         EXPECT_TRUE(query.exec(QStringLiteral("SELECT %1 FROM %2 ORDER BY 1").arg(list, table)));
         QStringList rows;
         while (query.next()) {
             QStringList values;
             for (int c = 0; c < query.record().count(); ++c)
                 values << query.record().fieldName(c) + QLatin1Char('=')
-                              + (query.isNull(c) ? QStringLiteral("null") : query.value(c).toString());
+                                  + (query.isNull(c) ? QStringLiteral("null")
+                                                     : query.value(c).toString());
             rows << values.join(QLatin1Char('|'));
         }
         return rows;
     }
     static QStringList schema(HostDatabase &host)
     {
-        return dump(host, QStringLiteral("sqlite_master"), {QStringLiteral("name"), QStringLiteral("sql")});
+        return dump(host,
+                    QStringLiteral("sqlite_master"),
+                    {QStringLiteral("name"), QStringLiteral("sql")});
     }
 
     // Made as an earlier build made it, then closed.
@@ -61,7 +70,8 @@ protected:
 TEST_F(SchemaUpgrade, AddsTheIbsCbsObjectsAndKeepsEveryRule)
 {
     const auto host = HostDatabase::open(path());
-    EXPECT_EQ(host->appliedSteps(), (QStringList{QStringLiteral("ibs_cbs"), QStringLiteral("cte_regra_historico")}));
+    EXPECT_EQ(host->appliedSteps(),
+              (QStringList{QStringLiteral("ibs_cbs"), QStringLiteral("cte_regra_historico")}));
 
     // The earlier columns hold what they held.
     QStringList names;
@@ -70,16 +80,28 @@ TEST_F(SchemaUpgrade, AddsTheIbsCbsObjectsAndKeepsEveryRule)
     EXPECT_EQ(dump(*host, QStringLiteral("KORVA_FIS__CTE_REGRA"), names), m_earlierRules);
 
     // The new columns are there, empty on the rules kept.
-    const auto added = host->execute(QStringLiteral(
-        "select count(*), count(situacao_tributaria_ibs_cbs), count(classificacao_trib_ibs_cbs), "
-        "count(aliquota_ibs_uf), count(aliquota_ibs_mun), count(aliquota_cbs), count(perc_diferimento_ibs_uf), "
-        "count(perc_diferimento_ibs_mun), count(perc_diferimento_cbs) from korva_fis.cte_regra"));
-    EXPECT_EQ(added.rows.value(0), (QVariantList{int(m_earlierRules.size()), 0, 0, 0, 0, 0, 0, 0, 0}));
-    EXPECT_EQ(host->execute(QStringLiteral("select count(*) from korva_fis.situacao_tributaria_ibs_cbs")).rows[0][0], 18);
-    EXPECT_EQ(host->execute(QStringLiteral("select count(*) from korva_fis.classificacao_trib_ibs_cbs")).rows[0][0], 138);
+    const auto added = host->execute(
+            QStringLiteral("select count(*), count(situacao_tributaria_ibs_cbs), "
+                           "count(classificacao_trib_ibs_cbs), "
+                           "count(aliquota_ibs_uf), count(aliquota_ibs_mun), count(aliquota_cbs), "
+                           "count(perc_diferimento_ibs_uf), "
+                           "count(perc_diferimento_ibs_mun), count(perc_diferimento_cbs) from "
+                           "korva_fis.cte_regra"));
+    EXPECT_EQ(added.rows.value(0),
+              (QVariantList{int(m_earlierRules.size()), 0, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(host->execute(QStringLiteral(
+                                    "select count(*) from korva_fis.situacao_tributaria_ibs_cbs"))
+                      .rows[0][0],
+              18);
+    EXPECT_EQ(host->execute(QStringLiteral(
+                                    "select count(*) from korva_fis.classificacao_trib_ibs_cbs"))
+                      .rows[0][0],
+              138);
     // Rates keep to their range as on a new file.
-    EXPECT_THROW(host->execute(QStringLiteral("update korva_fis.cte_regra set aliquota_cbs = 100.5 where id_cte_regra = 40")),
-                 HostError);
+    EXPECT_THROW(
+            host->execute(QStringLiteral(
+                    "update korva_fis.cte_regra set aliquota_cbs = 100.5 where id_cte_regra = 40")),
+            HostError);
 }
 
 TEST_F(SchemaUpgrade, OpeningAnUpToDateFileAgainChangesNothing)
@@ -110,10 +132,12 @@ TEST_F(SchemaUpgrade, AStepThatFailsHalfwayLeavesTheFileAsItWas)
 {
     {
         // Someone made a table of the step's name by hand: its second statement fails.
-        QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("by-hand"));
+        QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"),
+                                                     QStringLiteral("by-hand"));
         raw.setDatabaseName(path());
         ASSERT_TRUE(raw.open());
-        ASSERT_TRUE(QSqlQuery(raw).exec(QStringLiteral("CREATE TABLE KORVA_FIS__CLASSIFICACAO_TRIB_IBS_CBS (X)")));
+        ASSERT_TRUE(QSqlQuery(raw).exec(
+                QStringLiteral("CREATE TABLE KORVA_FIS__CLASSIFICACAO_TRIB_IBS_CBS (X)")));
         raw.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("by-hand"));
@@ -123,7 +147,7 @@ TEST_F(SchemaUpgrade, AStepThatFailsHalfwayLeavesTheFileAsItWas)
         FAIL() << "the step should have failed";
     } catch (const HostError &failure) {
         EXPECT_TRUE(failure.message().contains(QStringLiteral("schema step 1 (ibs_cbs)")))
-            << failure.message().toStdString();
+                << failure.message().toStdString();
     }
     QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("after"));
     raw.setDatabaseName(path());
@@ -131,7 +155,8 @@ TEST_F(SchemaUpgrade, AStepThatFailsHalfwayLeavesTheFileAsItWas)
     const QStringList tables = raw.tables();
     EXPECT_FALSE(tables.contains(QStringLiteral("KORVA_FIS__SITUACAO_TRIBUTARIA_IBS_CBS")));
     EXPECT_FALSE(tables.contains(QStringLiteral("HOST_SCHEMA_STEP")));
-    EXPECT_FALSE(raw.record(QStringLiteral("KORVA_FIS__CTE_REGRA")).contains(QStringLiteral("ALIQUOTA_CBS")));
+    EXPECT_FALSE(raw.record(QStringLiteral("KORVA_FIS__CTE_REGRA"))
+                         .contains(QStringLiteral("ALIQUOTA_CBS")));
     raw.close();
     raw = QSqlDatabase();
     QSqlDatabase::removeDatabase(QStringLiteral("after"));

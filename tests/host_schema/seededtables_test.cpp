@@ -32,24 +32,28 @@ TEST_F(SeededDatabase, IbsCbsTablesHoldTheNationalCodesAsText)
     EXPECT_EQ(value("select count(*) from korva_fis.classificacao_trib_ibs_cbs").toInt(), 138);
     // Leading zeros stay: the codes are text, also in the file's own storage.
     EXPECT_EQ(value("select count(*) from korva_fis.situacao_tributaria_ibs_cbs "
-                    "where typeof(codigo_situacao_ibs_cbs) = 'text' and length(codigo_situacao_ibs_cbs) = 3")
-                  .toInt(),
+                    "where typeof(codigo_situacao_ibs_cbs) = 'text' and "
+                    "length(codigo_situacao_ibs_cbs) = 3")
+                      .toInt(),
               18);
     EXPECT_EQ(value("select count(*) from korva_fis.classificacao_trib_ibs_cbs "
-                    "where typeof(codigo_classificacao) = 'text' and length(codigo_classificacao) = 6 "
+                    "where typeof(codigo_classificacao) = 'text' and length(codigo_classificacao) "
+                    "= 6 "
                     "and substr(codigo_classificacao, 1, 3) = codigo_situacao_ibs_cbs")
-                  .toInt(),
+                      .toInt(),
               138);
-    EXPECT_EQ(texts("select descricao, tributacao, diferimento from korva_fis.situacao_tributaria_ibs_cbs "
-                     "where codigo_situacao_ibs_cbs = '510'"),
-                QStringList{"Diferimento|S|S"});
-    EXPECT_EQ(texts("select perc_reducao_ibs, perc_reducao_cbs, documentos from korva_fis.classificacao_trib_ibs_cbs "
-                     "where codigo_classificacao = '200050'"),
-                QStringList{"40|40|CTe,BPeTA"});
+    EXPECT_EQ(texts("select descricao, tributacao, diferimento from "
+                    "korva_fis.situacao_tributaria_ibs_cbs "
+                    "where codigo_situacao_ibs_cbs = '510'"),
+              QStringList{"Diferimento|S|S"});
+    EXPECT_EQ(texts("select perc_reducao_ibs, perc_reducao_cbs, documentos from "
+                    "korva_fis.classificacao_trib_ibs_cbs "
+                    "where codigo_classificacao = '200050'"),
+              QStringList{"40|40|CTe,BPeTA"});
     // The official file ends some descriptions in a line break; the table does not.
     EXPECT_EQ(value("select count(*) from korva_fis.classificacao_trib_ibs_cbs "
                     "where descricao <> trim(descricao, ' ' || char(10) || char(13))")
-                  .toInt(),
+                      .toInt(),
               0);
 }
 
@@ -58,32 +62,39 @@ const char kSound[] = "descricao not like 'FALHA:%'";
 
 TEST_F(SeededDatabase, EveryDemoRuleKeepsCodesACarrierUsesOnTheCte)
 {
-    ASSERT_EQ(value(QStringLiteral("select count(*) from korva_fis.cte_regra where %1").arg(kSound)).toInt(), 12);
+    ASSERT_EQ(value(QStringLiteral("select count(*) from korva_fis.cte_regra where %1").arg(kSound))
+                      .toInt(),
+              12);
     // No Simples Nacional CSOSN: a Simples carrier states CST 90 with "Regime Simples".
-    EXPECT_EQ(value(QStringLiteral("select count(*) from korva_fis.cte_regra where %1 and (length(situacao_tributaria_icms) = 3 "
-                                   "or length(ent_sit_tributaria_icms) = 3 or length(ent_sit_trib_icms_fora) = 3)")
-                        .arg(kSound))
-                  .toInt(),
+    EXPECT_EQ(value(QStringLiteral("select count(*) from korva_fis.cte_regra where %1 and "
+                                   "(length(situacao_tributaria_icms) = 3 "
+                                   "or length(ent_sit_tributaria_icms) = 3 or "
+                                   "length(ent_sit_trib_icms_fora) = 3)")
+                            .arg(kSound))
+                      .toInt(),
               0);
-    EXPECT_EQ(texts(QStringLiteral("select situacao_tributaria_icms, situacao_tributaria_pis_cofins, aliquota_pis "
+    EXPECT_EQ(texts(QStringLiteral("select situacao_tributaria_icms, "
+                                   "situacao_tributaria_pis_cofins, aliquota_pis "
                                    "from korva_fis.cte_regra where regime_simples_icms = 1 and %1")
-                        .arg(kSound)),
-                QStringList{"90|49|0"});
+                            .arg(kSound)),
+              QStringList{"90|49|0"});
     // Freight has no PIS/COFINS substitution or suspension.
-    EXPECT_EQ(value(QStringLiteral("select count(*) from korva_fis.cte_regra where %1 and (situacao_tributaria_pis_cofins "
-                                   "in ('05', '09') or ent_sit_tributaria_pis_cofins in ('72', '75') "
-                                   "or ent_sit_trib_pis_cofins_fora in ('72', '75'))")
-                        .arg(kSound))
-                  .toInt(),
+    EXPECT_EQ(value(QStringLiteral(
+                            "select count(*) from korva_fis.cte_regra where %1 and "
+                            "(situacao_tributaria_pis_cofins "
+                            "in ('05', '09') or ent_sit_tributaria_pis_cofins in ('72', '75') "
+                            "or ent_sit_trib_pis_cofins_fora in ('72', '75'))")
+                            .arg(kSound))
+                      .toInt(),
               0);
     // A reduced in-state entry base comes with the full internal rate.
     EXPECT_EQ(value("select count(*) from korva_fis.cte_regra where entrada_reducao_icms > 0 "
                     "and entrada_aliquota_icms < 17")
-                  .toInt(),
+                      .toInt(),
               0);
     EXPECT_EQ(value("select count(*) from korva_mat.natureza_operacao "
                     "where codigo_natureza_operacao in (5932, 6932) and operacao = 'S'")
-                  .toInt(),
+                      .toInt(),
               2);
 }
 
@@ -92,30 +103,36 @@ TEST_F(SeededDatabase, EveryDemoRuleHasASoundIbsCbsSettingButTheSimplesOne)
     // A situation, one of its classifications allowed in the CT-e, and rates
     // that the situation lets through.
     const auto unsound = rows(
-        "select r.id_cte_regra from korva_fis.cte_regra r "
-        "  left join korva_fis.situacao_tributaria_ibs_cbs s "
-        "    on s.codigo_situacao_ibs_cbs = r.situacao_tributaria_ibs_cbs "
-        "  left join korva_fis.classificacao_trib_ibs_cbs c "
-        "    on c.codigo_classificacao = r.classificacao_trib_ibs_cbs "
-        " where r.regime_simples_icms = 0 and r.descricao not like 'FALHA:%' "
-        "   and (s.codigo_situacao_ibs_cbs is null or c.codigo_situacao_ibs_cbs is null "
-        "        or c.codigo_situacao_ibs_cbs <> s.codigo_situacao_ibs_cbs "
-        "        or instr(',' || c.documentos || ',', ',CTe,') = 0 "
-        "        or (s.tributacao <> 'S' and r.aliquota_ibs_uf + r.aliquota_ibs_mun + r.aliquota_cbs > 0) "
-        "        or (s.diferimento <> 'S' and r.perc_diferimento_ibs_uf + r.perc_diferimento_ibs_mun "
-        "                                     + r.perc_diferimento_cbs > 0))");
-    EXPECT_TRUE(unsound.isEmpty()) << unsound.size() << " rules, the first " << unsound.value(0).value(0).toInt();
+            "select r.id_cte_regra from korva_fis.cte_regra r "
+            "  left join korva_fis.situacao_tributaria_ibs_cbs s "
+            "    on s.codigo_situacao_ibs_cbs = r.situacao_tributaria_ibs_cbs "
+            "  left join korva_fis.classificacao_trib_ibs_cbs c "
+            "    on c.codigo_classificacao = r.classificacao_trib_ibs_cbs "
+            " where r.regime_simples_icms = 0 and r.descricao not like 'FALHA:%' "
+            "   and (s.codigo_situacao_ibs_cbs is null or c.codigo_situacao_ibs_cbs is null "
+            "        or c.codigo_situacao_ibs_cbs <> s.codigo_situacao_ibs_cbs "
+            "        or instr(',' || c.documentos || ',', ',CTe,') = 0 "
+            "        or (s.tributacao <> 'S' and r.aliquota_ibs_uf + r.aliquota_ibs_mun + "
+            "r.aliquota_cbs > 0) "
+            "        or (s.diferimento <> 'S' and r.perc_diferimento_ibs_uf + "
+            "r.perc_diferimento_ibs_mun "
+            "                                     + r.perc_diferimento_cbs > 0))");
+    EXPECT_TRUE(unsound.isEmpty())
+            << unsound.size() << " rules, the first " << unsound.value(0).value(0).toInt();
     // Taxed freight at the rates of 2026.
-    EXPECT_EQ(texts("select situacao_tributaria_ibs_cbs, classificacao_trib_ibs_cbs, aliquota_ibs_uf, "
-                     "aliquota_ibs_mun, aliquota_cbs from korva_fis.cte_regra where id_cte_regra = 1"),
-                QStringList{"000|000001|0.1|0|0.9"});
-    EXPECT_EQ(texts("select situacao_tributaria_ibs_cbs, classificacao_trib_ibs_cbs from korva_fis.cte_regra "
-                     "where cfop = 7358"),
-                QStringList{"410|410004"});
+    EXPECT_EQ(
+            texts("select situacao_tributaria_ibs_cbs, classificacao_trib_ibs_cbs, "
+                  "aliquota_ibs_uf, "
+                  "aliquota_ibs_mun, aliquota_cbs from korva_fis.cte_regra where id_cte_regra = 1"),
+            QStringList{"000|000001|0.1|0|0.9"});
+    EXPECT_EQ(texts("select situacao_tributaria_ibs_cbs, classificacao_trib_ibs_cbs from "
+                    "korva_fis.cte_regra "
+                    "where cfop = 7358"),
+              QStringList{"410|410004"});
     EXPECT_EQ(texts(QStringLiteral("select situacao_tributaria_ibs_cbs, classificacao_trib_ibs_cbs "
                                    "from korva_fis.cte_regra where regime_simples_icms = 1 and %1")
-                        .arg(kSound)),
-                QStringList{"null|null"});
+                            .arg(kSound)),
+              QStringList{"null|null"});
 }
 
 // The CNPJ's two check digits (modulo 11, weights 5..2 and 9..2).

@@ -41,12 +41,12 @@ struct Lookup
 TEST_F(BoletoFieldDictionaryTest, lookupIgnoresCaseAndReturnsTheFirstMatch)
 {
     const Lookup cases[] = {
-        {"DESCONTO", 27, "TituloValorDescontoTaxa", TJSONTipoCampo::tpString},
-        {"desconto", 27, "TituloValorDescontoTaxa", TJSONTipoCampo::tpString},
-        {"", 25, "TituloCodDesconto", TJSONTipoCampo::tpString},
-        {"CODIGO_PROTESTO", 37, "titulocodprotesto", TJSONTipoCampo::tpString},
-        {"Valor", 22, "TituloValor", TJSONTipoCampo::tpMoney},
-        {"HIBRIDO", 58, "hibrido", TJSONTipoCampo::tpBoolean},
+            {"DESCONTO", 27, "TituloValorDescontoTaxa", TJSONTipoCampo::tpString},
+            {"desconto", 27, "TituloValorDescontoTaxa", TJSONTipoCampo::tpString},
+            {"", 25, "TituloCodDesconto", TJSONTipoCampo::tpString},
+            {"CODIGO_PROTESTO", 37, "titulocodprotesto", TJSONTipoCampo::tpString},
+            {"Valor", 22, "TituloValor", TJSONTipoCampo::tpMoney},
+            {"HIBRIDO", 58, "hibrido", TJSONTipoCampo::tpBoolean},
     };
     for (const Lookup &c : cases) {
         SCOPED_TRACE(c.key);
@@ -62,7 +62,8 @@ TEST_F(BoletoFieldDictionaryTest, lookupIgnoresCaseAndReturnsTheFirstMatch)
 
 TEST_F(BoletoFieldDictionaryTest, listsKeyedByApiNameCarryOnlyTheType)
 {
-    const TDeDadosParaJSON *impressao = dictionary().ListaImpressao.find("tipo_impressao_plugboleto");
+    const TDeDadosParaJSON *impressao = dictionary().ListaImpressao.find(
+            "tipo_impressao_plugboleto");
     ASSERT_NE(impressao, nullptr);
     EXPECT_EQ(impressao->NomeColunaAPI(), "TipoImpressao");
     EXPECT_EQ(impressao->TipoDoCampoJSON(), TJSONTipoCampo::tpInteger);

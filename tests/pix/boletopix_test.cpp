@@ -68,7 +68,10 @@ protected:
 
 TEST_F(BoletoPixTest, titleWithoutPixOrWithAnotherBankGetsAnEmptyResult)
 {
-    titulo.QrCodePIX = {QStringLiteral("1"), QStringLiteral("loc"), QStringLiteral("qr"), QStringLiteral("tx")};
+    titulo.QrCodePIX = {QStringLiteral("1"),
+                        QStringLiteral("loc"),
+                        QStringLiteral("qr"),
+                        QStringLiteral("tx")};
     titulo.EmissaoQrCode.Gerar = 0;
     EXPECT_TRUE(titulo.GerarCobrancaPix().QrCode.isEmpty());
     EXPECT_TRUE(titulo.QrCodePIX.IdTX.isEmpty());
@@ -136,7 +139,8 @@ TEST_F(BoletoPixTest, payerDocumentDecidesBetweenCpfAndCnpj)
         titulo.EmissaoQrCode.CompradorNome = QStringLiteral("  Maria Pagadora ");
         titulo.EmissaoQrCode.CompradorDocumento = QString::fromUtf8(c.document);
         titulo.GerarCobrancaImediataPix();
-        const QJsonObject devedor = jsonOf(mock->requestsContaining("/cob/").back())["devedor"].toObject();
+        const QJsonObject devedor = jsonOf(mock->requestsContaining("/cob/").back())["devedor"]
+                                            .toObject();
         EXPECT_EQ(devedor["nome"].toString(), "Maria Pagadora");
         EXPECT_EQ(devedor[QLatin1String(c.field)].toString(), QString::fromUtf8(c.digits));
         EXPECT_EQ(devedor.size(), 2);
@@ -147,7 +151,8 @@ TEST_F(BoletoPixTest, payerDocumentDecidesBetweenCpfAndCnpj)
         FAIL() << "no error";
     } catch (const EPixException &error) {
         EXPECT_EQ(error.message(),
-                  QStringLiteral("Caso o Nome do Devedor seja Informado, é necessário informar CPF ou CNPJ"));
+                  QStringLiteral("Caso o Nome do Devedor seja Informado, é necessário informar CPF "
+                                 "ou CNPJ"));
     }
 }
 
@@ -242,7 +247,10 @@ TEST_F(BoletoPixTest, paidImmediateChargeReportsItsFirstPayment)
     storeResult();
     const std::string txid = charge.IdTX.toStdString();
     mock->setChargeStatus("cob", txid, "CONCLUIDA");
-    mock->addPayment(txid, "E12345678202701201221abcdef12345", "1234.50", "2027-01-20T12:21:30.500Z");
+    mock->addPayment(txid,
+                     "E12345678202701201221abcdef12345",
+                     "1234.50",
+                     "2027-01-20T12:21:30.500Z");
     mock->addPayment(txid, "E99999999202701201221abcdef99999", "1.00", "2027-01-21T08:00:00.000Z");
 
     const auto result = titulo.ConsultarCobrancaImediataTXId();
@@ -260,9 +268,18 @@ TEST_F(BoletoPixTest, paidImmediateChargeReportsItsFirstPayment)
     // An unpaid charge reports its status and no payment.
     TDadosPagamento dados;
     TCobCompleta cob;
-    TConfiguracaoPix config{titulo.EmissaoQrCode.ChavePIX, titulo.EmissaoQrCode.RecebedorNome,
-                            {}, titulo.EmissaoQrCode.RecebedorCidade, {}, 0, 10000, 341,
-                            titulo.EmissaoQrCode.ClientID, titulo.EmissaoQrCode.ClientSecret, {}, {}};
+    TConfiguracaoPix config{titulo.EmissaoQrCode.ChavePIX,
+                            titulo.EmissaoQrCode.RecebedorNome,
+                            {},
+                            titulo.EmissaoQrCode.RecebedorCidade,
+                            {},
+                            0,
+                            10000,
+                            341,
+                            titulo.EmissaoQrCode.ClientID,
+                            titulo.EmissaoQrCode.ClientSecret,
+                            {},
+                            {}};
     TCobranca open;
     open.QR_TXID = titulo.GerarCobrancaImediataPix().IdTX;
     ASSERT_TRUE(ConsultarPagamentoImediata(config, open, dados, cob));
@@ -292,8 +309,18 @@ TEST_F(BoletoPixTest, immediateChargeConsultationWithoutALocationIdConsultsNothi
 
 TEST_F(BoletoPixTest, routinesWithoutStoredDataAnswerAtOnce)
 {
-    TConfiguracaoPix config{titulo.EmissaoQrCode.ChavePIX, QStringLiteral("Nome"), {},
-                            QStringLiteral("Cidade"), {}, 0, 10000, 341, {}, {}, {}, {}};
+    TConfiguracaoPix config{titulo.EmissaoQrCode.ChavePIX,
+                            QStringLiteral("Nome"),
+                            {},
+                            QStringLiteral("Cidade"),
+                            {},
+                            0,
+                            10000,
+                            341,
+                            {},
+                            {},
+                            {},
+                            {}};
     const TCobranca empty;
     EXPECT_TRUE(CancelarCobrancaVencimento(config, empty));
     EXPECT_TRUE(MontarQrCodeCobrancaAtiva(config, empty).QrCode.isEmpty());

@@ -43,15 +43,21 @@ protected:
 TEST_F(BrCodeTest, staticPayloadsCarryKeyAmountTxidAndAValidCrc)
 {
     const StaticCase cases[] = {
-        {"fulano.de.tal@example.com", 0, nullptr, "", "***", ""},
-        {"52998224725", 10.5, "10.50", "PEDIDO123", "PEDIDO123", ""},
-        {"11222333000181", 1234.5678, "1234.57", "A1B2C3D4E5F6G7H8I9J0K1L2M", "A1B2C3D4E5F6G7H8I9J0K1L2M", "Pedido 42"},
-        {"+5561999998888", 0.01, "0.01", "x", "x", ""},
-        {"123e4567-e89b-42d3-a456-426614174000", 99999.99, "99999.99", "", "***", "Obrigado"},
+            {"fulano.de.tal@example.com", 0, nullptr, "", "***", ""},
+            {"52998224725", 10.5, "10.50", "PEDIDO123", "PEDIDO123", ""},
+            {"11222333000181",
+             1234.5678,
+             "1234.57",
+             "A1B2C3D4E5F6G7H8I9J0K1L2M",
+             "A1B2C3D4E5F6G7H8I9J0K1L2M",
+             "Pedido 42"},
+            {"+5561999998888", 0.01, "0.01", "x", "x", ""},
+            {"123e4567-e89b-42d3-a456-426614174000", 99999.99, "99999.99", "", "***", "Obrigado"},
     };
     for (const StaticCase &c : cases) {
         SCOPED_TRACE(c.key);
-        const QString payload = host.GerarQRCodeEstatico(QString::fromUtf8(c.key), c.amount,
+        const QString payload = host.GerarQRCodeEstatico(QString::fromUtf8(c.key),
+                                                         c.amount,
                                                          QString::fromUtf8(c.info),
                                                          QString::fromUtf8(c.txid));
         EXPECT_TRUE(pixtest::hasValidCrc(payload)) << payload.toStdString();
@@ -74,7 +80,8 @@ TEST_F(BrCodeTest, staticPayloadsCarryKeyAmountTxidAndAValidCrc)
         EXPECT_EQ(fields.value("59"), "Padaria Sao Joao da Esqui");
         EXPECT_EQ(fields.value("60"), "Sao Jose dos Ca");
         EXPECT_EQ(fields.value("61"), "12245000");
-        EXPECT_EQ(pixtest::parseTlv(fields.value("62")).value("05"), QString::fromUtf8(c.expectedTxid));
+        EXPECT_EQ(pixtest::parseTlv(fields.value("62")).value("05"),
+                  QString::fromUtf8(c.expectedTxid));
         EXPECT_EQ(fields.lastKey(), "63");
     }
 }
@@ -82,8 +89,9 @@ TEST_F(BrCodeTest, staticPayloadsCarryKeyAmountTxidAndAValidCrc)
 TEST_F(BrCodeTest, dynamicPayloadPointsAtTheLocationWithoutScheme)
 {
     const QString payload = host.GerarQRCodeDinamico(
-        QStringLiteral("https://pix.example.com/qr/v2/2353c790eefb11eaadc10242ac120002"),
-        QStringLiteral("TX123"), 37.0);
+            QStringLiteral("https://pix.example.com/qr/v2/2353c790eefb11eaadc10242ac120002"),
+            QStringLiteral("TX123"),
+            37.0);
     EXPECT_TRUE(pixtest::hasValidCrc(payload));
     const auto fields = pixtest::parseTlv(payload);
     EXPECT_TRUE(payload.startsWith(QLatin1String("000201010212")));
@@ -94,7 +102,8 @@ TEST_F(BrCodeTest, dynamicPayloadPointsAtTheLocationWithoutScheme)
     EXPECT_EQ(fields.value("54"), "37.00");
     EXPECT_EQ(pixtest::parseTlv(fields.value("62")).value("05"), "TX123");
 
-    const auto withoutAmount = pixtest::parseTlv(host.GerarQRCodeDinamico(QStringLiteral("pix.example.com/qr/1")));
+    const auto withoutAmount = pixtest::parseTlv(
+            host.GerarQRCodeDinamico(QStringLiteral("pix.example.com/qr/1")));
     EXPECT_FALSE(withoutAmount.contains("54"));
     EXPECT_EQ(pixtest::parseTlv(withoutAmount.value("62")).value("05"), "***");
 }
@@ -111,26 +120,46 @@ TEST_F(BrCodeTest, freeTextIsFoldedSoThatStrictReadersCountOneByteACharacter)
         const char *expectedInfo;
     };
     const Case cases[] = {
-        {"Padaria São João Ltda", "São Paulo", "Pão de queijo e café", "Padaria Sao Joao Ltda",
-         "Sao Paulo", "Pao de queijo e cafe"},
-        {"Großhandel Straße GmbH", "Gießen", "Maß für Maß", "Grosshandel Strasse GmbH", "Giessen",
-         "Mass fur Mass"},
-        {"Øresund Ærø Fisk", "Tromsø", "Smørrebrød", "Oresund AEro Fisk", "Tromso", "Smorrebrod"},
-        {"Łódź Żurawia Spółka", "Wrocław", "Zażółć gęślą jaźń", "Lodz Zurawia Spolka", "Wroclaw",
-         "Zazolc gesla jazn"},
-        // Folding first, cutting after: ß and ö grow or keep the length before the cut.
-        {"Weißwurst Großmarkt Köln GmbH", "Garmisch-Partenkirchen", "Tab\tand ☕ “aspas”",
-         "Weisswurst Grossmarkt Kol", "Garmisch-Parten", "Tab and  \"aspas\""},
+            {"Padaria São João Ltda",
+             "São Paulo",
+             "Pão de queijo e café",
+             "Padaria Sao Joao Ltda",
+             "Sao Paulo",
+             "Pao de queijo e cafe"},
+            {"Großhandel Straße GmbH",
+             "Gießen",
+             "Maß für Maß",
+             "Grosshandel Strasse GmbH",
+             "Giessen",
+             "Mass fur Mass"},
+            {"Øresund Ærø Fisk", "Tromsø", "Smørrebrød", "Oresund AEro Fisk", "Tromso", "Smorrebrod"},
+            {"Łódź Żurawia Spółka",
+             "Wrocław",
+             "Zażółć gęślą jaźń",
+             "Lodz Zurawia Spolka",
+             "Wroclaw",
+             "Zazolc gesla jazn"},
+            // Folding first, cutting after: ß and ö grow or keep the length before the cut.
+            {"Weißwurst Großmarkt Köln GmbH",
+             "Garmisch-Partenkirchen",
+             "Tab\tand ☕ “aspas”",
+             "Weisswurst Grossmarkt Kol",
+             "Garmisch-Parten",
+             "Tab and  \"aspas\""},
     };
     const QString key = QStringLiteral("fulano@example.com");
-    const QString location = QStringLiteral("pix.example.com/qr/v2/9d36b84fc70b478fb95c12729b90ca25");
+    const QString location = QStringLiteral(
+            "pix.example.com/qr/v2/9d36b84fc70b478fb95c12729b90ca25");
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         TPixCDLoc pix;
         pix.Recebedor.setNome(QString::fromUtf8(c.name));
         pix.Recebedor.setCidade(QString::fromUtf8(c.city));
         const QString info = QString::fromUtf8(c.info);
-        const QString staticPayload = pix.GerarQRCodeEstatico(key, 12.5, info, QStringLiteral("TX1"));
+        const QString staticPayload = pix.GerarQRCodeEstatico(key,
+                                                              12.5,
+                                                              info,
+                                                              QStringLiteral("TX1"));
         const QString dynamicPayload = pix.GerarQRCodeDinamico(location, QStringLiteral("TX1"));
         // The builder folds raw text itself, whoever calls it.
         const brcode::Merchant raw{QString::fromUtf8(c.name), QString::fromUtf8(c.city), {}};
@@ -157,9 +186,10 @@ TEST_F(BrCodeTest, checksListEveryMissingPieceOnItsOwnLine)
         empty.GerarQRCodeEstatico(QString(), 1.0);
         FAIL() << "no error";
     } catch (const EPixException &error) {
-        EXPECT_EQ(error.message(), QStringLiteral("Nome do Recebedor não informado\n"
-                                                  "Cidade do Recebedor não informada\n"
-                                                  "Chave Pix não informada"));
+        EXPECT_EQ(error.message(),
+                  QStringLiteral("Nome do Recebedor não informado\n"
+                                 "Cidade do Recebedor não informada\n"
+                                 "Chave Pix não informada"));
     }
     try {
         host.GerarQRCodeEstatico(QStringLiteral("12345678900"), 1.0);
@@ -171,8 +201,9 @@ TEST_F(BrCodeTest, checksListEveryMissingPieceOnItsOwnLine)
         empty.GerarQRCodeDinamico(QStringLiteral("pix.example.com/qr/1"));
         FAIL() << "no error";
     } catch (const EPixException &error) {
-        EXPECT_EQ(error.message(), QStringLiteral("Nome do Recebedor não informado\n"
-                                                  "Cidade do Recebedor não informada"));
+        EXPECT_EQ(error.message(),
+                  QStringLiteral("Nome do Recebedor não informado\n"
+                                 "Cidade do Recebedor não informada"));
     }
 }
 
@@ -182,22 +213,28 @@ TEST_F(BrCodeTest, staticPayloadUsesTheKeyOfTheLinkedPsp)
     host.setPSP(&psp);
     psp.setChavePIX(QStringLiteral("  52998224725 "));
     EXPECT_EQ(psp.TipoChave(), TPixTipoChave::tchCPF);
-    const auto account = pixtest::parseTlv(pixtest::parseTlv(host.GerarQRCodeEstatico(5.0)).value("26"));
+    const auto account = pixtest::parseTlv(
+            pixtest::parseTlv(host.GerarQRCodeEstatico(5.0)).value("26"));
     EXPECT_EQ(account.value("01"), "52998224725");
 }
 
 TEST_F(BrCodeTest, valuesThatDoNotFitAreRefusedInsteadOfBreakingThePayload)
 {
-    EXPECT_THROW(host.GerarQRCodeEstatico(QStringLiteral("fulano@example.com"), 1.0,
+    EXPECT_THROW(host.GerarQRCodeEstatico(QStringLiteral("fulano@example.com"),
+                                          1.0,
                                           QString(90, QLatin1Char('i'))),
                  EPixException);
-    EXPECT_THROW(host.GerarQRCodeEstatico(QStringLiteral("fulano@example.com"), 1.0, QString(),
+    EXPECT_THROW(host.GerarQRCodeEstatico(QStringLiteral("fulano@example.com"),
+                                          1.0,
+                                          QString(),
                                           QStringLiteral("TXID-COM-HIFEN")),
                  EPixException);
-    EXPECT_THROW(host.GerarQRCodeEstatico(QStringLiteral("fulano@example.com"), -1.0), EPixException);
+    EXPECT_THROW(host.GerarQRCodeEstatico(QStringLiteral("fulano@example.com"), -1.0),
+                 EPixException);
     EXPECT_THROW(host.GerarQRCodeDinamico(QStringLiteral("  ")), EPixException);
     // An address is no free text: changing a letter would lead elsewhere.
-    EXPECT_THROW(host.GerarQRCodeDinamico(QStringLiteral("pix.exemplo.com.br/qr/açaí")), EPixException);
+    EXPECT_THROW(host.GerarQRCodeDinamico(QStringLiteral("pix.exemplo.com.br/qr/açaí")),
+                 EPixException);
 }
 
 } // namespace

@@ -25,8 +25,9 @@ TEST(ContentDecodingTest, inflatesUpToTheCapAndRefusesBeyondIt)
             FAIL() << "no error";
         } catch (const EPixHttpException &error) {
             EXPECT_EQ(error.message(),
-                      QStringLiteral("A resposta %1 descomprimida excede 16777216 bytes e foi recusada")
-                          .arg(QLatin1String(encoding)));
+                      QStringLiteral(
+                              "A resposta %1 descomprimida excede 16777216 bytes e foi recusada")
+                              .arg(QLatin1String(encoding)));
         }
     }
     EXPECT_THROW(decodeContent("gzip", atTheCap.left(atTheCap.size() / 2)), EPixHttpException);

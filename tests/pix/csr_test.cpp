@@ -35,8 +35,9 @@ protected:
         EXPECT_TRUE(out.open(QIODevice::WriteOnly));
         out.write(csr.toUtf8());
         out.close();
-        return TestPki::instance().openssl(
-            {"req", "-in", file, "-noout", "-verify", "-text", "-nameopt", "RFC2253"}, &ok);
+        return TestPki::instance()
+                .openssl({"req", "-in", file, "-noout", "-verify", "-text", "-nameopt", "RFC2253"},
+                         &ok);
     }
 
     QTemporaryDir dir;
@@ -51,9 +52,9 @@ TEST_F(CsrTest, requestIsSignedWithSha512AndNamesTheClient)
     ASSERT_TRUE(ok) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("verify OK"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("sha512WithRSAEncryption"))) << text.toStdString();
-    EXPECT_TRUE(text.contains(
-        QStringLiteral("Subject: C=BR,ST=PR,L=Curitiba,OU=Korva ERP,O=Comercio Exemplo,CN=client-id-42")))
-        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral(
+            "Subject: C=BR,ST=PR,L=Curitiba,OU=Korva ERP,O=Comercio Exemplo,CN=client-id-42")))
+            << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("emailAddress")));
 }
 
@@ -82,11 +83,12 @@ TEST_F(CsrTest, keyMayComeAsContentOrFromTheCaller)
 TEST_F(CsrTest, missingPropertiesAreNamedInOrder)
 {
     const std::pair<std::function<void()>, const char *> cases[] = {
-        {[&] { psp.setClientID(QString()); }, "ClientID"},
-        {[&] { host.Recebedor.setNome(QString()); }, "PixCD.Recebedor.Nome"},
-        {[&] { host.Recebedor.setCidade(QString()); }, "PixCD.Recebedor.Cidade"},
-        {[&] { host.Recebedor.setUF(QString()); }, "PixCD.Recebedor.UF"},
-        {[&] { host.DadosAutomacao.NomeAplicacao.clear(); }, "PixCD.DadosAutomacao.NomeAplicacao"},
+            {[&] { psp.setClientID(QString()); }, "ClientID"},
+            {[&] { host.Recebedor.setNome(QString()); }, "PixCD.Recebedor.Nome"},
+            {[&] { host.Recebedor.setCidade(QString()); }, "PixCD.Recebedor.Cidade"},
+            {[&] { host.Recebedor.setUF(QString()); }, "PixCD.Recebedor.UF"},
+            {[&] { host.DadosAutomacao.NomeAplicacao.clear(); },
+             "PixCD.DadosAutomacao.NomeAplicacao"},
     };
     for (const auto &[clear, name] : cases) {
         clear();
@@ -94,7 +96,8 @@ TEST_F(CsrTest, missingPropertiesAreNamedInOrder)
             psp.GerarCertificadoCSR();
             ADD_FAILURE() << name;
         } catch (const EPSPException &error) {
-            EXPECT_EQ(error.message(), QStringLiteral("Propriedade %1 não atribuida").arg(QLatin1String(name)));
+            EXPECT_EQ(error.message(),
+                      QStringLiteral("Propriedade %1 não atribuida").arg(QLatin1String(name)));
         }
         SetUp();
     }

@@ -57,8 +57,9 @@ TEST_F(HostilePspTest, stalledServerWithoutATimeOutEndsAtTheDefault)
     boleto.join();
 
     for (const TimedOutcome &outcome : {fromBoleto, negative}) {
-        EXPECT_TRUE(outcome.message.startsWith(QStringLiteral("Tempo esgotado (%1 ms)").arg(kDefaultTimeOutMs)))
-            << outcome.message.toStdString();
+        EXPECT_TRUE(outcome.message.startsWith(
+                QStringLiteral("Tempo esgotado (%1 ms)").arg(kDefaultTimeOutMs)))
+                << outcome.message.toStdString();
         EXPECT_GE(outcome.elapsedMs, kDefaultTimeOutMs - 1000);
     }
 }
@@ -67,22 +68,26 @@ TEST_F(HostilePspTest, callsEndAtTheirTimeOutWhetherTheServerIsSilentOrDrips)
 {
     StalledListener stalled;
     const std::function<void()> servers[] = {
-        [&stalled] { usePsp(stalled.origin()); },
-        [this] {
-            startPsp([](httplib::SSLServer &server, MockPsp &) {
-                server.Post("/api/jwt", [](const httplib::Request &, httplib::Response &response) {
-                    // One blank every 200 ms: never idle, never done within the time-out.
-                    response.set_chunked_content_provider("application/json", [](size_t offset, httplib::DataSink &sink) {
-                        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-                        if (offset >= 100) {
-                            sink.done();
-                            return true;
-                        }
-                        return sink.write(" ", 1);
+            [&stalled] { usePsp(stalled.origin()); },
+            [this] {
+                startPsp([](httplib::SSLServer &server, MockPsp &) {
+                    server.Post("/api/jwt", [](const httplib::Request &, httplib::Response &response) {
+                        // One blank every 200 ms: never idle, never done within the time-out.
+                        response.set_chunked_content_provider("application/json",
+                                                              [](size_t offset,
+                                                                 httplib::DataSink &sink) {
+                                                                  std::this_thread::sleep_for(
+                                                                          std::chrono::milliseconds(
+                                                                                  200));
+                                                                  if (offset >= 100) {
+                                                                      sink.done();
+                                                                      return true;
+                                                                  }
+                                                                  return sink.write(" ", 1);
+                                                              });
                     });
                 });
-            });
-        },
+            },
     };
     int index = 0;
     for (const auto &startServer : servers) {
@@ -90,8 +95,9 @@ TEST_F(HostilePspTest, callsEndAtTheirTimeOutWhetherTheServerIsSilentOrDrips)
         startServer();
         makeClient();
         host->TimeOut = 1500;
-        EXPECT_TRUE(messageOf<EPixHttpException>([this] { psp->Autenticar(); })
-                        .startsWith(QStringLiteral("Tempo esgotado (1500 ms)")));
+        EXPECT_TRUE(messageOf<EPixHttpException>([this] {
+                        psp->Autenticar();
+                    }).startsWith(QStringLiteral("Tempo esgotado (1500 ms)")));
     }
 }
 
@@ -105,47 +111,55 @@ TEST_F(HostilePspTest, oversizedAnswersAreRefusedAtTheCap)
         std::function<void(httplib::Response &, std::atomic<size_t> &sent)> answer;
     };
     const Case cases[] = {
-        {"gzip inflating to 400 MB",
-         [&bomb](httplib::Response &response, std::atomic<size_t> &) {
-             response.set_header("Content-Encoding", "gzip");
-             response.set_content(bomb, "application/octet-stream");
-         }},
-        {"200 MB with its length",
-         [=](httplib::Response &response, std::atomic<size_t> &sent) {
-             response.set_content_provider(twoHundredMegabytes, "application/octet-stream",
-                 [&sent](size_t, size_t length, httplib::DataSink &sink) {
-                     const std::string chunk(std::min<size_t>(length, 1 << 16), 'x');
-                     sent += chunk.size();
-                     return sink.write(chunk.data(), chunk.size());
-                 });
-         }},
-        {"200 MB in chunks",
-         [=](httplib::Response &response, std::atomic<size_t> &sent) {
-             response.set_chunked_content_provider("application/octet-stream",
-                 [&sent, twoHundredMegabytes](size_t offset, httplib::DataSink &sink) {
-                     if (offset >= twoHundredMegabytes) {
-                         sink.done();
-                         return true;
-                     }
-                     const std::string chunk(1 << 16, 'x');
-                     sent += chunk.size();
-                     return sink.write(chunk.data(), chunk.size());
-                 });
-         }},
+            {"gzip inflating to 400 MB",
+             [&bomb](httplib::Response &response, std::atomic<size_t> &) {
+                 response.set_header("Content-Encoding", "gzip");
+                 response.set_content(bomb, "application/octet-stream");
+             }},
+            {"200 MB with its length",
+             [=](httplib::Response &response, std::atomic<size_t> &sent) {
+                 response.set_content_provider(twoHundredMegabytes,
+                                               "application/octet-stream",
+                                               [&sent](size_t,
+                                                       size_t length,
+                                                       httplib::DataSink &sink) {
+                                                   const std::string chunk(std::min<size_t>(length,
+                                                                                            1 << 16),
+                                                                           'x');
+                                                   sent += chunk.size();
+                                                   return sink.write(chunk.data(), chunk.size());
+                                               });
+             }},
+            {"200 MB in chunks",
+             [=](httplib::Response &response, std::atomic<size_t> &sent) {
+                 response.set_chunked_content_provider(
+                         "application/octet-stream",
+                         [&sent, twoHundredMegabytes](size_t offset, httplib::DataSink &sink) {
+                             if (offset >= twoHundredMegabytes) {
+                                 sink.done();
+                                 return true;
+                             }
+                             const std::string chunk(1 << 16, 'x');
+                             sent += chunk.size();
+                             return sink.write(chunk.data(), chunk.size());
+                         });
+             }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         std::atomic<size_t> sent{0};
         startPsp([&](httplib::SSLServer &server, MockPsp &) {
-            server.Get(kSandboxApi + R"(/loc/(\d+))", [&](const httplib::Request &, httplib::Response &response) {
-                c.answer(response, sent);
-            });
+            server.Get(kSandboxApi + R"(/loc/(\d+))",
+                       [&](const httplib::Request &, httplib::Response &response) {
+                           c.answer(response, sent);
+                       });
         });
         makeClient();
-        const QString message =
-            messageOf<EPixHttpException>([this] { psp->epLoc().ConsultarLocation(QStringLiteral("7")); });
-        EXPECT_TRUE(message.contains(QStringLiteral("excede %1 bytes e foi recusada").arg(kMaxAnswerBytes)))
-            << message.toStdString();
+        const QString message = messageOf<EPixHttpException>(
+                [this] { psp->epLoc().ConsultarLocation(QStringLiteral("7")); });
+        EXPECT_TRUE(message.contains(
+                QStringLiteral("excede %1 bytes e foi recusada").arg(kMaxAnswerBytes)))
+                << message.toStdString();
         retirePsps();
         EXPECT_LT(sent.load(), twoHundredMegabytes / 2) << "the client stopped reading";
     }
@@ -154,7 +168,8 @@ TEST_F(HostilePspTest, oversizedAnswersAreRefusedAtTheCap)
 TEST_F(HostilePspTest, unreadableSuccessIsAFailure)
 {
     startPsp([](httplib::SSLServer &server, MockPsp &) {
-        server.Post(kSandboxApi + "/loc", answer(201, "<html>Manutenção programada</html>", "text/html"));
+        server.Post(kSandboxApi + "/loc",
+                    answer(201, "<html>Manutenção programada</html>", "text/html"));
         server.Get(kSandboxApi + R"(/loc/(\d+))", answer(200, R"({"id": 7, "location": )"));
     });
     makeClient();
@@ -172,11 +187,16 @@ TEST_F(HostilePspTest, unreadableSuccessIsAFailure)
 TEST_F(HostilePspTest, failedCreationsKeepThePspReason)
 {
     startPsp([](httplib::SSLServer &server, MockPsp &) {
-        server.Post(kSandboxApi + "/loc", answer(201, "<html>Manutenção programada</html>", "text/html"));
-        server.Put(kSandboxApi + R"(/cob/(\w+))",
-                   answer(400, R"({"title":"Cobrança inválida","status":400,"detail":"valor.original inválido"})"));
-        server.Put(kSandboxApi + R"(/cobv/(\w+))",
-                   answer(403, R"({"title":"Acesso Negado","status":403,"detail":"escopo cobv.write ausente"})"));
+        server.Post(kSandboxApi + "/loc",
+                    answer(201, "<html>Manutenção programada</html>", "text/html"));
+        server.Put(
+                kSandboxApi + R"(/cob/(\w+))",
+                answer(400,
+                       R"({"title":"Cobrança inválida","status":400,"detail":"valor.original inválido"})"));
+        server.Put(
+                kSandboxApi + R"(/cobv/(\w+))",
+                answer(403,
+                       R"({"title":"Acesso Negado","status":403,"detail":"escopo cobv.write ausente"})"));
     });
     struct Case
     {
@@ -187,12 +207,21 @@ TEST_F(HostilePspTest, failedCreationsKeepThePspReason)
         QString detail;
     };
     const Case cases[] = {
-        {"CriarLocalizacao", &TBoletoTitulo::GerarLocationPix, 201,
-         QStringLiteral("Resposta inválida do PSP"), QStringLiteral("A resposta do PSP não é um objeto JSON")},
-        {"CriarCobrancaImediata", &TBoletoTitulo::GerarCobrancaImediataPix, 400,
-         QStringLiteral("Cobrança inválida"), QStringLiteral("valor.original inválido")},
-        {"CriarCobrancaVencimento", &TBoletoTitulo::GerarCobrancaPix, 403,
-         QStringLiteral("Acesso Negado"), QStringLiteral("escopo cobv.write ausente")},
+            {"CriarLocalizacao",
+             &TBoletoTitulo::GerarLocationPix,
+             201,
+             QStringLiteral("Resposta inválida do PSP"),
+             QStringLiteral("A resposta do PSP não é um objeto JSON")},
+            {"CriarCobrancaImediata",
+             &TBoletoTitulo::GerarCobrancaImediataPix,
+             400,
+             QStringLiteral("Cobrança inválida"),
+             QStringLiteral("valor.original inválido")},
+            {"CriarCobrancaVencimento",
+             &TBoletoTitulo::GerarCobrancaPix,
+             403,
+             QStringLiteral("Acesso Negado"),
+             QStringLiteral("escopo cobv.write ausente")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.routine);
@@ -203,7 +232,8 @@ TEST_F(HostilePspTest, failedCreationsKeepThePspReason)
         EXPECT_EQ(titulo.Problema.status, c.status);
         EXPECT_EQ(titulo.Problema.title, c.title);
         EXPECT_EQ(titulo.Problema.detail, c.detail);
-        EXPECT_TRUE(logText().contains(QStringLiteral("Falha em %1( ").arg(QLatin1String(c.routine))));
+        EXPECT_TRUE(
+                logText().contains(QStringLiteral("Falha em %1( ").arg(QLatin1String(c.routine))));
     }
 }
 } // namespace

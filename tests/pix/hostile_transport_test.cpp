@@ -29,28 +29,34 @@ TEST_F(HostilePspTest, tokenAndCertificateRequestsFollowNoRedirect)
         std::function<void(TPixCDPSPItau &)> call;
     };
     const Case cases[] = {
-        {"/api/jwt", [](TPixCDPSPItau &p) { p.Autenticar(); }},
-        {"/sandboxapi/seguranca/v1/certificado/solicitacao",
-         [](TPixCDPSPItau &p) { p.SolicitarCertificado(kTemporaryToken); }},
-        {"/sandboxapi/seguranca/v1/certificado/renovacao",
-         [](TPixCDPSPItau &p) { p.RenovarCertificado(); }},
+            {"/api/jwt", [](TPixCDPSPItau &p) { p.Autenticar(); }},
+            {"/sandboxapi/seguranca/v1/certificado/solicitacao",
+             [](TPixCDPSPItau &p) { p.SolicitarCertificado(kTemporaryToken); }},
+            {"/sandboxapi/seguranca/v1/certificado/renovacao",
+             [](TPixCDPSPItau &p) { p.RenovarCertificado(); }},
     };
     for (const Case &c : cases) {
         for (const bool toPlainHttp : {true, false}) {
-            SCOPED_TRACE(std::string(c.path) + (toPlainHttp ? " to http" : " to another https origin"));
+            SCOPED_TRACE(std::string(c.path)
+                         + (toPlainHttp ? " to http" : " to another https origin"));
             const std::string plain = recorder.origin().toStdString();
             MockPsp &mock = startPsp([&](httplib::SSLServer &server, MockPsp &self) {
-                server.Post(c.path, [&self, plain, toPlainHttp](const httplib::Request &,
-                                                               httplib::Response &response) {
-                    response.status = 307;
-                    response.set_header("Location", (toPlainHttp ? plain : "https://localhost:"
-                                                     + std::to_string(self.port())) + "/desvio");
-                });
+                server.Post(c.path,
+                            [&self, plain, toPlainHttp](const httplib::Request &,
+                                                        httplib::Response &response) {
+                                response.status = 307;
+                                response.set_header("Location",
+                                                    (toPlainHttp
+                                                             ? plain
+                                                             : "https://localhost:"
+                                                                       + std::to_string(self.port()))
+                                                            + "/desvio");
+                            });
             });
             makeClient();
             EXPECT_EQ(messageOf<EPSPException>([&] { c.call(*psp); }),
                       QStringLiteral("Erro HTTP: 307, Metodo: POST, URL: %1%2")
-                          .arg(mock.origin(), QLatin1String(c.path)));
+                              .arg(mock.origin(), QLatin1String(c.path)));
             EXPECT_EQ(mock.requestsContaining(c.path).size(), 1u);
             EXPECT_TRUE(mock.requestsContaining("/desvio").empty());
         }
@@ -64,22 +70,24 @@ TEST_F(HostilePspTest, redirectLeavingHttpsIsRefused)
     qputenv("KORVA_PIX_ALLOW_PLAIN_HTTP_LOOPBACK", "1");
     const std::string target = recorder.origin().toStdString() + "/desvio";
     startPsp([target](httplib::SSLServer &server, MockPsp &) {
-        server.Post(kSandboxApi + "/loc", [target](const httplib::Request &, httplib::Response &response) {
-            response.set_redirect(target, 307);
-        });
-        server.Get(kSandboxApi + R"(/loc/(\d+))", [target](const httplib::Request &, httplib::Response &response) {
-            response.set_redirect(target, 302);
-        });
+        server.Post(kSandboxApi + "/loc",
+                    [target](const httplib::Request &, httplib::Response &response) {
+                        response.set_redirect(target, 307);
+                    });
+        server.Get(kSandboxApi + R"(/loc/(\d+))",
+                   [target](const httplib::Request &, httplib::Response &response) {
+                       response.set_redirect(target, 302);
+                   });
     });
     makeClient();
     const std::function<void()> calls[] = {
-        [this] { psp->epLoc().CriarLocation(QStringLiteral("tx")); },
-        [this] { psp->epLoc().ConsultarLocation(QStringLiteral("7")); },
+            [this] { psp->epLoc().CriarLocation(QStringLiteral("tx")); },
+            [this] { psp->epLoc().ConsultarLocation(QStringLiteral("7")); },
     };
     for (const auto &call : calls) {
         EXPECT_EQ(messageOf<EPixHttpException>(call),
                   QStringLiteral("Redirecionamento recusado, sairia de HTTPS: %1")
-                      .arg(QString::fromStdString(target)));
+                          .arg(QString::fromStdString(target)));
     }
     EXPECT_TRUE(recorder.requests().empty());
 }
@@ -92,17 +100,20 @@ TEST_F(HostilePspTest, redirectToAnotherOriginTakesNoCredentialBodyOrCertificate
         int status;
         bool sameOrigin;
     };
-    const Case cases[] = {{"302 to another origin", 302, false}, {"307 on the same origin", 307, true}};
+    const Case cases[] = {{"302 to another origin", 302, false},
+                          {"307 on the same origin", 307, true}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         MockPsp &mock = startPsp([c](httplib::SSLServer &server, MockPsp &self) {
-            server.Put(kProductionApi + R"(/cob/(\w+))", [c, &self](const httplib::Request &,
-                                                                   httplib::Response &response) {
-                response.status = c.status;
-                response.set_header("Location", c.sameOrigin ? kProductionApi + "/desvio"
-                                                             : "https://localhost:" + std::to_string(self.port())
-                                                                   + "/desvio");
-            });
+            server.Put(kProductionApi + R"(/cob/(\w+))",
+                       [c, &self](const httplib::Request &, httplib::Response &response) {
+                           response.status = c.status;
+                           response.set_header("Location",
+                                               c.sameOrigin ? kProductionApi + "/desvio"
+                                                            : "https://localhost:"
+                                                                      + std::to_string(self.port())
+                                                                      + "/desvio");
+                       });
             const Handler notFound = answer(404, R"({"title":"NaoEncontrado","status":404})");
             for (const std::string &landing : {std::string("/desvio"), kProductionApi + "/desvio"}) {
                 server.Get(landing, notFound);
@@ -148,17 +159,25 @@ TEST_F(HostilePspTest, serversThatCannotProveWhoTheyAreAreRefused)
         QString caFile;
     };
     const Case cases[] = {
-        {"signed by itself", pki.selfSignedCertificate(), pki.selfSignedKey(), pki.caCertificate()},
-        {"issued for another host", pki.otherHostCertificate(), pki.otherHostKey(), pki.caCertificate()},
-        {"issuer not among the trusted", {}, {}, {}},
+            {"signed by itself",
+             pki.selfSignedCertificate(),
+             pki.selfSignedKey(),
+             pki.caCertificate()},
+            {"issued for another host",
+             pki.otherHostCertificate(),
+             pki.otherHostKey(),
+             pki.caCertificate()},
+            {"issuer not among the trusted", {}, {}, {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         MockPsp &mock = startPsp({}, {c.certificate, c.key, {}});
         pixtest::usePsp(mock.origin(), c.caFile);
         makeClient();
-        EXPECT_TRUE(messageOf<EPixHttpException>([this] { psp->Autenticar(); })
-                        .startsWith(QStringLiteral("Falha na comunicação HTTP com %1").arg(mock.origin())));
+        EXPECT_TRUE(
+                messageOf<EPixHttpException>([this] {
+                    psp->Autenticar();
+                }).startsWith(QStringLiteral("Falha na comunicação HTTP com %1").arg(mock.origin())));
         EXPECT_TRUE(mock.requests().empty());
     }
 }
@@ -169,8 +188,9 @@ TEST_F(HostilePspTest, plainHttpIsRefusedUnlessLoopbackIsAllowedForTests)
     usePsp(recorder.origin());
     makeClient();
     EXPECT_EQ(messageOf<EPixHttpException>([this] { psp->Autenticar(); }),
-              QStringLiteral("Endereço recusado, o cliente Pix só se comunica por HTTPS: %1/api/jwt")
-                  .arg(recorder.origin()));
+              QStringLiteral(
+                      "Endereço recusado, o cliente Pix só se comunica por HTTPS: %1/api/jwt")
+                      .arg(recorder.origin()));
     EXPECT_TRUE(recorder.requests().empty());
 
     qputenv("KORVA_PIX_ALLOW_PLAIN_HTTP_LOOPBACK", "1");
@@ -181,8 +201,9 @@ TEST_F(HostilePspTest, plainHttpIsRefusedUnlessLoopbackIsAllowedForTests)
 
     usePsp(QStringLiteral("http://psp.example.invalid"));
     makeClient();
-    EXPECT_TRUE(messageOf<EPixHttpException>([this] { psp->Autenticar(); })
-                    .startsWith(QStringLiteral("Endereço recusado")));
+    EXPECT_TRUE(messageOf<EPixHttpException>([this] {
+                    psp->Autenticar();
+                }).startsWith(QStringLiteral("Endereço recusado")));
 }
 
 } // namespace

@@ -47,8 +47,8 @@ void HostilePspTest::TearDown()
     psp.reset();
     host.reset();
     retirePsps();
-    for (const char *name : {"KORVA_PIX_LOG_FILE", "KORVA_PIX_LOG_LEVEL",
-                             "KORVA_PIX_ALLOW_PLAIN_HTTP_LOOPBACK"}) {
+    for (const char *name :
+         {"KORVA_PIX_LOG_FILE", "KORVA_PIX_LOG_LEVEL", "KORVA_PIX_ALLOW_PLAIN_HTTP_LOOPBACK"}) {
         qunsetenv(name);
     }
     EXPECT_LT(QFile(logFile()).size(), 1024 * 1024) << "the log stays bounded";

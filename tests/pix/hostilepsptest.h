@@ -27,10 +27,12 @@ using Routes = std::function<void(httplib::SSLServer &, MockPsp &)>;
 using Handler = std::function<void(const httplib::Request &, httplib::Response &)>;
 
 // A route handler that always gives this answer.
-Handler answer(int status, const std::string &body, const std::string &contentType = "application/json");
+Handler answer(int status,
+               const std::string &body,
+               const std::string &contentType = "application/json");
 
 // The message of the error the call must raise.
-template <class Error>
+template<class Error>
 QString messageOf(const std::function<void()> &call)
 {
     try {

@@ -39,9 +39,12 @@ void sendJson(httplib::Response &response, int status, const QJsonObject &json)
 
 void sendProblem(httplib::Response &response, int status, const QString &title)
 {
-    sendJson(response, status,
-             {{"type", "https://pix.bcb.gov.br/api/v2/error/" + title}, {"title", title},
-              {"status", status}, {"detail", "mock: " + title}});
+    sendJson(response,
+             status,
+             {{"type", "https://pix.bcb.gov.br/api/v2/error/" + title},
+              {"title", title},
+              {"status", status},
+              {"detail", "mock: " + title}});
 }
 
 QJsonObject bodyJson(const httplib::Request &request)
@@ -89,8 +92,9 @@ MockPsp::MockPsp(const TestPki &pki, const MockPspOptions &options)
     // A client that hangs up mid-answer must not end the test process.
     signal(SIGPIPE, SIG_IGN);
     const std::string ca = pki.caCertificate().toStdString();
-    const std::string cert =
-        (options.certificate.isEmpty() ? pki.serverCertificate() : options.certificate).toStdString();
+    const std::string cert = (options.certificate.isEmpty() ? pki.serverCertificate()
+                                                            : options.certificate)
+                                     .toStdString();
     const std::string key = (options.key.isEmpty() ? pki.serverKey() : options.key).toStdString();
     m_server = std::make_unique<httplib::SSLServer>([=](SSL_CTX &ctx) {
         if (SSL_CTX_use_certificate_chain_file(&ctx, cert.c_str()) != 1
@@ -182,15 +186,18 @@ QJsonObject MockPsp::charge(const std::string &kind, const std::string &txid) co
     return found == m_charges.end() ? QJsonObject() : found->second;
 }
 
-void MockPsp::setChargeStatus(const std::string &kind, const std::string &txid,
+void MockPsp::setChargeStatus(const std::string &kind,
+                              const std::string &txid,
                               const std::string &status)
 {
     std::lock_guard lock(m_mutex);
     m_charges["/" + kind + "/" + txid]["status"] = QString::fromStdString(status);
 }
 
-void MockPsp::addPayment(const std::string &txid, const std::string &endToEndId,
-                         const std::string &valor, const std::string &horario)
+void MockPsp::addPayment(const std::string &txid,
+                         const std::string &endToEndId,
+                         const std::string &valor,
+                         const std::string &horario)
 {
     std::lock_guard lock(m_mutex);
     QJsonObject &charge = m_charges["/cob/" + txid];
@@ -245,11 +252,12 @@ QJsonObject MockPsp::newLocation(const QString &tipoCob)
 {
     std::lock_guard lock(m_mutex);
     const long long id = ++m_nextLocation;
-    const QJsonObject location{
-        {"id", id},
-        {"location", "pix.example.com/qr/v2/" + QUuid::createUuid().toString(QUuid::Id128)},
-        {"tipoCob", tipoCob},
-        {"criacao", QDateTime::currentDateTimeUtc().toString(Qt::ISODate)}};
+    const QJsonObject location{{"id", id},
+                               {"location",
+                                "pix.example.com/qr/v2/"
+                                        + QUuid::createUuid().toString(QUuid::Id128)},
+                               {"tipoCob", tipoCob},
+                               {"criacao", QDateTime::currentDateTimeUtc().toString(Qt::ISODate)}};
     m_locations[id] = location;
     return location;
 }
@@ -257,57 +265,62 @@ QJsonObject MockPsp::newLocation(const QString &tipoCob)
 void MockPsp::charges(const std::string &kind)
 {
     const std::string pattern = kApi + "/" + kind + R"(/(\w+))";
-    m_server->Put(pattern, [this, kind](const httplib::Request &request, httplib::Response &response) {
-        if (!authorised(request, response))
-            return;
-        const std::string txid = request.matches[1];
-        QJsonObject charge = bodyJson(request);
-        const QJsonObject location = newLocation(QString::fromStdString(kind));
-        charge["txid"] = QString::fromStdString(txid);
-        charge["revisao"] = 0;
-        charge["status"] = "ATIVA";
-        charge["loc"] = location;
-        charge["location"] = location["location"];
-        if (m_copyAndPaste)
-            charge["pixCopiaECola"] = "  COPIA-E-COLA-" + QString::fromStdString(txid) + "  ";
-        {
-            std::lock_guard lock(m_mutex);
-            m_charges["/" + kind + "/" + txid] = charge;
-            m_locations[location["id"].toInteger()]["txid"] = QString::fromStdString(txid);
-        }
-        sendJson(response, 201, charge);
-    });
-    m_server->Get(pattern, [this, kind](const httplib::Request &request, httplib::Response &response) {
-        if (!authorised(request, response))
-            return;
-        const QJsonObject found = charge(kind, std::string(request.matches[1]));
-        if (found.isEmpty())
-            return sendProblem(response, 404, "NaoEncontrado");
-        sendJson(response, 200, found);
-    });
-    m_server->Patch(pattern, [this, kind](const httplib::Request &request, httplib::Response &response) {
-        if (!authorised(request, response))
-            return;
-        const std::string key = "/" + kind + "/" + std::string(request.matches[1]);
-        std::lock_guard lock(m_mutex);
-        auto found = m_charges.find(key);
-        if (found == m_charges.end())
-            return sendProblem(response, 404, "NaoEncontrado");
-        const QJsonObject revision = bodyJson(request);
-        for (auto it = revision.begin(); it != revision.end(); ++it)
-            found->second[it.key()] = it.value();
-        found->second["revisao"] = found->second["revisao"].toInt() + 1;
-        sendJson(response, 200, found->second);
-    });
+    m_server->Put(pattern,
+                  [this, kind](const httplib::Request &request, httplib::Response &response) {
+                      if (!authorised(request, response))
+                          return;
+                      const std::string txid = request.matches[1];
+                      QJsonObject charge = bodyJson(request);
+                      const QJsonObject location = newLocation(QString::fromStdString(kind));
+                      charge["txid"] = QString::fromStdString(txid);
+                      charge["revisao"] = 0;
+                      charge["status"] = "ATIVA";
+                      charge["loc"] = location;
+                      charge["location"] = location["location"];
+                      if (m_copyAndPaste)
+                          charge["pixCopiaECola"] = "  COPIA-E-COLA-" + QString::fromStdString(txid)
+                                                    + "  ";
+                      {
+                          std::lock_guard lock(m_mutex);
+                          m_charges["/" + kind + "/" + txid] = charge;
+                          m_locations[location["id"].toInteger()]["txid"] = QString::fromStdString(
+                                  txid);
+                      }
+                      sendJson(response, 201, charge);
+                  });
+    m_server->Get(pattern,
+                  [this, kind](const httplib::Request &request, httplib::Response &response) {
+                      if (!authorised(request, response))
+                          return;
+                      const QJsonObject found = charge(kind, std::string(request.matches[1]));
+                      if (found.isEmpty())
+                          return sendProblem(response, 404, "NaoEncontrado");
+                      sendJson(response, 200, found);
+                  });
+    m_server->Patch(pattern,
+                    [this, kind](const httplib::Request &request, httplib::Response &response) {
+                        if (!authorised(request, response))
+                            return;
+                        const std::string key = "/" + kind + "/" + std::string(request.matches[1]);
+                        std::lock_guard lock(m_mutex);
+                        auto found = m_charges.find(key);
+                        if (found == m_charges.end())
+                            return sendProblem(response, 404, "NaoEncontrado");
+                        const QJsonObject revision = bodyJson(request);
+                        for (auto it = revision.begin(); it != revision.end(); ++it)
+                            found->second[it.key()] = it.value();
+                        found->second["revisao"] = found->second["revisao"].toInt() + 1;
+                        sendJson(response, 200, found->second);
+                    });
 }
 
 void MockPsp::routes()
 {
     // Recorded once the body has been read, whatever the answer.
-    m_server->set_post_routing_handler([this](const httplib::Request &request, httplib::Response &) {
-        record(request);
-    });
-    m_server->set_pre_routing_handler([this](const httplib::Request &request, httplib::Response &response) {
+    m_server->set_post_routing_handler(
+            [this](const httplib::Request &request, httplib::Response &) { record(request); });
+    m_server->set_pre_routing_handler([this](const httplib::Request &request,
+                                             httplib::Response &response) {
         const bool certificate = request.ssl && SSL_get0_peer_certificate(request.ssl) != nullptr;
         if (isProductionPath(request.path) && !certificate
             && request.path.find("/certificado/solicitacao") == std::string::npos) {
@@ -317,78 +330,97 @@ void MockPsp::routes()
         return httplib::Server::HandlerResponse::Unhandled;
     });
 
-    m_server->Post(R"(/as/token\.oauth2|/api/jwt)", [this](const httplib::Request &request, httplib::Response &response) {
-        const QUrlQuery form(QString::fromStdString(request.body));
-        if (form.queryItemValue("grant_type") != "client_credentials"
-            || form.queryItemValue("client_id", QUrl::FullyDecoded).toStdString() != clientId()
-            || form.queryItemValue("client_secret", QUrl::FullyDecoded).toStdString() != clientSecret()) {
-            return sendProblem(response, 401, "CredenciaisInvalidas");
-        }
-        std::string token;
-        const QString refreshToken = "refresh" + QUuid::createUuid().toString(QUuid::Id128);
-        {
-            std::lock_guard lock(m_mutex);
-            ++m_tokensIssued;
-            token = "tok" + std::to_string(m_tokensIssued) + "x"
-                    + QUuid::createUuid().toString(QUuid::Id128).toStdString();
-            m_validTokens.push_back(token);
-            m_issuedSecrets << QString::fromStdString(token) << refreshToken;
-        }
-        sendJson(response, 200,
-                 {{"access_token", QString::fromStdString(token)}, {"token_type", "Bearer"},
-                  {"expires_in", m_tokenLifetime.load()}, {"refresh_token", refreshToken}});
-    });
+    m_server->Post(R"(/as/token\.oauth2|/api/jwt)",
+                   [this](const httplib::Request &request, httplib::Response &response) {
+                       const QUrlQuery form(QString::fromStdString(request.body));
+                       if (form.queryItemValue("grant_type") != "client_credentials"
+                           || form.queryItemValue("client_id", QUrl::FullyDecoded).toStdString()
+                                      != clientId()
+                           || form.queryItemValue("client_secret", QUrl::FullyDecoded).toStdString()
+                                      != clientSecret()) {
+                           return sendProblem(response, 401, "CredenciaisInvalidas");
+                       }
+                       std::string token;
+                       const QString refreshToken = "refresh"
+                                                    + QUuid::createUuid().toString(QUuid::Id128);
+                       {
+                           std::lock_guard lock(m_mutex);
+                           ++m_tokensIssued;
+                           token = "tok" + std::to_string(m_tokensIssued) + "x"
+                                   + QUuid::createUuid().toString(QUuid::Id128).toStdString();
+                           m_validTokens.push_back(token);
+                           m_issuedSecrets << QString::fromStdString(token) << refreshToken;
+                       }
+                       sendJson(response,
+                                200,
+                                {{"access_token", QString::fromStdString(token)},
+                                 {"token_type", "Bearer"},
+                                 {"expires_in", m_tokenLifetime.load()},
+                                 {"refresh_token", refreshToken}});
+                   });
 
     m_server->Post(R"((?:/sandboxapi)?/seguranca/v1/certificado/(solicitacao|renovacao))",
                    [this](const httplib::Request &request, httplib::Response &response) {
-        if (request.matches[1] == "renovacao" && !authorised(request, response))
-            return;
-        if (request.get_header_value("Authorization").rfind("Bearer ", 0) != 0)
-            return sendProblem(response, 401, "TokenAusente");
-        response.set_content("-----BEGIN CERTIFICATE-----\nTUlJQ2VydGlmaWNhZG8=\n-----END CERTIFICATE-----\n",
-                             "text/plain");
-    });
+                       if (request.matches[1] == "renovacao" && !authorised(request, response))
+                           return;
+                       if (request.get_header_value("Authorization").rfind("Bearer ", 0) != 0)
+                           return sendProblem(response, 401, "TokenAusente");
+                       response.set_content(
+                               "-----BEGIN CERTIFICATE-----\nTUlJQ2VydGlmaWNhZG8=\n-----END "
+                               "CERTIFICATE-----\n",
+                               "text/plain");
+                   });
 
-    m_server->Post(kApi + "/loc", [this](const httplib::Request &request, httplib::Response &response) {
-        if (!authorised(request, response))
-            return;
-        const QString tipoCob = bodyJson(request)["tipoCob"].toString();
-        if (tipoCob != "cob" && tipoCob != "cobv")
-            return sendProblem(response, 400, "RequisicaoInvalida");
-        sendJson(response, 201, newLocation(tipoCob));
-    });
-    m_server->Get(kApi + R"(/loc/(\d+))", [this](const httplib::Request &request, httplib::Response &response) {
-        if (!authorised(request, response))
-            return;
-        std::lock_guard lock(m_mutex);
-        const auto found = m_locations.find(std::stoll(request.matches[1]));
-        if (found == m_locations.end())
-            return sendProblem(response, 404, "NaoEncontrado");
-        sendJson(response, 200, found->second);
-    });
+    m_server->Post(kApi + "/loc",
+                   [this](const httplib::Request &request, httplib::Response &response) {
+                       if (!authorised(request, response))
+                           return;
+                       const QString tipoCob = bodyJson(request)["tipoCob"].toString();
+                       if (tipoCob != "cob" && tipoCob != "cobv")
+                           return sendProblem(response, 400, "RequisicaoInvalida");
+                       sendJson(response, 201, newLocation(tipoCob));
+                   });
+    m_server->Get(kApi + R"(/loc/(\d+))",
+                  [this](const httplib::Request &request, httplib::Response &response) {
+                      if (!authorised(request, response))
+                          return;
+                      std::lock_guard lock(m_mutex);
+                      const auto found = m_locations.find(std::stoll(request.matches[1]));
+                      if (found == m_locations.end())
+                          return sendProblem(response, 404, "NaoEncontrado");
+                      sendJson(response, 200, found->second);
+                  });
     charges("cob");
     charges("cobv");
 
-    m_server->Get(kApi + R"(/redirect/(\d+))", [](const httplib::Request &request, httplib::Response &response) {
-        response.status = 302;
-        response.set_header("Location", std::to_string(std::stoi(request.matches[1]) + 1) + "; x=y");
-    });
+    m_server->Get(kApi + R"(/redirect/(\d+))",
+                  [](const httplib::Request &request, httplib::Response &response) {
+                      response.status = 302;
+                      response.set_header("Location",
+                                          std::to_string(std::stoi(request.matches[1]) + 1)
+                                                  + "; x=y");
+                  });
     m_server->Post(kApi + "/see-other", [](const httplib::Request &, httplib::Response &response) {
         response.status = 303;
         response.set_header("Location", "landing");
     });
     m_server->Get(kApi + "/elsewhere", [this](const httplib::Request &, httplib::Response &response) {
         response.status = 302;
-        response.set_header("Location", "https://localhost:" + std::to_string(m_port)
-                                            + "/sandboxapi/pix_recebimentos_ext_v2/v2/landing");
+        response.set_header("Location",
+                            "https://localhost:" + std::to_string(m_port)
+                                    + "/sandboxapi/pix_recebimentos_ext_v2/v2/landing");
     });
-    m_server->Get(kApi + "/landing", [](const httplib::Request &request, httplib::Response &response) {
-        sendJson(response, 200, {{"method", QString::fromStdString(request.method)}});
-    });
-    m_server->Get(kApi + R"(/(gzip|deflate))", [](const httplib::Request &request, httplib::Response &response) {
-        const std::string text = R"({"mensagem":"conteúdo comprimido","repetido":")" + std::string(2000, 'z') + "\"}";
-        const bool gzip = request.matches[1] == "gzip";
-        response.set_header("Content-Encoding", gzip ? "gzip" : "deflate");
-        response.set_content(compress(text, gzip ? 15 + 16 : 15), "application/octet-stream");
-    });
+    m_server->Get(kApi + "/landing",
+                  [](const httplib::Request &request, httplib::Response &response) {
+                      sendJson(response, 200, {{"method", QString::fromStdString(request.method)}});
+                  });
+    m_server->Get(kApi + R"(/(gzip|deflate))",
+                  [](const httplib::Request &request, httplib::Response &response) {
+                      const std::string text = R"({"mensagem":"conteúdo comprimido","repetido":")"
+                                               + std::string(2000, 'z') + "\"}";
+                      const bool gzip = request.matches[1] == "gzip";
+                      response.set_header("Content-Encoding", gzip ? "gzip" : "deflate");
+                      response.set_content(compress(text, gzip ? 15 + 16 : 15),
+                                           "application/octet-stream");
+                  });
 }

@@ -18,7 +18,7 @@ namespace httplib {
 class SSLServer;
 struct Request;
 struct Response;
-}
+} // namespace httplib
 
 class TestPki;
 class MockPsp;
@@ -70,13 +70,17 @@ public:
     static std::string clientSecret() { return "s3cr3t-client-value-998877"; }
 
     void setTokenLifetime(int seconds) { m_tokenLifetime = seconds; }
-    void revokeTokens();                          // the next API call gets a 401
+    void revokeTokens();                                   // the next API call gets a 401
     void setCopyAndPaste(bool on) { m_copyAndPaste = on; } // pixCopiaECola in charges
-    void addPayment(const std::string &txid, const std::string &endToEndId,
-                    const std::string &valor, const std::string &horario);
+    void addPayment(const std::string &txid,
+                    const std::string &endToEndId,
+                    const std::string &valor,
+                    const std::string &horario);
     // kind is "cob" or "cobv"
     QJsonObject charge(const std::string &kind, const std::string &txid) const;
-    void setChargeStatus(const std::string &kind, const std::string &txid, const std::string &status);
+    void setChargeStatus(const std::string &kind,
+                         const std::string &txid,
+                         const std::string &status);
 
 private:
     void routes();

@@ -28,16 +28,20 @@ QMap<QString, QString> parseTlv(const QString &payload, bool *ok)
 {
     const QByteArray bytes = payload.toUtf8();
     QMap<QString, QString> fields;
-    bool good = std::all_of(bytes.cbegin(), bytes.cend(), [](char c) { return c >= 0x20 && c <= 0x7E; });
+    bool good = std::all_of(bytes.cbegin(), bytes.cend(), [](char c) {
+        return c >= 0x20 && c <= 0x7E;
+    });
     qsizetype position = 0;
     while (good && position < bytes.size()) {
         const QByteArray id = bytes.mid(position, 2);
         const QByteArray length = bytes.mid(position + 2, 2);
-        if (!isTwoDigits(id) || !isTwoDigits(length) || position + 4 + length.toInt() > bytes.size()) {
+        if (!isTwoDigits(id) || !isTwoDigits(length)
+            || position + 4 + length.toInt() > bytes.size()) {
             good = false;
             break;
         }
-        fields.insert(QString::fromLatin1(id), QString::fromLatin1(bytes.mid(position + 4, length.toInt())));
+        fields.insert(QString::fromLatin1(id),
+                      QString::fromLatin1(bytes.mid(position + 4, length.toInt())));
         position += 4 + length.toInt();
     }
     if (ok)
@@ -62,15 +66,18 @@ bool hasValidCrc(const QString &payload)
     const QByteArray bytes = payload.toUtf8();
     if (bytes.size() < 8 || bytes.mid(bytes.size() - 8, 4) != "6304")
         return false;
-    const QByteArray expected =
-        QByteArray::number(crcOf(bytes.left(bytes.size() - 4)), 16).rightJustified(4, '0').toUpper();
+    const QByteArray expected = QByteArray::number(crcOf(bytes.left(bytes.size() - 4)), 16)
+                                        .rightJustified(4, '0')
+                                        .toUpper();
     return bytes.right(4) == expected;
 }
 
 void usePsp(const QString &origin, const QString &caFile)
 {
-    for (const char *name : {"KORVA_PIX_ITAU_API_PRODUCTION", "KORVA_PIX_ITAU_API_SANDBOX",
-                             "KORVA_PIX_ITAU_AUTH_PRODUCTION", "KORVA_PIX_ITAU_AUTH_SANDBOX"}) {
+    for (const char *name : {"KORVA_PIX_ITAU_API_PRODUCTION",
+                             "KORVA_PIX_ITAU_API_SANDBOX",
+                             "KORVA_PIX_ITAU_AUTH_PRODUCTION",
+                             "KORVA_PIX_ITAU_AUTH_SANDBOX"}) {
         qputenv(name, origin.toUtf8());
     }
     qputenv("KORVA_PIX_CA_FILE", caFile.toUtf8());

@@ -8,7 +8,7 @@
 namespace korva::pix {
 class TPixCDLoc;
 class TPixCDPSPItau;
-}
+} // namespace korva::pix
 
 // Reading BR Code payloads independently of the code that builds them, and the
 // client side of the tests against a local PSP.

@@ -129,7 +129,8 @@ TEST_F(PspTest, locationIsCreatedAndRead)
     EXPECT_EQ(mock->requestsContaining("/loc").back().body, R"({"tipoCob":"cobv"})");
     const QString second = psp->epLoc().LocCompleta().location;
     EXPECT_NE(second, created.location);
-    EXPECT_TRUE(psp->epLoc().CopiaECola().contains(second)) << "each creation builds its own payload";
+    EXPECT_TRUE(psp->epLoc().CopiaECola().contains(second))
+            << "each creation builds its own payload";
 
     ASSERT_TRUE(psp->epLoc().ConsultarLocation(QString::number(created.id)));
     EXPECT_EQ(mock->requestsContaining("/loc").back().path,
@@ -199,7 +200,10 @@ TEST_F(PspTest, compressedAnswersArriveDecompressed)
         psp->PrepararHTTP();
         int code = 0;
         QByteArray body;
-        psp->AcessarEndPoint(QStringLiteral("GET"), QStringLiteral("/") + QLatin1String(kind), code, body);
+        psp->AcessarEndPoint(QStringLiteral("GET"),
+                             QStringLiteral("/") + QLatin1String(kind),
+                             code,
+                             body);
         EXPECT_EQ(code, 200);
         const QJsonObject json = QJsonDocument::fromJson(body).object();
         EXPECT_EQ(json.value("mensagem").toString(), QStringLiteral("conteúdo comprimido"));
@@ -273,18 +277,18 @@ TEST_F(PspTest, certificateMaterialWorksAsContentOrPfx)
 {
     const TestPki &pki = TestPki::instance();
     const std::function<void(TPixCDPSPItau &)> setups[] = {
-        [&](TPixCDPSPItau &p) {
-            p.setCertificado(pki.read(pki.clientCertificate()));
-            p.setChavePrivada(pki.read(pki.clientKey()));
-        },
-        [&](TPixCDPSPItau &p) {
-            p.setArquivoPFX(pki.clientPfx());
-            p.setSenhaPFX(TestPki::pfxPassword());
-        },
-        [&](TPixCDPSPItau &p) {
-            p.setPFX(pki.read(pki.clientPfx()));
-            p.setSenhaPFX(TestPki::pfxPassword());
-        },
+            [&](TPixCDPSPItau &p) {
+                p.setCertificado(pki.read(pki.clientCertificate()));
+                p.setChavePrivada(pki.read(pki.clientKey()));
+            },
+            [&](TPixCDPSPItau &p) {
+                p.setArquivoPFX(pki.clientPfx());
+                p.setSenhaPFX(TestPki::pfxPassword());
+            },
+            [&](TPixCDPSPItau &p) {
+                p.setPFX(pki.read(pki.clientPfx()));
+                p.setSenhaPFX(TestPki::pfxPassword());
+            },
     };
     host->Ambiente = TPixCDAmbienteLoc::ambProducao;
     int index = 0;
@@ -307,8 +311,9 @@ TEST_F(PspTest, productionWithoutCertificateIsRefusedByThePeer)
         psp->epLoc().CriarLocation(QStringLiteral("tx"));
         FAIL() << "no error";
     } catch (const EPSPException &error) {
-        EXPECT_EQ(error.message(), QStringLiteral("Erro HTTP: 403, Metodo: POST, URL: %1/as/token.oauth2")
-                                       .arg(mock->origin()));
+        EXPECT_EQ(error.message(),
+                  QStringLiteral("Erro HTTP: 403, Metodo: POST, URL: %1/as/token.oauth2")
+                          .arg(mock->origin()));
     }
 }
 
@@ -319,8 +324,9 @@ TEST_F(PspTest, wrongCredentialsRaiseWithoutShowingThem)
         psp->epLoc().CriarLocation(QStringLiteral("tx"));
         FAIL() << "no error";
     } catch (const EPSPException &error) {
-        EXPECT_EQ(error.message(), QStringLiteral("Erro HTTP: 401, Metodo: POST, URL: %1/api/jwt")
-                                       .arg(mock->origin()));
+        EXPECT_EQ(error.message(),
+                  QStringLiteral("Erro HTTP: 401, Metodo: POST, URL: %1/api/jwt")
+                          .arg(mock->origin()));
     }
     EXPECT_TRUE(logText().contains(QStringLiteral("EPSPException: Erro HTTP: 401")));
     EXPECT_FALSE(logText().contains(QStringLiteral("wrong-secret-value")));
@@ -332,8 +338,11 @@ TEST_F(PspTest, detailedLogHoldsHeadersAndBodiesButNoSecrets)
     QStringList eventLines;
     host->QuandoGravarLog = [&eventLines](const QString &line, bool &) { eventLines << line; };
     QStringList tokens;
-    psp->QuandoReceberRespostaHttp = [&tokens](const QString &, const QString &, const QStringList &,
-                                               int &, QByteArray &body) {
+    psp->QuandoReceberRespostaHttp = [&tokens](const QString &,
+                                               const QString &,
+                                               const QStringList &,
+                                               int &,
+                                               QByteArray &body) {
         const QJsonObject json = QJsonDocument::fromJson(body).object();
         for (const char *name : {"access_token", "refresh_token"}) {
             if (json.contains(QLatin1String(name)))
@@ -358,10 +367,10 @@ TEST_F(PspTest, detailedLogHoldsHeadersAndBodiesButNoSecrets)
     EXPECT_TRUE(log.contains(QStringLiteral("x-correlationID: ")));
 
     ASSERT_GE(tokens.size(), 2);
-    const QStringList secrets = QStringList(tokens) << QString::fromStdString(MockPsp::clientSecret())
-                                                    << QStringLiteral("temporary-token-6612")
-                                                    << QStringLiteral("unused-key-pass-5521")
-                                                    << pki.secretMaterial();
+    const QStringList secrets = QStringList(tokens)
+                                << QString::fromStdString(MockPsp::clientSecret())
+                                << QStringLiteral("temporary-token-6612")
+                                << QStringLiteral("unused-key-pass-5521") << pki.secretMaterial();
     pixtest::expectNoSecret(log, secrets);
     pixtest::expectNoSecret(eventLines.join(QLatin1Char('\n')), secrets);
 }

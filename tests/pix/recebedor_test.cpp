@@ -49,16 +49,16 @@ TEST(TPixRecebedorTest, stateAndMerchantCategoryAreChecked)
 TEST(PixKeyTest, keyKindsFollowTheDirectoryFormat)
 {
     const std::pair<const char *, TPixTipoChave> cases[] = {
-        {"fulano@example.com", TPixTipoChave::tchEmail},
-        {"52998224725", TPixTipoChave::tchCPF},
-        {"52998224726", TPixTipoChave::tchNenhuma},
-        {"11111111111", TPixTipoChave::tchNenhuma},
-        {"11222333000181", TPixTipoChave::tchCNPJ},
-        {"11222333000182", TPixTipoChave::tchNenhuma},
-        {"+5561999998888", TPixTipoChave::tchCelular},
-        {"61999998888", TPixTipoChave::tchNenhuma},
-        {"123e4567-e89b-42d3-a456-426614174000", TPixTipoChave::tchAleatoria},
-        {"not a key", TPixTipoChave::tchNenhuma},
+            {"fulano@example.com", TPixTipoChave::tchEmail},
+            {"52998224725", TPixTipoChave::tchCPF},
+            {"52998224726", TPixTipoChave::tchNenhuma},
+            {"11111111111", TPixTipoChave::tchNenhuma},
+            {"11222333000181", TPixTipoChave::tchCNPJ},
+            {"11222333000182", TPixTipoChave::tchNenhuma},
+            {"+5561999998888", TPixTipoChave::tchCelular},
+            {"61999998888", TPixTipoChave::tchNenhuma},
+            {"123e4567-e89b-42d3-a456-426614174000", TPixTipoChave::tchAleatoria},
+            {"not a key", TPixTipoChave::tchNenhuma},
     };
     for (const auto &[key, kind] : cases)
         EXPECT_EQ(detectKeyType(QString::fromUtf8(key)), kind) << key;

@@ -23,7 +23,8 @@ namespace {
 class ScopedEnvironment
 {
 public:
-    ScopedEnvironment(const char *name, const QString &value) : m_name(name)
+    ScopedEnvironment(const char *name, const QString &value)
+        : m_name(name)
     {
         qputenv(name, value.toUtf8());
     }
@@ -40,8 +41,9 @@ void writeFile(const QString &path, const QByteArray &content)
     file.write(content);
 }
 
-const QByteArray kTranslationFile = "[2070]\nNoData=Sem dados\n\n[1046]\nNoData=Nenhum dado\n"
-                                    "GroupBy=Arraste aqui, para agrupar\n\n[1033]\nNoData=No data\n";
+const QByteArray kTranslationFile
+        = "[2070]\nNoData=Sem dados\n\n[1046]\nNoData=Nenhum dado\n"
+          "GroupBy=Arraste aqui, para agrupar\n\n[1033]\nNoData=No data\n";
 } // namespace
 
 TEST(GridLibraryTranslation, TakesTheLanguageAtTheIndexInFileOrder)
@@ -55,23 +57,28 @@ TEST(GridLibraryTranslation, TakesTheLanguageAtTheIndexInFileOrder)
     EXPECT_EQ(texts.value(QStringLiteral("NoData")), QStringLiteral("Nenhum dado"));
     EXPECT_EQ(texts.value(QStringLiteral("GroupBy")), QStringLiteral("Arraste aqui, para agrupar"));
     EXPECT_TRUE(plugin::GridLibraryTranslation::load(path, 3).isEmpty());
-    EXPECT_TRUE(plugin::GridLibraryTranslation::load(dir.filePath(QStringLiteral("none.ini")), 1).isEmpty());
+    EXPECT_TRUE(plugin::GridLibraryTranslation::load(dir.filePath(QStringLiteral("none.ini")), 1)
+                        .isEmpty());
 }
 
 TEST(DataModule, LoadsTheGridTextsBesideTheExecutableWhenPresent)
 {
-    const QString path = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("traducaodevexpress.ini"));
+    const QString path = QDir(QCoreApplication::applicationDirPath())
+                                 .filePath(QStringLiteral("traducaodevexpress.ini"));
     {
         plugin::TDataModule_Library absent;
-        EXPECT_EQ(framework::GridStyle::text(QStringLiteral("NoData"), QStringLiteral("<none>")), QStringLiteral("<none>"));
+        EXPECT_EQ(framework::GridStyle::text(QStringLiteral("NoData"), QStringLiteral("<none>")),
+                  QStringLiteral("<none>"));
     }
     writeFile(path, kTranslationFile);
     {
         plugin::TDataModule_Library present;
         QFile::remove(path);
-        EXPECT_EQ(framework::GridStyle::text(QStringLiteral("NoData"), QStringLiteral("<none>")), QStringLiteral("Nenhum dado"));
+        EXPECT_EQ(framework::GridStyle::text(QStringLiteral("NoData"), QStringLiteral("<none>")),
+                  QStringLiteral("Nenhum dado"));
     }
-    EXPECT_EQ(framework::GridStyle::text(QStringLiteral("NoData"), QStringLiteral("<none>")), QStringLiteral("<none>"));
+    EXPECT_EQ(framework::GridStyle::text(QStringLiteral("NoData"), QStringLiteral("<none>")),
+              QStringLiteral("<none>"));
 }
 
 TEST(DataModule, OwnConnectionRunsTheAfterConnectStepsWithTheDefaultCompany)
@@ -88,7 +95,8 @@ TEST(DataModule, OwnConnectionRunsTheAfterConnectStepsWithTheDefaultCompany)
         plugin::TDataModule_Library dataModule;
         QStringList &params = dataModule.Database1->Params();
         EXPECT_TRUE(params.contains(QStringLiteral("DEFAULT COMPANY=1")));
-        params.replaceInStrings(QStringLiteral("DEFAULT COMPANY=1"), QStringLiteral("DEFAULT COMPANY=") + c.defaultCompany);
+        params.replaceInStrings(QStringLiteral("DEFAULT COMPANY=1"),
+                                QStringLiteral("DEFAULT COMPANY=") + c.defaultCompany);
 
         EXPECT_EQ(routines::EmpresaAtual().toInt(), c.expected) << c.defaultCompany.toStdString();
         EXPECT_FALSE(dataModule.Database1->isAdopted());
@@ -110,13 +118,18 @@ TEST(DataModule, RolePasswordNeverReachesAnErrorText)
         EXPECT_FALSE(message.contains(QStringLiteral("X1'"))) << message.toStdString();
         EXPECT_TRUE(message.contains(QStringLiteral("KORVA_USER"))) << message.toStdString();
     }
-    EXPECT_EQ(fixture.scalar(QStringLiteral("select count(*) from KORVA_FIS.EMPRESA where CODIGO_EMPRESA = 1")).toInt(), 1);
+    EXPECT_EQ(fixture
+                      .scalar(QStringLiteral(
+                              "select count(*) from KORVA_FIS.EMPRESA where CODIGO_EMPRESA = 1"))
+                      .toInt(),
+              1);
 }
 
 TEST(DataModule, SetEmpresaChangesTheSessionsCompany)
 {
     FreshHostDatabase fixture;
-    ScopedEnvironment role("KORVA_DB_ROLE_PASSWORD", QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ123"));
+    ScopedEnvironment role("KORVA_DB_ROLE_PASSWORD",
+                           QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ123"));
     plugin::TDataModule_Library dataModule;
     dataModule.Database1->adopt(&fixture->connection());
     dataModule.SetEmpresa(4);

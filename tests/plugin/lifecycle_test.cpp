@@ -42,12 +42,14 @@ protected:
 
 TEST_F(LifecycleTest, DBSyncConsumesTheSessionAndFormsFollowItsLanguage)
 {
-    attach({{QStringLiteral("USER NAME"), QStringLiteral("ana")}, {QStringLiteral("LANGUAGE"), QStringLiteral("2")}});
+    attach({{QStringLiteral("USER NAME"), QStringLiteral("ana")},
+            {QStringLiteral("LANGUAGE"), QStringLiteral("2")}});
 
     EXPECT_EQ(sessionRows(fixture), 0);
     db::Database *database = plugin::DataModule_Library->Database1;
     EXPECT_TRUE(database->isAdopted());
-    EXPECT_EQ(database->Params(), (QStringList{QStringLiteral("USER NAME=ana"), QStringLiteral("LANGUAGE=2")}));
+    EXPECT_EQ(database->Params(),
+              (QStringList{QStringLiteral("USER NAME=ana"), QStringLiteral("LANGUAGE=2")}));
 
     Lifecycle::Ex_F_RegrasCTe(false);
     ASSERT_FALSE(cte_rules::F_RegrasCTe.isNull());
@@ -73,18 +75,19 @@ TEST_F(LifecycleTest, LanguageComesFromTheSessionWithPortugueseAsDefault)
         QList<std::pair<QString, QString>> session;
         int language;
     } cases[] = {
-        {{{QStringLiteral("LANGUAGE"), QStringLiteral("3")}}, 3},
-        {{{QStringLiteral("LANGUAGE"), QStringLiteral(" 2 ")}}, 2},
-        {{{QStringLiteral("LANGUAGE"), QStringLiteral("x")}}, 1},
-        {{{QStringLiteral("LANGUAGE"), QString()}}, 1},
-        {{{QStringLiteral("LANGUAGE"), QStringLiteral("7")}}, 1},
-        {{{QStringLiteral("USER NAME"), QStringLiteral("ana")}}, 1},
+            {{{QStringLiteral("LANGUAGE"), QStringLiteral("3")}}, 3},
+            {{{QStringLiteral("LANGUAGE"), QStringLiteral(" 2 ")}}, 2},
+            {{{QStringLiteral("LANGUAGE"), QStringLiteral("x")}}, 1},
+            {{{QStringLiteral("LANGUAGE"), QString()}}, 1},
+            {{{QStringLiteral("LANGUAGE"), QStringLiteral("7")}}, 1},
+            {{{QStringLiteral("USER NAME"), QStringLiteral("ana")}}, 1},
     };
     for (const Case &c : cases) {
-        attach({{QStringLiteral("LANGUAGE"), QStringLiteral("2")}}); // a language other than the expected
+        attach({{QStringLiteral("LANGUAGE"),
+                 QStringLiteral("2")}}); // a language other than the expected
         attach(c.session);
         EXPECT_EQ(plugin::DataModule_Library->siLangDispatcher_Main->ActiveLanguage(), c.language)
-            << c.session.first().second.toStdString();
+                << c.session.first().second.toStdString();
     }
 }
 
@@ -92,8 +95,10 @@ TEST_F(LifecycleTest, LibExitFreesTheGlobalsInCreationOrderAndLeavesTheHostConne
 {
     attach({});
     std::vector<QString> freed;
-    const std::vector<QObject *> globals{plugin::F_PesquisaGlobal5, plugin::F_PesquisaGlobal2,
-                                         plugin::F_PesquisaGlobal, plugin::F_Erro,
+    const std::vector<QObject *> globals{plugin::F_PesquisaGlobal5,
+                                         plugin::F_PesquisaGlobal2,
+                                         plugin::F_PesquisaGlobal,
+                                         plugin::F_Erro,
                                          plugin::DataModule_Library};
     for (QObject *global : globals) {
         ASSERT_NE(global, nullptr);
@@ -103,9 +108,12 @@ TEST_F(LifecycleTest, LibExitFreesTheGlobalsInCreationOrderAndLeavesTheHostConne
 
     Lifecycle::LibExit();
 
-    EXPECT_EQ(freed, (std::vector<QString>{QStringLiteral("F_PesquisaGlobal5"), QStringLiteral("F_PesquisaGlobal2"),
-                                           QStringLiteral("F_PesquisaGlobal"), QStringLiteral("F_Erro"),
-                                           QStringLiteral("DataModule_Library")}));
+    EXPECT_EQ(freed,
+              (std::vector<QString>{QStringLiteral("F_PesquisaGlobal5"),
+                                    QStringLiteral("F_PesquisaGlobal2"),
+                                    QStringLiteral("F_PesquisaGlobal"),
+                                    QStringLiteral("F_Erro"),
+                                    QStringLiteral("DataModule_Library")}));
     EXPECT_EQ(plugin::F_PesquisaGlobal5, nullptr);
     EXPECT_EQ(plugin::F_Erro, nullptr);
     EXPECT_EQ(plugin::DataModule_Library, nullptr);
@@ -127,7 +135,8 @@ TEST_F(LifecycleTest, ModalScreenIsRefusedWhenTheServerClockIsMoreThanThreeHours
 {
     attach({});
     for (const int minutes : {181, -181}) {
-        fixture->execute(QStringLiteral("update KORVA.KORVA_CLOCK set OFFSET_MINUTES = %1").arg(minutes));
+        fixture->execute(
+                QStringLiteral("update KORVA.KORVA_CLOCK set OFFSET_MINUTES = %1").arg(minutes));
         bool screenSeen = false;
         QString text;
         ModalAnswerer answer;
@@ -139,7 +148,8 @@ TEST_F(LifecycleTest, ModalScreenIsRefusedWhenTheServerClockIsMoreThanThreeHours
             }
         });
         Lifecycle::Ex_F_RegrasCTe(true);
-        EXPECT_EQ(text, QStringLiteral("Data/hora do servidor é muito diferente do computador local."));
+        EXPECT_EQ(text,
+                  QStringLiteral("Data/hora do servidor é muito diferente do computador local."));
         EXPECT_FALSE(screenSeen);
         EXPECT_TRUE(cte_rules::F_RegrasCTe.isNull()); // freed
     }

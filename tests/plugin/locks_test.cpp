@@ -42,7 +42,8 @@ protected:
     // The host's connection waits this long for another's lock.
     void waitAtMost(int milliseconds)
     {
-        sqlite3_busy_timeout(static_cast<sqlite3 *>(db::StatementRunner::sqliteHandle(fixture->connection())),
+        sqlite3_busy_timeout(static_cast<sqlite3 *>(
+                                     db::StatementRunner::sqliteHandle(fixture->connection())),
                              milliseconds);
     }
 
@@ -77,8 +78,10 @@ protected:
 
     QString storedDescription()
     {
-        return fixture.scalar(QStringLiteral("select descricao from korva_fis.cte_regra where id_cte_regra = 1"))
-            .toString();
+        return fixture
+                .scalar(QStringLiteral(
+                        "select descricao from korva_fis.cte_regra where id_cte_regra = 1"))
+                .toString();
     }
 
     FreshHostDatabase fixture;
@@ -101,16 +104,19 @@ TEST_F(LockedDatabaseTest, EveryPathFailsClearlyWritesNothingAndWorksAgainAfterT
         const QString company = messageOf([this] { dataModule.SetEmpresa(4); });
         const QString save = messageOf([this] { saveDescription(QStringLiteral("NAO GRAVADA")); });
         for (const QString &message : {clock, company, save}) {
-            EXPECT_TRUE(message.startsWith(QStringLiteral("O banco de dados está bloqueado por outra conexão.")))
-                << message.toStdString();
-            EXPECT_TRUE(message.contains(QStringLiteral("database is locked"))) << message.toStdString();
+            EXPECT_TRUE(message.startsWith(
+                    QStringLiteral("O banco de dados está bloqueado por outra conexão.")))
+                    << message.toStdString();
+            EXPECT_TRUE(message.contains(QStringLiteral("database is locked")))
+                    << message.toStdString();
         }
         EXPECT_TRUE(rule.UpdatesPending()) << "the edit waits to be saved again";
         EXPECT_FALSE(dataModule.Database1->InTransaction());
         rule.CancelUpdates();
         ASSERT_TRUE(lock.release());
     }
-    EXPECT_EQ(fixture.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    EXPECT_EQ(fixture.scalar(QStringLiteral("PRAGMA integrity_check")).toString(),
+              QStringLiteral("ok"));
     EXPECT_EQ(storedDescription(), before);
     EXPECT_EQ(routines::EmpresaAtual().toInt(), 1);
 
@@ -128,7 +134,8 @@ TEST_F(LockedDatabaseTest, ASaveWaitsForAnotherWriterThatFinishesWithinTheBusyTi
     waitAtMost(10000);
     rule.Open(); // read before the other writer starts
     LockHolder writer;
-    ASSERT_TRUE(writer.start(fixture->path(), LockHolder::Kind::Immediate, 1500)) << writer.error().toStdString();
+    ASSERT_TRUE(writer.start(fixture->path(), LockHolder::Kind::Immediate, 1500))
+            << writer.error().toStdString();
     saveDescription(QStringLiteral("ESPEROU A VEZ"));
     EXPECT_TRUE(writer.release());
     EXPECT_EQ(storedDescription(), QStringLiteral("ESPEROU A VEZ"));

@@ -46,8 +46,8 @@ TEST(RotinasWithoutDatabase, LogotipoEmpresaGivesNoImageOnFailure)
 
 TEST_F(RotinasTest, NomeEmpresaIsUpperCaseAndEmptyForAnUnknownCode)
 {
-    m_host->execute(QStringLiteral(
-        "update KORVA_FIS.EMPRESA set RAZAO_SOCIAL = 'Transportes Ação Ltda' where CODIGO_EMPRESA = 1"));
+    m_host->execute(QStringLiteral("update KORVA_FIS.EMPRESA set RAZAO_SOCIAL = 'Transportes Ação "
+                                   "Ltda' where CODIGO_EMPRESA = 1"));
     EXPECT_EQ(routines::NomeEmpresa(1), QStringLiteral("TRANSPORTES AÇÃO LTDA"));
     EXPECT_EQ(routines::NomeEmpresa(987654), QString());
 }
@@ -60,8 +60,10 @@ TEST_F(RotinasTest, LogotipoEmpresaReadsTheCurrentCompanysLogo)
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     logo.save(&buffer, "BMP");
-    m_host->execute(QStringLiteral("update KORVA_FIS.EMPRESA set LOGOTIPO = :logo where CODIGO_EMPRESA = 1"),
-                           {{QStringLiteral("logo"), bytes}});
+    m_host->execute(
+            QStringLiteral(
+                    "update KORVA_FIS.EMPRESA set LOGOTIPO = :logo where CODIGO_EMPRESA = 1"),
+            {{QStringLiteral("logo"), bytes}});
     m_host->execute(QStringLiteral("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(1); END;"));
 
     const QImage read = routines::LogotipoEmpresa();
@@ -69,19 +71,27 @@ TEST_F(RotinasTest, LogotipoEmpresaReadsTheCurrentCompanysLogo)
     EXPECT_EQ(read.size(), QSize(40, 20));
     EXPECT_EQ(read.pixelColor(3, 3), QColor(Qt::red));
 
-    m_host->execute(QStringLiteral("update KORVA_FIS.EMPRESA set LOGOTIPO = null where CODIGO_EMPRESA = 1"));
+    m_host->execute(QStringLiteral(
+            "update KORVA_FIS.EMPRESA set LOGOTIPO = null where CODIGO_EMPRESA = 1"));
     EXPECT_TRUE(routines::LogotipoEmpresa().isNull());
-    m_host->execute(QStringLiteral("update KORVA_FIS.EMPRESA set LOGOTIPO = :logo where CODIGO_EMPRESA = 1"),
-                           {{QStringLiteral("logo"), QByteArray("not a picture")}});
+    m_host->execute(
+            QStringLiteral(
+                    "update KORVA_FIS.EMPRESA set LOGOTIPO = :logo where CODIGO_EMPRESA = 1"),
+            {{QStringLiteral("logo"), QByteArray("not a picture")}});
     EXPECT_TRUE(routines::LogotipoEmpresa().isNull());
 }
 
 TEST_F(RotinasTest, BuscaCampoStatementHasOneLineOrTwo)
 {
-    EXPECT_EQ(routines::buscaCampoStatement(QStringLiteral("T"), QStringLiteral("F"), QStringLiteral("K"), QString()),
+    EXPECT_EQ(routines::buscaCampoStatement(QStringLiteral("T"),
+                                            QStringLiteral("F"),
+                                            QStringLiteral("K"),
+                                            QString()),
               QStringList{QStringLiteral("SELECT F FROM T WHERE K = :1")});
-    EXPECT_EQ(routines::buscaCampoStatement(QStringLiteral("T"), QStringLiteral("F"), QStringLiteral("K"),
-                                          QStringLiteral("OPERACAO = 'S'")),
+    EXPECT_EQ(routines::buscaCampoStatement(QStringLiteral("T"),
+                                            QStringLiteral("F"),
+                                            QStringLiteral("K"),
+                                            QStringLiteral("OPERACAO = 'S'")),
               (QStringList{QStringLiteral("SELECT F FROM T WHERE K = :1"),
                            QStringLiteral("AND (OPERACAO = 'S')")}));
 }
@@ -89,11 +99,11 @@ TEST_F(RotinasTest, BuscaCampoStatementHasOneLineOrTwo)
 TEST_F(RotinasTest, BuscaCampoFindsBindsAndFilters)
 {
     m_host->execute(QStringLiteral(
-        "insert into KORVA_MAT.NATUREZA_OPERACAO (CODIGO_NATUREZA_OPERACAO, NOME, OPERACAO) "
-        "values (9901, 'Teste de saída', 'S')"));
+            "insert into KORVA_MAT.NATUREZA_OPERACAO (CODIGO_NATUREZA_OPERACAO, NOME, OPERACAO) "
+            "values (9901, 'Teste de saída', 'S')"));
     m_host->execute(QStringLiteral(
-        "insert into KORVA_MAT.NATUREZA_OPERACAO (CODIGO_NATUREZA_OPERACAO, NOME, OPERACAO) "
-        "values (9902, 'Teste de entrada', 'E')"));
+            "insert into KORVA_MAT.NATUREZA_OPERACAO (CODIGO_NATUREZA_OPERACAO, NOME, OPERACAO) "
+            "values (9902, 'Teste de entrada', 'E')"));
     const QString table = QStringLiteral("KORVA_MAT.NATUREZA_OPERACAO");
     const QString field = QStringLiteral("NOME");
     const QString key = QStringLiteral("CODIGO_NATUREZA_OPERACAO");
@@ -105,12 +115,12 @@ TEST_F(RotinasTest, BuscaCampoFindsBindsAndFilters)
         QVariant keyValue;
         QVariant expected;
     } cases[] = {
-        {QString(), QStringLiteral("9901"), QStringLiteral("Teste de saída")},
-        {saida, QStringLiteral("9901"), QStringLiteral("Teste de saída")},
-        {saida, QStringLiteral("9902"), QVariant()}, // the condition holds it back
-        {saida, QVariant(), QVariant()},              // a null key matches nothing
-        {saida, QStringLiteral("x' OR '1'='1"), QVariant()}, // bound, never pasted
-        {QString(), QStringLiteral("0"), QVariant()},
+            {QString(), QStringLiteral("9901"), QStringLiteral("Teste de saída")},
+            {saida, QStringLiteral("9901"), QStringLiteral("Teste de saída")},
+            {saida, QStringLiteral("9902"), QVariant()},         // the condition holds it back
+            {saida, QVariant(), QVariant()},                     // a null key matches nothing
+            {saida, QStringLiteral("x' OR '1'='1"), QVariant()}, // bound, never pasted
+            {QString(), QStringLiteral("0"), QVariant()},
     };
     for (const Case &c : cases) {
         const QVariant found = routines::BuscaCampo(table, field, key, c.condition, c.keyValue);
@@ -133,7 +143,9 @@ TEST_F(RotinasTest, ProximaSequenciaTrimsTheNameInStatementAndMessage)
     const double second = routines::ProximaSequencia(QStringLiteral("KORVA_FIS.SQ_CTE_REGRA"));
     EXPECT_EQ(second, first + 1);
 
-    EXPECT_EQ(messageOf([] { routines::ProximaSequencia(QStringLiteral("  KORVA_FIS.SQ_NAO_HA \t")); }),
+    EXPECT_EQ(messageOf([] {
+                  routines::ProximaSequencia(QStringLiteral("  KORVA_FIS.SQ_NAO_HA \t"));
+              }),
               QStringLiteral("Sequence KORVA_FIS.SQ_NAO_HA não existe!"));
 }
 
@@ -147,9 +159,12 @@ TEST_F(RotinasTest, DataHoraServidorIsTheServersClock)
 
 TEST_F(RotinasTest, ParametrosSessaoConsumesTheBdeRowsInOrder)
 {
-    m_host->execute(QStringLiteral("insert into korva.korva_session (name, c_value, n_value) values ('*BDE*LANGUAGE', '2', 2)"));
-    m_host->execute(QStringLiteral("insert into korva.korva_session (name, c_value, n_value) values ('*BDE*USER NAME', 'ana', 1)"));
-    m_host->execute(QStringLiteral("insert into korva.korva_session (name, c_value, n_value) values ('OTHER', 'kept', 3)"));
+    m_host->execute(QStringLiteral("insert into korva.korva_session (name, c_value, n_value) "
+                                   "values ('*BDE*LANGUAGE', '2', 2)"));
+    m_host->execute(QStringLiteral("insert into korva.korva_session (name, c_value, n_value) "
+                                   "values ('*BDE*USER NAME', 'ana', 1)"));
+    m_host->execute(QStringLiteral("insert into korva.korva_session (name, c_value, n_value) "
+                                   "values ('OTHER', 'kept', 3)"));
 
     QString parameters = QStringLiteral("left over");
     routines::ParametrosSessao(parameters);
@@ -165,7 +180,9 @@ TEST_F(RotinasTest, RegistroAlteradoSeesDefaultsOfAnInsertAndRealChangesOfAnEdit
     const auto companies = [](const QString &where) {
         auto query = std::make_unique<db::Query>();
         query->setDatabaseName(QStringLiteral("data_base"));
-        query->SQL() << QStringLiteral("select CODIGO_EMPRESA, RAZAO_SOCIAL from KORVA_FIS.EMPRESA where ") + where;
+        query->SQL() << QStringLiteral(
+                                "select CODIGO_EMPRESA, RAZAO_SOCIAL from KORVA_FIS.EMPRESA where ")
+                                + where;
         query->setCachedUpdates(true);
         return query;
     };
@@ -187,7 +204,7 @@ TEST_F(RotinasTest, RegistroAlteradoSeesDefaultsOfAnInsertAndRealChangesOfAnEdit
     empty->Open();
     EXPECT_FALSE(routines::RegistroAlterado(empty.get()));
     empty->Insert();
-    EXPECT_FALSE(routines::RegistroAlterado(empty.get())); // nothing set yet
+    EXPECT_FALSE(routines::RegistroAlterado(empty.get()));                 // nothing set yet
     empty->FieldByName(QStringLiteral("CODIGO_EMPRESA")).setAsInteger(77); // an after-insert default
     EXPECT_TRUE(routines::RegistroAlterado(empty.get()));
     empty->Cancel();
@@ -200,20 +217,24 @@ TEST(Rotinas, IIFCopiesTheChosenValue)
         QVariant condition;
         QVariant expected;
     } cases[] = {
-        {true, QStringLiteral("sim")},       {false, 42},
-        {1, QStringLiteral("sim")},          {0, 42},
-        {QStringLiteral("true"), QStringLiteral("sim")}, {QVariant(), 42},
+            {true, QStringLiteral("sim")},
+            {false, 42},
+            {1, QStringLiteral("sim")},
+            {0, 42},
+            {QStringLiteral("true"), QStringLiteral("sim")},
+            {QVariant(), 42},
     };
     for (const Case &c : cases)
         EXPECT_EQ(routines::IIF(c.condition, QStringLiteral("sim"), 42), c.expected)
-            << c.condition.toString().toStdString();
+                << c.condition.toString().toStdString();
 }
 
 TEST(ShortDateFormat, ReadsAndWritesDayMonthYear)
 {
     routines::ShortDateFormat::set(QStringLiteral("dd/MM/yyyy"));
     EXPECT_EQ(routines::ShortDateFormat::toText(QDate(2026, 3, 7)), QStringLiteral("07/03/2026"));
-    EXPECT_EQ(routines::ShortDateFormat::toDate(QStringLiteral(" 31/12/2025 ")), QDate(2025, 12, 31));
+    EXPECT_EQ(routines::ShortDateFormat::toDate(QStringLiteral(" 31/12/2025 ")),
+              QDate(2025, 12, 31));
     EXPECT_FALSE(routines::ShortDateFormat::toDate(QStringLiteral("2025-12-31")).isValid());
     EXPECT_EQ(routines::ShortDateFormat::toText(QDate()), QString());
 }

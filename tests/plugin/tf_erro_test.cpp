@@ -35,12 +35,16 @@ protected:
     }
     ~ErrorFormTest() override { plugin::Lifecycle::LibExit(); }
 
-    static QPlainTextEdit *memo(QWidget *form) { return form->findChild<QPlainTextEdit *>(QStringLiteral("Memo1")); }
+    static QPlainTextEdit *memo(QWidget *form)
+    {
+        return form->findChild<QPlainTextEdit *>(QStringLiteral("Memo1"));
+    }
 
     // Hands an error to the module's handler as a failing click would.
     static void raise(const QString &message)
     {
-        framework::ActionGuard::run(nullptr, [&] { throw std::runtime_error(message.toStdString()); });
+        framework::ActionGuard::run(nullptr,
+                                    [&] { throw std::runtime_error(message.toStdString()); });
     }
 
     FreshHostDatabase fixture;
@@ -48,7 +52,8 @@ protected:
 
 void saveScreenshot(QWidget *widget, const QString &name)
 {
-    const QString dir = qEnvironmentVariable("KORVA_BUILD_DIR", QDir::tempPath()) + QStringLiteral("/screenshots");
+    const QString dir = qEnvironmentVariable("KORVA_BUILD_DIR", QDir::tempPath())
+                        + QStringLiteral("/screenshots");
     QDir().mkpath(dir);
     widget->grab().save(dir + QLatin1Char('/') + name);
 }
@@ -60,8 +65,8 @@ TEST_F(ErrorFormTest, AUniqueKeyViolationInAButtonHandlerShowsTheServersSentence
     framework::connectGuarded(&button, &QPushButton::clicked, &button, [](bool) {
         db::Query insert;
         insert.setDatabaseName(QStringLiteral("Data_Base"));
-        insert.SQL() << QStringLiteral(
-            "insert into KORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) values (1, 'Repetida')");
+        insert.SQL() << QStringLiteral("insert into KORVA_FIS.EMPRESA (CODIGO_EMPRESA, "
+                                       "RAZAO_SOCIAL) values (1, 'Repetida')");
         insert.ExecSQL();
     });
     QString shown;
@@ -69,14 +74,16 @@ TEST_F(ErrorFormTest, AUniqueKeyViolationInAButtonHandlerShowsTheServersSentence
     answer.whenAny([&](QWidget *modal) {
         shown = memo(modal)->toPlainText();
         saveScreenshot(modal, QStringLiteral("f_erro.png"));
-        QTest::mouseClick(modal->findChild<QPushButton *>(QStringLiteral("SpeedButton1")), Qt::LeftButton);
+        QTest::mouseClick(modal->findChild<QPushButton *>(QStringLiteral("SpeedButton1")),
+                          Qt::LeftButton);
     });
 
     button.click();
 
     EXPECT_EQ(answer.seen().value(0), QStringLiteral("F_Erro"));
     EXPECT_FALSE(answer.timedOut());
-    EXPECT_EQ(shown, QStringLiteral("Registro já cadastrado: já existe um registro com esta chave."));
+    EXPECT_EQ(shown,
+              QStringLiteral("Registro já cadastrado: já existe um registro com esta chave."));
     EXPECT_TRUE(F_Erro->technicalMessage().contains(QStringLiteral("UNIQUE constraint failed")));
     EXPECT_EQ(F_Erro->result(), QDialog::Accepted);
     EXPECT_FALSE(F_Erro->isVisible());
@@ -97,20 +104,22 @@ TEST_F(ErrorFormTest, EnterClosesTheWindow)
 
 TEST_F(ErrorFormTest, CopiedReportHoldsBothHeadersAndTheTechnicalMessage)
 {
-    fixture->execute(QStringLiteral("insert into KORVA.KORVA_ERROR_PATTERN (PRIORITY, PATTERN, MESSAGE) "
-                                          "values (1, 'SEM_TEXTO', ''), (2, 'DUAS_LINHAS', :two)"),
-                           {{QStringLiteral("two"), QStringLiteral("Linha um\nLinha dois")}});
+    fixture->execute(QStringLiteral(
+                             "insert into KORVA.KORVA_ERROR_PATTERN (PRIORITY, PATTERN, MESSAGE) "
+                             "values (1, 'SEM_TEXTO', ''), (2, 'DUAS_LINHAS', :two)"),
+                     {{QStringLiteral("two"), QStringLiteral("Linha um\nLinha dois")}});
     struct Case
     {
         QString raw;
         QString report;
     } cases[] = {
-        {QStringLiteral("ORA-20001: SEM_TEXTO"),
-         QStringLiteral("****** Mensagem Exibida ******\r\n\r\n****** Mensagem Técnica ******\r\n"
-                        "ORA-20001: SEM_TEXTO")},
-        {QStringLiteral("ORA-20002: DUAS_LINHAS"),
-         QStringLiteral("****** Mensagem Exibida ******\r\nLinha um\r\nLinha dois\r\n\r\n"
-                        "****** Mensagem Técnica ******\r\nORA-20002: DUAS_LINHAS")},
+            {QStringLiteral("ORA-20001: SEM_TEXTO"),
+             QStringLiteral(
+                     "****** Mensagem Exibida ******\r\n\r\n****** Mensagem Técnica ******\r\n"
+                     "ORA-20001: SEM_TEXTO")},
+            {QStringLiteral("ORA-20002: DUAS_LINHAS"),
+             QStringLiteral("****** Mensagem Exibida ******\r\nLinha um\r\nLinha dois\r\n\r\n"
+                            "****** Mensagem Técnica ******\r\nORA-20002: DUAS_LINHAS")},
     };
     for (const Case &c : cases) {
         QApplication::clipboard()->clear();
@@ -169,20 +178,22 @@ TEST_F(ErrorFormTest, WindowIsABorderlessBoxWithItsComponentsInPlace)
         const char *name;
         QRect geometry;
     } components[] = {
-        {"Image1", QRect(0, 0, 479, 208)},
-        {"Image2", QRect(164, 14, 53, 57)},
-        {"Memo1", QRect(159, 71, 305, 90)},
-        {"SpeedButton1", QRect(270, 169, 100, 25)},
+            {"Image1", QRect(0, 0, 479, 208)},
+            {"Image2", QRect(164, 14, 53, 57)},
+            {"Memo1", QRect(159, 71, 305, 90)},
+            {"SpeedButton1", QRect(270, 169, 100, 25)},
     };
     for (const auto &component : components) {
         const QWidget *widget = F_Erro->findChild<QWidget *>(QString::fromLatin1(component.name));
         ASSERT_NE(widget, nullptr) << component.name;
         EXPECT_EQ(widget->geometry(), component.geometry) << component.name;
     }
-    EXPECT_EQ(F_Erro->findChild<QPushButton *>(QStringLiteral("SpeedButton1"))->text(), QStringLiteral("&OK"));
+    EXPECT_EQ(F_Erro->findChild<QPushButton *>(QStringLiteral("SpeedButton1"))->text(),
+              QStringLiteral("&OK"));
     EXPECT_FALSE(F_Erro->findChild<QLabel *>(QStringLiteral("Image2"))->pixmap().isNull());
     EXPECT_TRUE(memo(F_Erro)->isReadOnly());
     EXPECT_EQ(F_Erro->findChild<QAction *>(QStringLiteral("Copiarinformaestcnicas1"))->text(),
               QStringLiteral("Copiar informações técnicas"));
-    EXPECT_EQ(F_Erro->findChild<QAction *>(QStringLiteral("Fechar1"))->shortcut(), QKeySequence(Qt::Key_Return));
+    EXPECT_EQ(F_Erro->findChild<QAction *>(QStringLiteral("Fechar1"))->shortcut(),
+              QKeySequence(Qt::Key_Return));
 }

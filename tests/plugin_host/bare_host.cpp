@@ -31,9 +31,10 @@ int main(int argc, char **argv)
     // A connection that is not open: DBSync gets as far as adopting it.
     QSqlDatabase closed;
     dbSync(nullptr, &closed, nullptr);
-    std::printf("application=%s\n", qobject_cast<QApplication *>(QCoreApplication::instance()) ? "widgets"
-                                     : QCoreApplication::instance()                          ? "core"
-                                                                                             : "none");
+    std::printf("application=%s\n",
+                qobject_cast<QApplication *>(QCoreApplication::instance()) ? "widgets"
+                : QCoreApplication::instance()                             ? "core"
+                                                                           : "none");
     libExit();
     std::printf("after=%s\n", QCoreApplication::instance() ? "present" : "none");
     dlclose(library);

@@ -21,14 +21,16 @@ int main(int argc, char **argv)
     QApplication application(argc, argv);
     const QByteArray pluginPath = argv[2];
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("busy"));
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"),
+                                                    QStringLiteral("busy"));
         db.setDatabaseName(QString::fromLocal8Bit(argv[1]));
         if (!db.open())
             return 3;
 
         QSqlQuery running(db);
         running.setForwardOnly(true);
-        if (!running.exec(QStringLiteral("SELECT CODIGO_SITUACAO_TRIBUTARIA FROM KORVA_FIS__SITUACAO_TRIBUTARIA"))
+        if (!running.exec(QStringLiteral(
+                    "SELECT CODIGO_SITUACAO_TRIBUTARIA FROM KORVA_FIS__SITUACAO_TRIBUTARIA"))
             || !running.next())
             return 4;
 

@@ -44,13 +44,18 @@ protected:
 TEST(PluginLibrary, ExportsOnlyItsThreeEntryPoints)
 {
     QProcess nm;
-    nm.start(QStringLiteral("nm"), {QStringLiteral("-D"), QStringLiteral("--defined-only"), pluginLibraryPath()});
+    nm.start(QStringLiteral("nm"),
+             {QStringLiteral("-D"), QStringLiteral("--defined-only"), pluginLibraryPath()});
     ASSERT_TRUE(nm.waitForFinished(30000));
     ASSERT_EQ(nm.exitCode(), 0) << nm.readAllStandardError().toStdString();
     QSet<QString> names;
-    for (const QString &line : QString::fromLocal8Bit(nm.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+    for (const QString &line : QString::fromLocal8Bit(nm.readAllStandardOutput())
+                                       .split(QLatin1Char('\n'), Qt::SkipEmptyParts))
         names << line.split(QLatin1Char(' '), Qt::SkipEmptyParts).last();
-    EXPECT_EQ(names, (QSet<QString>{QStringLiteral("DBSync"), QStringLiteral("Ex_F_RegrasCTe"), QStringLiteral("LibExit")}));
+    EXPECT_EQ(names,
+              (QSet<QString>{QStringLiteral("DBSync"),
+                             QStringLiteral("Ex_F_RegrasCTe"),
+                             QStringLiteral("LibExit")}));
 }
 
 TEST_F(PluginHostTest, SessionRowsSetTheLanguageOfFormsCreatedAfterwards)
@@ -82,14 +87,16 @@ TEST_F(PluginHostTest, LibExitFreesTheGlobalsInOrder)
 {
     LoadedPlugin plugin;
     plugin.DBSync(nullptr, &fixture->connection(), nullptr);
-    const QStringList order{QStringLiteral("F_PesquisaGlobal5"), QStringLiteral("F_PesquisaGlobal2"),
-                            QStringLiteral("F_PesquisaGlobal"), QStringLiteral("F_Erro"),
+    const QStringList order{QStringLiteral("F_PesquisaGlobal5"),
+                            QStringLiteral("F_PesquisaGlobal2"),
+                            QStringLiteral("F_PesquisaGlobal"),
+                            QStringLiteral("F_Erro"),
                             QStringLiteral("DataModule_Library")};
     QStringList freed;
     for (const QString &name : order) {
         QObject *global = name == QStringLiteral("DataModule_Library")
-                              ? qApp->findChild<QObject *>(name, Qt::FindDirectChildrenOnly)
-                              : topLevels(name).value(0);
+                                  ? qApp->findChild<QObject *>(name, Qt::FindDirectChildrenOnly)
+                                  : topLevels(name).value(0);
         ASSERT_NE(global, nullptr) << name.toStdString();
         QObject::connect(global, &QObject::destroyed, [&freed, name] { freed << name; });
     }
@@ -101,7 +108,8 @@ TEST_F(PluginHostTest, HostConnectionKeepsWorkingAfterUnloadWithAndWithoutItsOwn
 {
     // A second connection of the host to the same file, without the dialect's functions.
     {
-        QSqlDatabase plain = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("plain"));
+        QSqlDatabase plain = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"),
+                                                       QStringLiteral("plain"));
         plain.setDatabaseName(fixture->path());
         ASSERT_TRUE(plain.open());
         {
@@ -114,7 +122,8 @@ TEST_F(PluginHostTest, HostConnectionKeepsWorkingAfterUnloadWithAndWithoutItsOwn
         }
         ASSERT_TRUE(plain.isOpen());
         QSqlQuery query(plain);
-        ASSERT_TRUE(query.exec(QStringLiteral("select count(*) from KORVA_FIS__EMPRESA"))) << query.lastError().text().toStdString();
+        ASSERT_TRUE(query.exec(QStringLiteral("select count(*) from KORVA_FIS__EMPRESA")))
+                << query.lastError().text().toStdString();
         // The module's functions left with it rather than pointing into unloaded code,
         // and LIKE ignores case again, as the connection had it.
         EXPECT_FALSE(query.exec(QStringLiteral("select KORVA_NEXTVAL('KORVA_FIS.SQ_CTE_REGRA')")));
@@ -125,10 +134,16 @@ TEST_F(PluginHostTest, HostConnectionKeepsWorkingAfterUnloadWithAndWithoutItsOwn
 
     // The host's own registration survives the module's unload.
     ASSERT_TRUE(fixture->connection().isOpen());
-    const double first = fixture.scalar(QStringLiteral("select KORVA_FIS.SQ_CTE_REGRA.NEXTVAL from dual")).toDouble();
-    const double second = fixture.scalar(QStringLiteral("select KORVA_FIS.SQ_CTE_REGRA.NEXTVAL from dual")).toDouble();
+    const double first = fixture.scalar(QStringLiteral(
+                                                "select KORVA_FIS.SQ_CTE_REGRA.NEXTVAL from dual"))
+                                 .toDouble();
+    const double second = fixture.scalar(QStringLiteral(
+                                                 "select KORVA_FIS.SQ_CTE_REGRA.NEXTVAL from dual"))
+                                  .toDouble();
     EXPECT_EQ(second, first + 1);
-    EXPECT_EQ(fixture.scalar(QStringLiteral("select decode(1, 1, 'um', 'outro') from dual")).toString(), QStringLiteral("um"));
+    EXPECT_EQ(fixture.scalar(QStringLiteral("select decode(1, 1, 'um', 'outro') from dual"))
+                      .toString(),
+              QStringLiteral("um"));
 }
 
 // A host query still running at LibExit keeps SQLite from taking the
@@ -149,7 +164,8 @@ TEST_F(PluginHostTest, AHostQueryOpenAcrossUnloadKeepsTheModuleMappedAndTheProce
     EXPECT_TRUE(out.contains(QStringLiteral("mapped=yes\n"))) << out.toStdString();
     EXPECT_TRUE(out.contains(QStringLiteral("answer=um\n"))) << out.toStdString();
     EXPECT_TRUE(out.contains(QStringLiteral("end=clean\n"))) << out.toStdString();
-    EXPECT_EQ(fixture.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    EXPECT_EQ(fixture.scalar(QStringLiteral("PRAGMA integrity_check")).toString(),
+              QStringLiteral("ok"));
 }
 
 TEST_F(PluginHostTest, LoadUseUnloadAndLoadAgain)
@@ -165,7 +181,8 @@ TEST_F(PluginHostTest, LoadUseUnloadAndLoadAgain)
         plugin.LibExit();
         plugin.unload();
         // Really gone from the process, so the next round loads it afresh.
-        EXPECT_EQ(dlopen(pluginLibraryPath().toLocal8Bit().constData(), RTLD_NOW | RTLD_NOLOAD), nullptr) << round;
+        EXPECT_EQ(dlopen(pluginLibraryPath().toLocal8Bit().constData(), RTLD_NOW | RTLD_NOLOAD), nullptr)
+                << round;
         EXPECT_TRUE(topLevels(QStringLiteral("F_Erro")).isEmpty()) << round;
         EXPECT_EQ(sessionRows(fixture), 0) << round;
     }
@@ -189,12 +206,14 @@ TEST(PluginBareHost, CreatesItsOwnApplicationOnlyWhenThereIsNoneAndRefusesACoreO
     const auto [none, noneErrors] = run(QStringLiteral("none"));
     EXPECT_TRUE(none.contains(QStringLiteral("application=widgets\n"))) << none.toStdString();
     EXPECT_TRUE(none.contains(QStringLiteral("after=none\n"))) << none.toStdString();
-    EXPECT_TRUE(noneErrors.contains(QStringLiteral("N51830_QX73914: DBSync: The host's database connection is not open")))
-        << noneErrors.toStdString();
+    EXPECT_TRUE(noneErrors.contains(
+            QStringLiteral("N51830_QX73914: DBSync: The host's database connection is not open")))
+            << noneErrors.toStdString();
 
     const auto [core, coreErrors] = run(QStringLiteral("core"));
-    EXPECT_TRUE(coreErrors.contains(QStringLiteral("DBSync: N51830_QX73914: the host created a QCoreApplication")))
-        << coreErrors.toStdString();
+    EXPECT_TRUE(coreErrors.contains(
+            QStringLiteral("DBSync: N51830_QX73914: the host created a QCoreApplication")))
+            << coreErrors.toStdString();
     EXPECT_TRUE(core.contains(QStringLiteral("application=core\n"))) << core.toStdString();
     EXPECT_TRUE(core.contains(QStringLiteral("after=present\n"))) << core.toStdString();
 }

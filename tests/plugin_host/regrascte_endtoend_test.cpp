@@ -27,7 +27,7 @@
 
 namespace {
 
-template <typename T = QLineEdit>
+template<typename T = QLineEdit>
 T *child(QWidget *form, const char *name)
 {
     T *found = form->findChild<T *>(QLatin1String(name));
@@ -65,7 +65,9 @@ void pressF3Later(QWidget *form, const char *name)
 
 // Searches the lookup dialog: `column` 0 is the code, 1 the description.
 // A single match confirms the dialog by itself.
-void searchInLookup(ModalAnswerer &script, const QString &words, int column,
+void searchInLookup(ModalAnswerer &script,
+                    const QString &words,
+                    int column,
                     const QString &comparison = QStringLiteral("Contendo"))
 {
     script.whenModal(QStringLiteral("F_PesquisaGlobal5"), [=](QWidget *lookup) {
@@ -96,7 +98,9 @@ bool selectRule(QWidget *list, const QString &description)
             if (index.data().toString() != description)
                 continue;
             grid->scrollTo(index);
-            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+            QTest::mouseClick(grid->viewport(),
+                              Qt::LeftButton,
+                              {},
                               grid->visualRect(index).center());
             return grid->currentIndex().row() == row;
         }
@@ -256,27 +260,43 @@ TEST_F(RegrasCTeThroughThePlugin, NewRuleTypedAndLookedUpIsSavedEditedAndDeleted
     EXPECT_TRUE(rowMatches(inserted,
                            {{"DESCRICAO", "FRETE DE PONTA A PONTA"},
                             {"OBSERVACAO", "Frete <<sub_mensagem>><<sub_mensagem>>"},
-                            {"SITUACAO_TRIBUTARIA_ICMS", "40"}, {"CFOP", 5352},
-                            {"SITUACAO_TRIBUTARIA_PIS_COFINS", "01"}, {"ALIQUOTA_PIS", 1.65},
-                            {"ALIQUOTA_COFINS", 7.6}, {"ENT_SIT_TRIBUTARIA_ICMS", "20"},
-                            {"ENTRADA_ALIQUOTA_ICMS", 12}, {"ENTRADA_REDUCAO_ICMS", 33.33},
-                            {"ENT_SIT_TRIBUTARIA_IPI", "02"}, {"ENTRADA_ALIQUOTA_IPI", 0},
-                            {"ENT_SIT_TRIBUTARIA_PIS_COFINS", "50"}, {"ENTRADA_ALIQUOTA_PIS", 1.65},
-                            {"ENTRADA_ALIQUOTA_COFINS", 7.6}, {"ENT_SIT_TRIB_ICMS_FORA", "00"},
-                            {"ENT_ALIQ_ICMS_FORA", 7}, {"ENT_REDUCAO_FORA", 0},
-                            {"ENT_SIT_TRIB_IPI_FORA", "00"}, {"ENT_ALIQ_IPI_FORA", 5},
-                            {"ENT_SIT_TRIB_PIS_COFINS_FORA", "73"}, {"ENT_ALIQ_PIS_FORA", 0},
-                            {"ENT_ALIQ_COFINS_FORA", 0}, {"DEDUZIR_VALOR_ICMS_RECEBER", 1},
-                            {"CODIGO_INSTRUCAO_COBRANCA", 3}, {"REGIME_SIMPLES_ICMS", 0},
-                            {"ICMS_BASE_ZERO", 0}, {"ATIVA", 1}, {"FORMA_CALCULO_DIFAL", "U"},
+                            {"SITUACAO_TRIBUTARIA_ICMS", "40"},
+                            {"CFOP", 5352},
+                            {"SITUACAO_TRIBUTARIA_PIS_COFINS", "01"},
+                            {"ALIQUOTA_PIS", 1.65},
+                            {"ALIQUOTA_COFINS", 7.6},
+                            {"ENT_SIT_TRIBUTARIA_ICMS", "20"},
+                            {"ENTRADA_ALIQUOTA_ICMS", 12},
+                            {"ENTRADA_REDUCAO_ICMS", 33.33},
+                            {"ENT_SIT_TRIBUTARIA_IPI", "02"},
+                            {"ENTRADA_ALIQUOTA_IPI", 0},
+                            {"ENT_SIT_TRIBUTARIA_PIS_COFINS", "50"},
+                            {"ENTRADA_ALIQUOTA_PIS", 1.65},
+                            {"ENTRADA_ALIQUOTA_COFINS", 7.6},
+                            {"ENT_SIT_TRIB_ICMS_FORA", "00"},
+                            {"ENT_ALIQ_ICMS_FORA", 7},
+                            {"ENT_REDUCAO_FORA", 0},
+                            {"ENT_SIT_TRIB_IPI_FORA", "00"},
+                            {"ENT_ALIQ_IPI_FORA", 5},
+                            {"ENT_SIT_TRIB_PIS_COFINS_FORA", "73"},
+                            {"ENT_ALIQ_PIS_FORA", 0},
+                            {"ENT_ALIQ_COFINS_FORA", 0},
+                            {"DEDUZIR_VALOR_ICMS_RECEBER", 1},
+                            {"CODIGO_INSTRUCAO_COBRANCA", 3},
+                            {"REGIME_SIMPLES_ICMS", 0},
+                            {"ICMS_BASE_ZERO", 0},
+                            {"ATIVA", 1},
+                            {"FORMA_CALCULO_DIFAL", "U"},
                             {"ALIQUOTA_INTERNA_DEST_DIFAL", 0},
                             {"ALIQUOTA_FUNDO_POBREZA_DIFAL", QVariant()}}));
     EXPECT_TRUE(rowMatches(modified,
                            {{"ID_CTE_REGRA", inserted.value("ID_CTE_REGRA")},
-                            {"ENT_SIT_TRIBUTARIA_IPI", QVariant()}, {"ENTRADA_ALIQUOTA_IPI", 0},
+                            {"ENT_SIT_TRIBUTARIA_IPI", QVariant()},
+                            {"ENTRADA_ALIQUOTA_IPI", 0},
                             {"ALIQUOTA_INTERNA_DEST_DIFAL", 18},
                             {"ALIQUOTA_FUNDO_POBREZA_DIFAL", QVariant()},
-                            {"ENTRADA_ALIQUOTA_ICMS", 12}, {"CFOP", 5352}}));
+                            {"ENTRADA_ALIQUOTA_ICMS", 12},
+                            {"CFOP", 5352}}));
     EXPECT_EQ(rulesAfterDelete, rulesBefore);
 }
 
@@ -305,7 +325,8 @@ TEST_F(RegrasCTeThroughThePlugin, IbsCbsOfANewRuleIsPickedTypedAndStored)
         type(detail, "edtAliquotaCofins", "7,6");
         showPage(detail, "pgcImpostos", "tabIBSCBS");
         type(detail, "edtCstIbsCbs", "000");
-        EXPECT_EQ(child<QLabel>(detail, "txtCstIbsCbs")->text(), QStringLiteral("Tributação integral"));
+        EXPECT_EQ(child<QLabel>(detail, "txtCstIbsCbs")->text(),
+                  QStringLiteral("Tributação integral"));
         pressF3Later(detail, "edtClassTrib");
     });
     script.whenModal(QStringLiteral("F_PesquisaGlobal5"), [&](QWidget *lookup) {
@@ -334,11 +355,15 @@ TEST_F(RegrasCTeThroughThePlugin, IbsCbsOfANewRuleIsPickedTypedAndStored)
     EXPECT_TRUE(script.texts().isEmpty()) << script.texts().join('|').toStdString();
     // Of situation 000 only 000001 may go on a CT-e; 000003 is for the NF-e alone.
     EXPECT_EQ(offered, QStringList{QStringLiteral("000001")});
-    EXPECT_TRUE(rowMatches(stored, {{"SITUACAO_TRIBUTARIA_IBS_CBS", "000"},
-                                    {"CLASSIFICACAO_TRIB_IBS_CBS", "000001"},
-                                    {"ALIQUOTA_IBS_UF", 0.1}, {"ALIQUOTA_IBS_MUN", 0},
-                                    {"ALIQUOTA_CBS", 0.9}, {"PERC_DIFERIMENTO_IBS_UF", 0},
-                                    {"PERC_DIFERIMENTO_IBS_MUN", 0}, {"PERC_DIFERIMENTO_CBS", 0}}));
+    EXPECT_TRUE(rowMatches(stored,
+                           {{"SITUACAO_TRIBUTARIA_IBS_CBS", "000"},
+                            {"CLASSIFICACAO_TRIB_IBS_CBS", "000001"},
+                            {"ALIQUOTA_IBS_UF", 0.1},
+                            {"ALIQUOTA_IBS_MUN", 0},
+                            {"ALIQUOTA_CBS", 0.9},
+                            {"PERC_DIFERIMENTO_IBS_UF", 0},
+                            {"PERC_DIFERIMENTO_IBS_MUN", 0},
+                            {"PERC_DIFERIMENTO_CBS", 0}}));
 }
 
 TEST_F(RegrasCTeThroughThePlugin, PostingErrorOnSaveOpensTheInconsistencyListInsteadOfTheErrorWindow)
@@ -346,15 +371,15 @@ TEST_F(RegrasCTeThroughThePlugin, PostingErrorOnSaveOpensTheInconsistencyListIns
     // The database refuses the rule the way the accounting posting does, after
     // leaving two inconsistencies pending.
     fixture->execute(QStringLiteral(
-        "insert into korva_fis.inconsistencia_contabil_pendente "
-        "(codigo_empresa, data, chave, especie, documento, descricao_erro) "
-        "select 1, sysdate, 350001, 'CT-e', '1001', 'Conta contábil não informada' from dual "
-        "union all "
-        "select 1, sysdate, 350002, 'CT-e', '1002', 'Centro de custo inativo' from dual"));
+            "insert into korva_fis.inconsistencia_contabil_pendente "
+            "(codigo_empresa, data, chave, especie, documento, descricao_erro) "
+            "select 1, sysdate, 350001, 'CT-e', '1001', 'Conta contábil não informada' from dual "
+            "union all "
+            "select 1, sysdate, 350002, 'CT-e', '1002', 'Centro de custo inativo' from dual"));
     QSqlQuery trigger(fixture->connection());
     ASSERT_TRUE(trigger.exec(QStringLiteral(
-        "CREATE TRIGGER test_posting_refuses BEFORE INSERT ON KORVA_FIS__CTE_REGRA BEGIN "
-        "SELECT RAISE(ABORT, 'ORA-20001: CTB_ONLINE - lançamento contábil recusado'); END")));
+            "CREATE TRIGGER test_posting_refuses BEFORE INSERT ON KORVA_FIS__CTE_REGRA BEGIN "
+            "SELECT RAISE(ABORT, 'ORA-20001: CTB_ONLINE - lançamento contábil recusado'); END")));
     const int rulesBefore = count(QStringLiteral("korva_fis.cte_regra"));
     QString footer;
     ModalAnswerer script(60000);
@@ -427,12 +452,15 @@ TEST_F(RegrasCTeThroughThePlugin, AHealthCheckFindingOpensItsRuleOnTheEditConcer
     script.whenModal(QStringLiteral("F_RegrasCTeDetalhe"), [&](QWidget *modal) {
         detail = modal;
         opened = child(detail, "edtDescricao")->text();
-        EXPECT_EQ(child<QTabWidget>(detail, "pgcImpostos")->currentWidget(), child<QWidget>(detail, "tsDIFAL"));
+        EXPECT_EQ(child<QTabWidget>(detail, "pgcImpostos")->currentWidget(),
+                  child<QWidget>(detail, "tsDIFAL"));
         EXPECT_EQ(detail->focusWidget(), child(detail, "edtAliquotaFundoPobreza"));
         clickLater(detail, "B_Sair");
     });
-    script.whenModal(QStringLiteral("F_DiagnosticoRegras"), [](QWidget *check) { clickLater(check, "B_Sair"); });
-    script.whenModal(QStringLiteral("F_RegrasCTe"), [this](QWidget *) { clickLater(list, "B_Sair"); });
+    script.whenModal(QStringLiteral("F_DiagnosticoRegras"),
+                     [](QWidget *check) { clickLater(check, "B_Sair"); });
+    script.whenModal(QStringLiteral("F_RegrasCTe"),
+                     [this](QWidget *) { clickLater(list, "B_Sair"); });
 
     openModal(script);
     EXPECT_TRUE(script.texts().isEmpty()) << script.texts().join('|').toStdString();

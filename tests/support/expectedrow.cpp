@@ -6,7 +6,8 @@ namespace {
 
 QString shown(const QVariant &value)
 {
-    return value.isNull() ? QStringLiteral("null") : QLatin1Char('"') + value.toString() + QLatin1Char('"');
+    return value.isNull() ? QStringLiteral("null")
+                          : QLatin1Char('"') + value.toString() + QLatin1Char('"');
 }
 
 bool holds(const QVariant &value, const QVariant &expected)
@@ -30,7 +31,7 @@ bool holds(const QVariant &value, const QVariant &expected)
             differences << it.key() + QStringLiteral(": no such column");
         else if (!holds(row.value(it.key()), it.value()))
             differences << it.key() + QStringLiteral(": holds ") + shown(row.value(it.key()))
-                               + QStringLiteral(", expected ") + shown(it.value());
+                                   + QStringLiteral(", expected ") + shown(it.value());
     }
     if (differences.isEmpty())
         return ::testing::AssertionSuccess();

@@ -7,8 +7,9 @@ LockHolder::~LockHolder()
 
 bool LockHolder::start(const QString &databasePath, Kind kind, int milliseconds)
 {
-    QStringList arguments{databasePath, kind == Kind::Exclusive ? QStringLiteral("EXCLUSIVE")
-                                                                : QStringLiteral("IMMEDIATE")};
+    QStringList arguments{databasePath,
+                          kind == Kind::Exclusive ? QStringLiteral("EXCLUSIVE")
+                                                  : QStringLiteral("IMMEDIATE")};
     if (milliseconds >= 0)
         arguments << QString::number(milliseconds);
     m_process.start(QStringLiteral(KORVA_LOCK_HOLDER), arguments);

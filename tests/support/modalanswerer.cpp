@@ -16,7 +16,8 @@ namespace {
 constexpr int TickMs = 15;
 } // namespace
 
-ModalAnswerer::ModalAnswerer(int limitMs) : m_limit(limitMs)
+ModalAnswerer::ModalAnswerer(int limitMs)
+    : m_limit(limitMs)
 {
     connect(&m_timer, &QTimer::timeout, this, &ModalAnswerer::poll);
     m_timer.start(TickMs);
@@ -31,8 +32,7 @@ void ModalAnswerer::then(Ready ready, Act act)
 
 void ModalAnswerer::whenModal(const QString &name, Act act)
 {
-    then([name](QWidget *modal) { return modal && modal->objectName() == name; },
-         std::move(act));
+    then([name](QWidget *modal) { return modal && modal->objectName() == name; }, std::move(act));
 }
 
 void ModalAnswerer::whenAny(Act act)
@@ -94,18 +94,24 @@ void ModalAnswerer::poll()
         m_actingLevel = level;
         // A timer does not fire again while its handler runs: acting from a
         // one-shot timer lets this poll go on inside a modal loop the step opens.
-        QTimer::singleShot(0, this, [this, act = std::move(act), target = QPointer<QWidget>(modal),
-                                     none = modal == nullptr] {
-            if (target || none)
-                act(target);
-            QMetaObject::invokeMethod(this, [this] { m_actingLevel = -1; }, Qt::QueuedConnection);
-        });
+        QTimer::singleShot(0,
+                           this,
+                           [this,
+                            act = std::move(act),
+                            target = QPointer<QWidget>(modal),
+                            none = modal == nullptr] {
+                               if (target || none)
+                                   act(target);
+                               QMetaObject::invokeMethod(
+                                       this, [this] { m_actingLevel = -1; }, Qt::QueuedConnection);
+                           });
         return;
     }
     if (auto *box = qobject_cast<QMessageBox *>(modal)) {
         m_texts << box->text();
-        QAbstractButton *button = box->defaultButton() ? static_cast<QAbstractButton *>(box->defaultButton())
-                                                       : box->buttons().value(0);
+        QAbstractButton *button = box->defaultButton()
+                                          ? static_cast<QAbstractButton *>(box->defaultButton())
+                                          : box->buttons().value(0);
         if (button)
             button->click();
     }
@@ -115,7 +121,8 @@ bool ModalAnswerer::closingAbove(QWidget *modal)
 {
     // A dialog that has just closed leaves its event loop running until its
     // exec() returns: the modal under it is not ready before that.
-    std::erase_if(m_levels, [](const auto &seen) { return !seen.first || !seen.first->isVisible(); });
+    std::erase_if(m_levels,
+                  [](const auto &seen) { return !seen.first || !seen.first->isVisible(); });
     if (!modal)
         return false;
     const int level = QThread::currentThread()->loopLevel();

@@ -29,7 +29,7 @@ public:
     // A step on the modal whose objectName is `name`.
     void whenModal(const QString &name, Act act);
     // A step on the next modal of class T, whatever its name.
-    template <typename T>
+    template<typename T>
     void whenShown(std::function<void(T *)> act)
     {
         then([](QWidget *modal) { return qobject_cast<T *>(modal) != nullptr; },
@@ -37,7 +37,7 @@ public:
     }
     // A step on an open window of class T that is not modal, also one a
     // modal window opened and waits on in a loop of its own.
-    template <typename T>
+    template<typename T>
     void whenOpen(std::function<void(T *)> act)
     {
         then([](QWidget *) { return openWindow<T>() != nullptr; },
@@ -73,7 +73,7 @@ public:
     static void clickQueued(QObject *button);
 
 private:
-    template <typename T>
+    template<typename T>
     static T *openWindow()
     {
         for (QWidget *window : QApplication::topLevelWidgets())

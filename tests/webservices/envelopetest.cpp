@@ -14,7 +14,8 @@ namespace {
 
 void expectSameTree(const QByteArray &actual, const QByteArray &expected)
 {
-    EXPECT_EQ(parseXmlTree(actual), parseXmlTree(expected)) << parseXmlTree(actual).dump().toStdString();
+    EXPECT_EQ(parseXmlTree(actual), parseXmlTree(expected))
+            << parseXmlTree(actual).dump().toStdString();
 }
 
 } // namespace
@@ -55,14 +56,15 @@ TEST(Envelopes, TransportEndpointsSendDocumentLiteral)
     const qint32 protocolo = 5521;
     const soap::Argument args[] = {soap::arg(&campos), soap::arg(protocolo)};
 
-    expectSameTree(cte.buildRequest(QStringLiteral("GerarCCe"), args),
-                   R"(<e:Envelope xmlns:e="http://schemas.xmlsoap.org/soap/envelope/"><e:Body>)"
-                   R"(<t:GerarCCe xmlns:t="http://tempuri.org/"><t:camposCCe>)"
-                   R"(<c:CampoCCe xmlns:c="http://schemas.datacontract.org/2004/07/Dominio.ObjetosDeValor.WebService.CTe">)"
-                   R"(<c:CampoCCe><c:GrupoCampo>compl</c:GrupoCampo><c:NomeCampo>xObs</c:NomeCampo>)"
-                   R"(<c:TipoCampo>Texto</c:TipoCampo><c:ValorAlterado>Entrega pela doca 3</c:ValorAlterado>)"
-                   R"(</c:CampoCCe></c:CampoCCe></t:camposCCe><t:protocoloCTe>5521</t:protocoloCTe>)"
-                   R"(</t:GerarCCe></e:Body></e:Envelope>)");
+    expectSameTree(
+            cte.buildRequest(QStringLiteral("GerarCCe"), args),
+            R"(<e:Envelope xmlns:e="http://schemas.xmlsoap.org/soap/envelope/"><e:Body>)"
+            R"(<t:GerarCCe xmlns:t="http://tempuri.org/"><t:camposCCe>)"
+            R"(<c:CampoCCe xmlns:c="http://schemas.datacontract.org/2004/07/Dominio.ObjetosDeValor.WebService.CTe">)"
+            R"(<c:CampoCCe><c:GrupoCampo>compl</c:GrupoCampo><c:NomeCampo>xObs</c:NomeCampo>)"
+            R"(<c:TipoCampo>Texto</c:TipoCampo><c:ValorAlterado>Entrega pela doca 3</c:ValorAlterado>)"
+            R"(</c:CampoCCe></c:CampoCCe></t:camposCCe><t:protocoloCTe>5521</t:protocoloCTe>)"
+            R"(</t:GerarCCe></e:Body></e:Envelope>)");
 }
 
 TEST(Envelopes, DataProviderServersSendRpc)
@@ -71,8 +73,12 @@ TEST(Envelopes, DataProviderServersSendRpc)
     const QString grupo = QStringLiteral("MATRIZ"), cnpj = QStringLiteral("12345678000190"),
                   inicio = QStringLiteral("01/03/2024"), fim = QStringLiteral("31/03/2024"), filtro;
     const qint32 limite = 50;
-    const soap::Argument args[] = {soap::arg(grupo), soap::arg(cnpj), soap::arg(inicio),
-                                   soap::arg(fim), soap::arg(limite), soap::arg(filtro)};
+    const soap::Argument args[] = {soap::arg(grupo),
+                                   soap::arg(cnpj),
+                                   soap::arg(inicio),
+                                   soap::arg(fim),
+                                   soap::arg(limite),
+                                   soap::arg(filtro)};
 
     expectSameTree(mde.buildRequest(QStringLiteral("ConsultaNotasDestinadas"), args),
                    R"(<e:Envelope xmlns:e="http://schemas.xmlsoap.org/soap/envelope/"><e:Body>)"

@@ -4,14 +4,17 @@
 
 LoopbackServer::LoopbackServer(int status, std::string answer)
 {
-    m_server.Post("/soap", [this, status, answer](const httplib::Request &request, httplib::Response &response) {
-        std::lock_guard lock(m_mutex);
-        m_body = QByteArray::fromStdString(request.body);
-        m_action = QString::fromStdString(request.get_header_value("SOAPAction"));
-        m_contentType = QString::fromStdString(request.get_header_value("Content-Type"));
-        response.status = status;
-        response.set_content(answer, "text/xml; charset=utf-8");
-    });
+    m_server.Post("/soap",
+                  [this, status, answer](const httplib::Request &request,
+                                         httplib::Response &response) {
+                      std::lock_guard lock(m_mutex);
+                      m_body = QByteArray::fromStdString(request.body);
+                      m_action = QString::fromStdString(request.get_header_value("SOAPAction"));
+                      m_contentType = QString::fromStdString(
+                              request.get_header_value("Content-Type"));
+                      response.status = status;
+                      response.set_content(answer, "text/xml; charset=utf-8");
+                  });
     m_port = m_server.bind_to_any_port("127.0.0.1");
     m_thread = std::thread([this] { m_server.listen_after_bind(); });
     while (!m_server.is_running())

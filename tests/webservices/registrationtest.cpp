@@ -54,7 +54,8 @@ TEST(Registration, SecondCallRegistersNothingAndUnloadReleasesAll)
 TEST(Registration, BindingStylesCarryTheirNamespaceActionAndEncoding)
 {
     registerServiceModules();
-    struct Row {
+    struct Row
+    {
         const soap::InterfaceInfo &iface;
         const char *op;
         QString ns;
@@ -63,13 +64,37 @@ TEST(Registration, BindingStylesCarryTheirNamespaceActionAndEncoding)
         bool document;
     };
     const Row rows[] = {
-        {WSCargas::info::ICargas(), "AdicionarCarga", Tns, Tns + "ICargas/AdicionarCarga", "utf-8", true},
-        {WSIntegracaoRavex::info::SiviraFullWebServiceSoap(), "Autenticar", Tns, Tns + "/Autenticar", "utf-8", true},
-        {WSIntegracaoRavex::info::SiviraFullWebServiceHttpGet(), "Autenticar", Tns, "", "utf-8", false},
-        {WS_PamCard::info::WSTransacional(), "execute", Tns, "", "", true},
-        {WS_CEP::info::ISDMCep(), "ConsultaCep", "urn:U_SDM-ISDMCep", "urn:U_SDM-ISDMCep#ConsultaCep", "utf-8", false},
-        {U_AverbacaoSeguroATM::info::ATMWebSvrPortType(), "averbaCTe", "urn:ATMWebSvr", "urn:ATMWebSvr#averbaCTe",
-         "ISO-8859-1", false},
+            {WSCargas::info::ICargas(),
+             "AdicionarCarga",
+             Tns,
+             Tns + "ICargas/AdicionarCarga",
+             "utf-8",
+             true},
+            {WSIntegracaoRavex::info::SiviraFullWebServiceSoap(),
+             "Autenticar",
+             Tns,
+             Tns + "/Autenticar",
+             "utf-8",
+             true},
+            {WSIntegracaoRavex::info::SiviraFullWebServiceHttpGet(),
+             "Autenticar",
+             Tns,
+             "",
+             "utf-8",
+             false},
+            {WS_PamCard::info::WSTransacional(), "execute", Tns, "", "", true},
+            {WS_CEP::info::ISDMCep(),
+             "ConsultaCep",
+             "urn:U_SDM-ISDMCep",
+             "urn:U_SDM-ISDMCep#ConsultaCep",
+             "utf-8",
+             false},
+            {U_AverbacaoSeguroATM::info::ATMWebSvrPortType(),
+             "averbaCTe",
+             "urn:ATMWebSvr",
+             "urn:ATMWebSvr#averbaCTe",
+             "ISO-8859-1",
+             false},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.iface.name);
@@ -90,7 +115,9 @@ TEST(Registration, WcfParametersFollowTheirRules)
     const auto mdfe = *soap::InvRegistry().find(WSMDFe::info::IMDFe());
     const auto cte = *soap::InvRegistry().find(WSCTe::info::ICTe());
 
-    EXPECT_EQ(param(cargas, "BuscarCargasPorTransportadorV2", "naoRetornarCargasComplementares")->options, 4u);
+    EXPECT_EQ(param(cargas, "BuscarCargasPorTransportadorV2", "naoRetornarCargasComplementares")
+                      ->options,
+              4u);
     EXPECT_EQ(param(cargas, "AtualizarFaixaTemperatura", "faixaInicial")->options, 4u);
     EXPECT_EQ(param(cargas, "CriarFaixaTemperatura", "faixaInicial"), nullptr);
     EXPECT_EQ(param(cargas, "AverbarCarga", "protocoloIntegracaoCarga"), nullptr);
@@ -104,7 +131,8 @@ TEST(Registration, WcfParametersFollowTheirRules)
     EXPECT_EQ(ints->arrayItemName, "int");
     EXPECT_EQ(param(nfe, "EnviarImagemCanhoto", "dataEntregaNotaCliente")->options, 4u);
     EXPECT_EQ(param(mdfe, "AtualizarSituacaoMDFeAquaviario", "dataEvento"), nullptr);
-    EXPECT_EQ(param(nfe, "EnviarArquivoXMLNFe", "arquivo")->ns, "http://schemas.microsoft.com/Message");
+    EXPECT_EQ(param(nfe, "EnviarArquivoXMLNFe", "arquivo")->ns,
+              "http://schemas.microsoft.com/Message");
 
     const soap::OperationEntry *gerar = cte.operation("GerarCCe");
     EXPECT_EQ(gerar->returnName, "GerarCCeResult");
@@ -125,7 +153,8 @@ TEST(Registration, LookupByXmlNameFindsTheTypeClassFirst)
     const auto byClass = soap::RemTypeRegistry().findByType(&WSCTe::CampoCCe::staticInfo());
     ASSERT_TRUE(byClass);
     EXPECT_EQ(byClass->xmlName, "CampoCCe");
-    EXPECT_EQ(soap::RemTypeRegistry().arrayItemName(WSCTe::CCe2::staticInfo(), "CampoCCe"), "CampoCCe");
+    EXPECT_EQ(soap::RemTypeRegistry().arrayItemName(WSCTe::CCe2::staticInfo(), "CampoCCe"),
+              "CampoCCe");
 }
 
 TEST(Registration, DuplicateContractsOfTwoModulesBothStand)
@@ -142,8 +171,9 @@ TEST(Registration, DuplicateContractsOfTwoModulesBothStand)
     EXPECT_EQ(coordenadas[0].info, &ApisulLogProd::Coordenada2::staticInfo());
     EXPECT_EQ(coordenadas[2].info, &ApisulLog::Coordenada2::staticInfo());
 
-    const auto pessoas = soap::RemTypeRegistry().entriesByXmlName(
-        "Pessoa", Dc + "Dominio.ObjetosDeValor.Embarcador.Pessoas");
+    const auto pessoas = soap::RemTypeRegistry()
+                                 .entriesByXmlName("Pessoa",
+                                                   Dc + "Dominio.ObjetosDeValor.Embarcador.Pessoas");
     EXPECT_EQ(pessoas.size(), 8u); // declared by each of the four transport modules
 }
 
@@ -189,7 +219,8 @@ TEST(Registration, NamespacesThatAreSettingsComeFromTheEnvironment)
     const auto entry = interfaces.find(WSCargas::info::ICargas());
     EXPECT_EQ(entry->ns, "urn:cargas/");
     EXPECT_EQ(entry->soapAction("FecharCarga"), "urn:cargas/ICargas/FecharCarga");
-    EXPECT_EQ(types.findByType(&WSCargas::Booking2::staticInfo())->ns, "https://contracts.example/2004/07/Dominio.ObjetosDeValor.WebService.Carga");
+    EXPECT_EQ(types.findByType(&WSCargas::Booking2::staticInfo())->ns,
+              "https://contracts.example/2004/07/Dominio.ObjetosDeValor.WebService.Carga");
     soap::registerModule(WSNFe::description(), interfaces, types, settings);
     EXPECT_EQ(interfaces.find(WSNFe::info::INFe())->ns, "http://tempuri.org/");
 }

@@ -14,7 +14,9 @@ template<typename Base>
 class Traced : public Base
 {
 public:
-    explicit Traced(QString tag) : m_tag(std::move(tag)) {}
+    explicit Traced(QString tag)
+        : m_tag(std::move(tag))
+    {}
     ~Traced() override { released << m_tag; }
 
 private:
@@ -32,14 +34,20 @@ TEST(ReleaseOrder, ArraysElementByElementThenNestedRecords)
         carga.setVeiculo(new Traced<WSCargas::Veiculo4>("Veiculo"));
         WSCargas::ArrayOfMotorista2 motoristas;
         for (int i = 0; i < 3; ++i)
-            motoristas.append(new Traced<WSCargas::Motorista6>(QStringLiteral("Motorista %1").arg(i)));
+            motoristas.append(
+                    new Traced<WSCargas::Motorista6>(QStringLiteral("Motorista %1").arg(i)));
         carga.setMotoristas(std::move(motoristas));
         WSCargas::ArrayOfPedido pedidos; // WebService.Carga keeps the default array name
         pedidos.append(new Traced<WSCargas::Pedido7>("Pedido 0"));
         carga.setPedidos(std::move(pedidos));
     }
-    EXPECT_EQ(released, QStringList({"Motorista 0", "Motorista 1", "Motorista 2", "Pedido 0", "Transportador",
-                                     "Veiculo"}));
+    EXPECT_EQ(released,
+              QStringList({"Motorista 0",
+                           "Motorista 1",
+                           "Motorista 2",
+                           "Pedido 0",
+                           "Transportador",
+                           "Veiculo"}));
 }
 
 TEST(ReleaseOrder, WritingANewObjectReleasesTheOldOne)

@@ -23,7 +23,10 @@ class Serialization : public ::testing::Test
 {
 protected:
     void SetUp() override { registerServiceModules(); }
-    static XmlNode tree(const soap::TRemotable &record) { return parseXmlTree(recordToXml(&record)); }
+    static XmlNode tree(const soap::TRemotable &record)
+    {
+        return parseXmlTree(recordToXml(&record));
+    }
 };
 
 } // namespace
@@ -44,7 +47,8 @@ TEST_F(Serialization, OptionalPropertiesTravelExactlyWhenWritten)
     carga.setAntecipacaoICMS(false);
     carga.setAdicional1(QString());
     root = tree(carga);
-    EXPECT_EQ(root.childNames(), QStringList({"Adicional1", "AntecipacaoICMS", "CFOP", "NumeroCarga"}));
+    EXPECT_EQ(root.childNames(),
+              QStringList({"Adicional1", "AntecipacaoICMS", "CFOP", "NumeroCarga"}));
     EXPECT_EQ(root.child("CFOP")->text, "0");
     EXPECT_EQ(root.child("AntecipacaoICMS")->text, "false");
 }
@@ -53,9 +57,15 @@ TEST_F(Serialization, BookingAlwaysCarriesItsEightElements)
 {
     WSCargas::Booking2 booking;
     const XmlNode root = tree(booking);
-    EXPECT_EQ(root.childNames(), QStringList({"ProtocolReferenceIntegration", "ClientReference", "Reference",
-                                              "ModeOfTransport", "TypeOfTransport", "Status", "Portage",
-                                              "Container"}));
+    EXPECT_EQ(root.childNames(),
+              QStringList({"ProtocolReferenceIntegration",
+                           "ClientReference",
+                           "Reference",
+                           "ModeOfTransport",
+                           "TypeOfTransport",
+                           "Status",
+                           "Portage",
+                           "Container"}));
     EXPECT_EQ(root.child("ModeOfTransport")->text, "0");
     EXPECT_EQ(root.child("Status")->attributes.value(Nil), "true");
     EXPECT_EQ(root.child("Reference")->attributes.value(Nil), "true");
@@ -114,7 +124,8 @@ TEST_F(Serialization, PamCardFieldsRepeatWithoutWrapper)
 TEST_F(Serialization, RpcRecordsAlwaysCarryEveryField)
 {
     WS_CEP::CepStruct cep;
-    EXPECT_EQ(tree(cep).childNames(), QStringList({"cod_munic", "cep", "endereco", "uf", "nome_munic", "bairro"}));
+    EXPECT_EQ(tree(cep).childNames(),
+              QStringList({"cod_munic", "cep", "endereco", "uf", "nome_munic", "bairro"}));
     WS_MDE::NFeStruct nfe;
     const XmlNode root = tree(nfe);
     EXPECT_EQ(root.children.size(), 14);
@@ -153,20 +164,22 @@ TEST_F(Serialization, NestedRecordsAndArraysReadBackAsWritten)
     EXPECT_EQ(back->Destinatario()->TipoPessoa(), WSCargas::TipoPessoa::Juridica);
     EXPECT_EQ(parseXmlTree(recordToXml(back.get())), parseXmlTree(xml));
     EXPECT_EQ(parseXmlTree(xml).child("Lacres")->childNames(), QStringList({"string", "string"}));
-    EXPECT_EQ(parseXmlTree(xml).child("NotasFiscais")->childNames(), QStringList({"NotaFiscal", "NotaFiscal", "NotaFiscal"}));
+    EXPECT_EQ(parseXmlTree(xml).child("NotasFiscais")->childNames(),
+              QStringList({"NotaFiscal", "NotaFiscal", "NotaFiscal"}));
 }
 
 TEST_F(Serialization, ValuesThatDoNotFitTheirTypeAreRefusedClearly)
 {
-    struct Row {
+    struct Row
+    {
         const char *xml;
         const char *message;
     };
     const Row rows[] = {
-        {"<root xmlns:a='x'><CFOP>12a</CFOP></root>", "CFOP"},
-        {"<root><CubagemTotal>1,5</CubagemTotal></root>", "1,5"},
-        {"<root><AntecipacaoICMS>yes</AntecipacaoICMS></root>", "AntecipacaoICMS"},
-        {"<root><NumeroCarga>open", "Invalid XML"},
+            {"<root xmlns:a='x'><CFOP>12a</CFOP></root>", "CFOP"},
+            {"<root><CubagemTotal>1,5</CubagemTotal></root>", "1,5"},
+            {"<root><AntecipacaoICMS>yes</AntecipacaoICMS></root>", "AntecipacaoICMS"},
+            {"<root><NumeroCarga>open", "Invalid XML"},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.xml);
@@ -175,7 +188,8 @@ TEST_F(Serialization, ValuesThatDoNotFitTheirTypeAreRefusedClearly)
             readRecordXml(row.xml, carga);
             ADD_FAILURE() << "accepted";
         } catch (const soap::SoapError &e) {
-            EXPECT_TRUE(e.message().contains(QLatin1String(row.message))) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QLatin1String(row.message)))
+                    << e.message().toStdString();
         }
     }
 }

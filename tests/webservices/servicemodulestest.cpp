@@ -10,7 +10,8 @@ using namespace korva::webservices;
 
 namespace {
 
-struct Counts {
+struct Counts
+{
     int interfaces = 0;
     int methodInfos = 0;
     int paramInfos = 0;
@@ -30,7 +31,13 @@ Counts registerAlone(const char *name)
         soap::registerModule(*module, interfaces, types, soap::ServiceSettings{});
         const auto i = interfaces.calls();
         const auto t = types.calls();
-        Counts c{i.interfaces, i.methodInfos, i.paramInfos, t.xsClasses, t.xsInfos, t.externalPropNames, 0};
+        Counts c{i.interfaces,
+                 i.methodInfos,
+                 i.paramInfos,
+                 t.xsClasses,
+                 t.xsInfos,
+                 t.externalPropNames,
+                 0};
         for (const auto &reg : module->interfaces)
             c.operations += int(reg.iface().operations.size());
         return c;
@@ -46,29 +53,42 @@ TEST(ServiceModules, RegisterInLoadOrder)
     QStringList names;
     for (const soap::ModuleDescription *module : serviceModules())
         names << QLatin1String(module->name);
-    EXPECT_EQ(names, QStringList({"WS_CEP", "U_AverbacaoSeguroATM", "WSIntegracaoRavex", "WSIntegracaoSafeTrace",
-                                  "U_RoterizacaoVisilogWS", "ApisulLogProd", "WSCargas", "WSNFe", "WSCTe",
-                                  "WSMDFe", "InvoiceCareServices1", "WS_MDE", "WS_PamCard", "ApisulLog"}));
+    EXPECT_EQ(names,
+              QStringList({"WS_CEP",
+                           "U_AverbacaoSeguroATM",
+                           "WSIntegracaoRavex",
+                           "WSIntegracaoSafeTrace",
+                           "U_RoterizacaoVisilogWS",
+                           "ApisulLogProd",
+                           "WSCargas",
+                           "WSNFe",
+                           "WSCTe",
+                           "WSMDFe",
+                           "InvoiceCareServices1",
+                           "WS_MDE",
+                           "WS_PamCard",
+                           "ApisulLog"}));
 }
 
 // Modules whose every type is listed: all counts are known.
 TEST(ServiceModules, FullyListedModulesRegisterTheirCounts)
 {
-    struct Row {
+    struct Row
+    {
         const char *module;
         Counts expected;
     };
     const Row rows[] = {
-        {"WS_CEP", {1, 0, 0, 1, 1, 0, 9}},
-        {"U_AverbacaoSeguroATM", {1, 0, 0, 0, 0, 0, 7}},
-        {"WSIntegracaoRavex", {3, 0, 0, 35, 16, 6, 49}},
-        {"WSIntegracaoSafeTrace", {1, 0, 0, 0, 0, 0, 1}},
-        {"U_RoterizacaoVisilogWS", {1, 0, 0, 0, 0, 0, 3}},
-        {"ApisulLogProd", {1, 12, 23, 88, 19, 29, 12}},
-        {"InvoiceCareServices1", {1, 0, 0, 0, 2, 0, 2}},
-        {"WS_MDE", {1, 0, 0, 1, 1, 0, 9}},
-        {"WS_PamCard", {1, 1, 2, 2, 1, 1, 1}},
-        {"ApisulLog", {1, 12, 23, 88, 19, 29, 12}},
+            {"WS_CEP", {1, 0, 0, 1, 1, 0, 9}},
+            {"U_AverbacaoSeguroATM", {1, 0, 0, 0, 0, 0, 7}},
+            {"WSIntegracaoRavex", {3, 0, 0, 35, 16, 6, 49}},
+            {"WSIntegracaoSafeTrace", {1, 0, 0, 0, 0, 0, 1}},
+            {"U_RoterizacaoVisilogWS", {1, 0, 0, 0, 0, 0, 3}},
+            {"ApisulLogProd", {1, 12, 23, 88, 19, 29, 12}},
+            {"InvoiceCareServices1", {1, 0, 0, 0, 2, 0, 2}},
+            {"WS_MDE", {1, 0, 0, 1, 1, 0, 9}},
+            {"WS_PamCard", {1, 1, 2, 2, 1, 1, 1}},
+            {"ApisulLog", {1, 12, 23, 88, 19, 29, 12}},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.module);
@@ -88,11 +108,13 @@ TEST(ServiceModules, FullyListedModulesRegisterTheirCounts)
 // models README accounts for each shortfall.
 TEST(ServiceModules, TransportModulesRegisterTheirCounts)
 {
-    struct Stated {
+    struct Stated
+    {
         int count;
         int unreached;
     };
-    struct Row {
+    struct Row
+    {
         const char *module;
         int operations;
         int paramInfos;
@@ -101,10 +123,10 @@ TEST(ServiceModules, TransportModulesRegisterTheirCounts)
         Stated itemNames;
     };
     const Row rows[] = {
-        {"WSCargas", 101, 187, 234, {180, 36}, {117, 34}},
-        {"WSNFe", 34, 82, 87, {80, 9}, {32, 4}},
-        {"WSCTe", 42, 110, 119, {111, 20}, {53, 11}},
-        {"WSMDFe", 11, 28, 47, {49, 10}, {21, 4}},
+            {"WSCargas", 101, 187, 234, {180, 36}, {117, 34}},
+            {"WSNFe", 34, 82, 87, {80, 9}, {32, 4}},
+            {"WSCTe", 42, 110, 119, {111, 20}, {53, 11}},
+            {"WSMDFe", 11, 28, 47, {49, 10}, {21, 4}},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.module);
@@ -113,7 +135,8 @@ TEST(ServiceModules, TransportModulesRegisterTheirCounts)
         EXPECT_EQ(c.operations, row.operations);
         EXPECT_EQ(c.methodInfos, row.operations);
         EXPECT_EQ(c.paramInfos, row.paramInfos);
-        EXPECT_EQ(c.classes, 2 * row.recordTypes) << "every type class comes with its element class";
+        EXPECT_EQ(c.classes, 2 * row.recordTypes)
+                << "every type class comes with its element class";
         EXPECT_EQ(c.arraysAndEnums, row.arraysAndEnums.count - row.arraysAndEnums.unreached);
         EXPECT_EQ(c.itemNames, row.itemNames.count - row.itemNames.unreached);
     }

@@ -40,7 +40,8 @@ static XmlNode readNode(QXmlStreamReader &reader)
     node.ns = reader.namespaceUri().toString();
     node.name = reader.name().toString();
     for (const QXmlStreamAttribute &a : reader.attributes())
-        node.attributes.insert(u'{' + a.namespaceUri().toString() + u'}' + a.name().toString(), a.value().toString());
+        node.attributes.insert(u'{' + a.namespaceUri().toString() + u'}' + a.name().toString(),
+                               a.value().toString());
     while (!reader.atEnd()) {
         reader.readNext();
         if (reader.isStartElement())

@@ -7,7 +7,8 @@
 
 // A parsed XML element for structural comparison: namespace, local name, attributes
 // (namespace-qualified, xmlns declarations left out), trimmed text and children.
-struct XmlNode {
+struct XmlNode
+{
     QString ns;
     QString name;
     QMap<QString, QString> attributes;

@@ -23,7 +23,11 @@ AtomicBlock::~AtomicBlock()
         if (!sqlite3_get_autocommit(m_connection))
             sqlite3_exec(m_connection, "ROLLBACK", nullptr, nullptr, nullptr);
     } else {
-        sqlite3_exec(m_connection, "ROLLBACK TO KORVA_BLOCK; RELEASE KORVA_BLOCK", nullptr, nullptr, nullptr);
+        sqlite3_exec(m_connection,
+                     "ROLLBACK TO KORVA_BLOCK; RELEASE KORVA_BLOCK",
+                     nullptr,
+                     nullptr,
+                     nullptr);
     }
 }
 

@@ -26,7 +26,8 @@ QHash<sqlite3 *, RoutineCatalog *> &registry()
 // Named per copy of the code, as the host and a plug-in each keep their own.
 QByteArray lifetimeFunctionName()
 {
-    return QByteArrayLiteral("KORVA_DIALECT_CATALOG_") + QByteArray::number(SqlFunctions::ownToken(), 16);
+    return QByteArrayLiteral("KORVA_DIALECT_CATALOG_")
+           + QByteArray::number(SqlFunctions::ownToken(), 16);
 }
 
 void unused(sqlite3_context *context, int, sqlite3_value **)
@@ -108,8 +109,16 @@ RoutineCatalog *RoutineCatalog::attached(sqlite3 *connection)
     if (!catalog) {
         catalog = new RoutineCatalog(connection);
         // On failure SQLite runs the destructor itself.
-        if (sqlite3_create_function_v2(connection, lifetimeFunctionName().constData(), 0, SQLITE_UTF8,
-                                       catalog, unused, nullptr, nullptr, destroyCatalog) != SQLITE_OK)
+        if (sqlite3_create_function_v2(connection,
+                                       lifetimeFunctionName().constData(),
+                                       0,
+                                       SQLITE_UTF8,
+                                       catalog,
+                                       unused,
+                                       nullptr,
+                                       nullptr,
+                                       destroyCatalog)
+            != SQLITE_OK)
             return nullptr;
         QMutexLocker locker(&registryLock);
         registry().insert(connection, catalog);
@@ -125,8 +134,16 @@ bool RoutineCatalog::detach(sqlite3 *connection)
         if (!registry().contains(connection))
             return true;
     }
-    return sqlite3_create_function_v2(connection, lifetimeFunctionName().constData(), 0, SQLITE_UTF8,
-                                      nullptr, nullptr, nullptr, nullptr, nullptr) == SQLITE_OK;
+    return sqlite3_create_function_v2(connection,
+                                      lifetimeFunctionName().constData(),
+                                      0,
+                                      SQLITE_UTF8,
+                                      nullptr,
+                                      nullptr,
+                                      nullptr,
+                                      nullptr,
+                                      nullptr)
+           == SQLITE_OK;
 }
 
 void RoutineCatalog::invalidate(sqlite3 *connection)
@@ -136,7 +153,9 @@ void RoutineCatalog::invalidate(sqlite3 *connection)
         catalog->m_stamp.reset();
 }
 
-RoutineCatalog::RoutineCatalog(sqlite3 *connection) : m_connection(connection) {}
+RoutineCatalog::RoutineCatalog(sqlite3 *connection)
+    : m_connection(connection)
+{}
 
 void RoutineCatalog::refresh()
 {
@@ -164,8 +183,9 @@ std::optional<Routine> RoutineCatalog::find(const QString &upperName) const
 RoutineCatalog::Stamp RoutineCatalog::currentStamp() const
 {
     Stamp stamp;
-    Statement versions(m_connection,
-                       "SELECT schema_version, data_version FROM pragma_schema_version, pragma_data_version");
+    Statement versions(
+            m_connection,
+            "SELECT schema_version, data_version FROM pragma_schema_version, pragma_data_version");
     if (!versions.next())
         throw DbError(QStringLiteral("The database file gave no schema version"));
     stamp.schemaVersion = versions.integer(0);
@@ -177,14 +197,20 @@ RoutineCatalog::Stamp RoutineCatalog::currentStamp() const
 void RoutineCatalog::load()
 {
     QHash<QString, Routine> routines;
-    Statement rows(m_connection, "SELECT NAME, KIND, BODY FROM DIALECT_ROUTINE ORDER BY NAME, STEP",
+    Statement rows(m_connection,
+                   "SELECT NAME, KIND, BODY FROM DIALECT_ROUTINE ORDER BY NAME, STEP",
                    "DIALECT_ROUTINE");
     while (rows.next()) {
         const QString name = rows.text(0);
         auto routine = routines.find(name);
         if (routine == routines.end()) {
-            const bool isFunction = rows.text(1).compare(QLatin1StringView("FUNCTION"), Qt::CaseInsensitive) == 0;
-            routine = routines.insert(name, Routine{isFunction ? Routine::Kind::Function : Routine::Kind::Procedure, {}});
+            const bool isFunction = rows.text(1).compare(QLatin1StringView("FUNCTION"),
+                                                         Qt::CaseInsensitive)
+                                    == 0;
+            routine = routines.insert(name,
+                                      Routine{isFunction ? Routine::Kind::Function
+                                                         : Routine::Kind::Procedure,
+                                              {}});
         }
         const QString body = rows.text(2).trimmed();
         if (!body.isEmpty())

@@ -14,14 +14,14 @@ using Kind = SqlToken::Kind;
 const QHash<QString, QString> &functionNames()
 {
     static const QHash<QString, QString> names{
-        {QStringLiteral("NVL"), QStringLiteral("IFNULL")},
-        {QStringLiteral("DECODE"), QStringLiteral("KORVA_DECODE")},
-        {QStringLiteral("RPAD"), QStringLiteral("KORVA_RPAD")},
-        {QStringLiteral("TO_DATE"), QStringLiteral("KORVA_TO_DATE")},
-        {QStringLiteral("SUBSTR"), QStringLiteral("KORVA_SUBSTR")},
-        {QStringLiteral("UPPER"), QStringLiteral("KORVA_UPPER")},
-        {QStringLiteral("LOWER"), QStringLiteral("KORVA_LOWER")},
-        {QStringLiteral("REGEXP_SUBSTR"), QStringLiteral("KORVA_REGEXP_SUBSTR")},
+            {QStringLiteral("NVL"), QStringLiteral("IFNULL")},
+            {QStringLiteral("DECODE"), QStringLiteral("KORVA_DECODE")},
+            {QStringLiteral("RPAD"), QStringLiteral("KORVA_RPAD")},
+            {QStringLiteral("TO_DATE"), QStringLiteral("KORVA_TO_DATE")},
+            {QStringLiteral("SUBSTR"), QStringLiteral("KORVA_SUBSTR")},
+            {QStringLiteral("UPPER"), QStringLiteral("KORVA_UPPER")},
+            {QStringLiteral("LOWER"), QStringLiteral("KORVA_LOWER")},
+            {QStringLiteral("REGEXP_SUBSTR"), QStringLiteral("KORVA_REGEXP_SUBSTR")},
     };
     return names;
 }
@@ -64,7 +64,8 @@ SqlEmitter::SqlEmitter(const TokenIndex &index, TokenRange statement, const Rout
         const qsizetype table = significant(tablePosition);
         if (table < 0 || index.at(table).kind != Kind::Identifier)
             return -1;
-        const qsizetype alias = index.nextSignificant(index.chainEnd(table, statement.end) + 1, statement.end);
+        const qsizetype alias = index.nextSignificant(index.chainEnd(table, statement.end) + 1,
+                                                      statement.end);
         return alias >= 0 && index.at(alias).kind == Kind::Identifier ? alias : -1;
     };
     const SqlToken &first = index.at(m_first);
@@ -110,7 +111,8 @@ QList<TokenRange> SqlEmitter::arguments(qsizetype open, qsizetype close) const
         while (argument.end > argument.begin && m_index.at(argument.end - 1).kind == Kind::Space)
             --argument.end;
     }
-    if (arguments.size() == 1 && m_index.nextSignificant(arguments.first().begin, arguments.first().end) < 0)
+    if (arguments.size() == 1
+        && m_index.nextSignificant(arguments.first().begin, arguments.first().end) < 0)
         arguments.clear();
     return arguments;
 }
@@ -178,7 +180,8 @@ void SqlEmitter::stepBody(Frame &frame)
     const SqlTokens &tokens = *frame.bodyTokens;
     const qsizetype i = frame.position;
     if (i + 2 < frame.end && tokens.at(i).isSymbol(QLatin1StringView("{"))
-        && tokens.at(i + 1).kind == Kind::Number && tokens.at(i + 2).isSymbol(QLatin1StringView("}"))) {
+        && tokens.at(i + 1).kind == Kind::Number
+        && tokens.at(i + 2).isSymbol(QLatin1StringView("}"))) {
         frame.position = i + 3;
         const int index = tokens.at(i + 1).text.toInt() - 1;
         if (index < 0 || index >= frame.arguments.size()) {
@@ -220,11 +223,13 @@ void SqlEmitter::stepStatement(Frame &frame)
         frame.position = last + 1;
         const QString name = parts.join(QLatin1Char('.'));
         if (parts.last() == QLatin1StringView("NEXTVAL")) {
-            write(QStringLiteral("KORVA_NEXTVAL('%1')").arg(parts.mid(0, parts.size() - 1).join(QLatin1Char('.'))));
+            write(QStringLiteral("KORVA_NEXTVAL('%1')")
+                          .arg(parts.mid(0, parts.size() - 1).join(QLatin1Char('.'))));
         } else if (!m_insertAlias.isEmpty() && parts.size() == 2 && parts.first() == m_insertAlias) {
             write(parts.last());
         } else if (const auto routine = m_routines.find(name);
-                   routine && routine->kind == Routine::Kind::Function && !routine->bodies.isEmpty()) {
+                   routine && routine->kind == Routine::Kind::Function
+                   && !routine->bodies.isEmpty()) {
             QList<TokenRange> arguments;
             if (called) {
                 const qsizetype close = m_index.closing(after);
@@ -249,12 +254,14 @@ void SqlEmitter::stepStatement(Frame &frame)
         const auto routine = m_routines.find(word);
         write(QStringLiteral("("));
         m_frames.push_back(textFrame(QStringLiteral(")")));
-        pushBody(routine && !routine->bodies.isEmpty() ? routine->bodies.first() : defaultSysdate, {});
+        pushBody(routine && !routine->bodies.isEmpty() ? routine->bodies.first() : defaultSysdate,
+                 {});
     } else if (called && functionNames().contains(word)) {
         write(functionNames().value(word));
     } else if (word == QLatin1StringView("MINUS")) {
         write(QStringLiteral("EXCEPT"));
-    } else if (word == QLatin1StringView("FROM") && after >= 0 && m_index.at(after).isWord(QLatin1StringView("DUAL"))
+    } else if (word == QLatin1StringView("FROM") && after >= 0
+               && m_index.at(after).isWord(QLatin1StringView("DUAL"))
                && m_index.chainEnd(after, end) == after && endsFromDual(after, end)) {
         frame.position = after + 1;
     } else if (word == QLatin1StringView("DELETE") && i == m_first
@@ -274,7 +281,9 @@ bool SqlEmitter::endsFromDual(qsizetype dual, qsizetype end) const
         return true;
     const SqlToken &token = m_index.at(after);
     return token.isSymbol(QLatin1StringView(";")) || token.isSymbol(QLatin1StringView(")"))
-           || isAnyWord(token, {"WHERE", "UNION", "ORDER", "GROUP", "MINUS", "INTERSECT", "EXCEPT", "HAVING"});
+           || isAnyWord(
+                   token,
+                   {"WHERE", "UNION", "ORDER", "GROUP", "MINUS", "INTERSECT", "EXCEPT", "HAVING"});
 }
 
 // A line comment runs to the end of its line: whatever is written after

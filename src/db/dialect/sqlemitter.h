@@ -59,9 +59,9 @@ private:
 
     const TokenIndex &m_index;
     const RoutineCatalog &m_routines;
-    qsizetype m_first = -1;          // first significant token of the statement
-    qsizetype m_droppedAlias = -1;   // the alias an INSERT may not name
-    qsizetype m_aliasNeedsAs = -1;   // the alias UPDATE and DELETE want after AS
+    qsizetype m_first = -1;        // first significant token of the statement
+    qsizetype m_droppedAlias = -1; // the alias an INSERT may not name
+    qsizetype m_aliasNeedsAs = -1; // the alias UPDATE and DELETE want after AS
     QString m_insertAlias;
     QHash<QString, std::shared_ptr<const SqlTokens>> m_bodies;
     std::vector<Frame> m_frames;

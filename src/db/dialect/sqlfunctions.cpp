@@ -52,8 +52,10 @@ bool decodeMatches(sqlite3_value *left, sqlite3_value *right)
     if (isNumeric(left) || isNumeric(right)) {
         bool leftOk = true;
         bool rightOk = true;
-        const double l = isNumeric(left) ? sqlite3_value_double(left) : textOf(left).trimmed().toDouble(&leftOk);
-        const double r = isNumeric(right) ? sqlite3_value_double(right) : textOf(right).trimmed().toDouble(&rightOk);
+        const double l = isNumeric(left) ? sqlite3_value_double(left)
+                                         : textOf(left).trimmed().toDouble(&leftOk);
+        const double r = isNumeric(right) ? sqlite3_value_double(right)
+                                          : textOf(right).trimmed().toDouble(&rightOk);
         if (leftOk && rightOk)
             return l == r;
     }
@@ -113,7 +115,8 @@ void substrFunction(sqlite3_context *context, int argc, sqlite3_value **argv)
         start = text.size() + start + 1;
     start = qMax<qint64>(start, 1);
     const qint64 length = argc > 2 ? sqlite3_value_int64(argv[2]) : text.size();
-    const QString result = start > text.size() || length < 1 ? QString() : text.mid(start - 1, length);
+    const QString result = start > text.size() || length < 1 ? QString()
+                                                             : text.mid(start - 1, length);
     if (result.isEmpty())
         sqlite3_result_null(context);
     else
@@ -145,7 +148,9 @@ void regexpSubstrFunction(sqlite3_context *context, int, sqlite3_value **argv)
     if (!pattern) {
         compiled = std::make_unique<QRegularExpression>(textOf(argv[1]));
         if (!compiled->isValid()) {
-            resultError(context, QStringLiteral("REGEXP_SUBSTR: invalid pattern '%1'").arg(compiled->pattern()));
+            resultError(context,
+                        QStringLiteral("REGEXP_SUBSTR: invalid pattern '%1'")
+                                .arg(compiled->pattern()));
             return;
         }
         pattern = compiled.get();
@@ -157,8 +162,9 @@ void regexpSubstrFunction(sqlite3_context *context, int, sqlite3_value **argv)
         sqlite3_result_null(context);
     // SQLite owns it from here, and may free it at once.
     if (compiled)
-        sqlite3_set_auxdata(context, 1, compiled.release(),
-                            [](void *kept) { delete static_cast<QRegularExpression *>(kept); });
+        sqlite3_set_auxdata(context, 1, compiled.release(), [](void *kept) {
+            delete static_cast<QRegularExpression *>(kept);
+        });
 }
 
 // Reads `text` by an Oracle date mask (DD, MM, YYYY, HH24, HH, MI, SS); like
@@ -182,9 +188,18 @@ std::optional<QDateTime> parseDate(const QString &text, const QString &mask)
     };
     while (m < upperMask.size()) {
         const QStringView rest = QStringView(upperMask).mid(m);
-        struct Element { const char *name; int digits; int *target; };
-        const Element elements[] = {{"YYYY", 4, &year}, {"HH24", 2, &hour}, {"DD", 2, &day},
-                                    {"MM", 2, &month}, {"MI", 2, &minute}, {"SS", 2, &second},
+        struct Element
+        {
+            const char *name;
+            int digits;
+            int *target;
+        };
+        const Element elements[] = {{"YYYY", 4, &year},
+                                    {"HH24", 2, &hour},
+                                    {"DD", 2, &day},
+                                    {"MM", 2, &month},
+                                    {"MI", 2, &minute},
+                                    {"SS", 2, &second},
                                     {"HH", 2, &hour}};
         bool matched = false;
         for (const Element &element : elements) {
@@ -225,7 +240,8 @@ void toDateFunction(sqlite3_context *context, int argc, sqlite3_value **argv)
     const QString mask = argc > 1 ? textOf(argv[1]) : QStringLiteral("DD/MM/YYYY");
     const auto date = parseDate(text, mask);
     if (!date) {
-        resultError(context, QStringLiteral("TO_DATE: '%1' is not a date in the format '%2'").arg(text, mask));
+        resultError(context,
+                    QStringLiteral("TO_DATE: '%1' is not a date in the format '%2'").arg(text, mask));
         return;
     }
     resultText(context, date->toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
@@ -250,7 +266,8 @@ void nextvalFunction(sqlite3_context *context, int, sqlite3_value **argv)
     const sqlite3_int64 value = found ? sqlite3_column_int64(statement, 0) : 0;
     while (rc == SQLITE_ROW)
         rc = sqlite3_step(statement);
-    const QString failure = rc == SQLITE_DONE ? QString() : QString::fromUtf8(sqlite3_errmsg(connection));
+    const QString failure = rc == SQLITE_DONE ? QString()
+                                              : QString::fromUtf8(sqlite3_errmsg(connection));
     sqlite3_finalize(statement);
     if (!failure.isEmpty())
         resultError(context, failure);
@@ -301,19 +318,19 @@ struct Definition
 
 // The owner marker comes last: it is removed only once everything else is.
 const Definition definitions[] = {
-    {"KORVA_DECODE", -1, true, decodeFunction},
-    {"KORVA_RPAD", 2, true, rpadFunction},
-    {"KORVA_RPAD", 3, true, rpadFunction},
-    {"KORVA_SUBSTR", 2, true, substrFunction},
-    {"KORVA_SUBSTR", 3, true, substrFunction},
-    {"KORVA_UPPER", 1, true, caseFunction<true>},
-    {"KORVA_LOWER", 1, true, caseFunction<false>},
-    {"KORVA_REGEXP_SUBSTR", 2, true, regexpSubstrFunction},
-    {"KORVA_TO_DATE", 1, true, toDateFunction},
-    {"KORVA_TO_DATE", 2, true, toDateFunction},
-    {"KORVA_NEXTVAL", 1, false, nextvalFunction},
-    {"KORVA_RAISE", 1, false, raiseFunction},
-    {ownerFunction, 0, false, ownerFunctionBody},
+        {"KORVA_DECODE", -1, true, decodeFunction},
+        {"KORVA_RPAD", 2, true, rpadFunction},
+        {"KORVA_RPAD", 3, true, rpadFunction},
+        {"KORVA_SUBSTR", 2, true, substrFunction},
+        {"KORVA_SUBSTR", 3, true, substrFunction},
+        {"KORVA_UPPER", 1, true, caseFunction<true>},
+        {"KORVA_LOWER", 1, true, caseFunction<false>},
+        {"KORVA_REGEXP_SUBSTR", 2, true, regexpSubstrFunction},
+        {"KORVA_TO_DATE", 1, true, toDateFunction},
+        {"KORVA_TO_DATE", 2, true, toDateFunction},
+        {"KORVA_NEXTVAL", 1, false, nextvalFunction},
+        {"KORVA_RAISE", 1, false, raiseFunction},
+        {ownerFunction, 0, false, ownerFunctionBody},
 };
 
 } // namespace
@@ -327,7 +344,8 @@ qint64 SqlFunctions::ownToken()
 std::optional<qint64> SqlFunctions::owner(sqlite3 *connection)
 {
     sqlite3_stmt *statement = nullptr;
-    if (sqlite3_prepare_v2(connection, "SELECT KORVA_DIALECT_OWNER()", -1, &statement, nullptr) != SQLITE_OK) {
+    if (sqlite3_prepare_v2(connection, "SELECT KORVA_DIALECT_OWNER()", -1, &statement, nullptr)
+        != SQLITE_OK) {
         // "no such function" is the one answer that means no copy serves it.
         const bool unknown = (sqlite3_errcode(connection) & 0xFF) == SQLITE_ERROR;
         const DbError error = sqliteError(connection);
@@ -337,8 +355,9 @@ std::optional<qint64> SqlFunctions::owner(sqlite3 *connection)
         throw error;
     }
     const int rc = sqlite3_step(statement);
-    const std::optional<qint64> token = rc == SQLITE_ROW ? std::optional(sqlite3_column_int64(statement, 0))
-                                                         : std::nullopt;
+    const std::optional<qint64> token = rc == SQLITE_ROW
+                                                ? std::optional(sqlite3_column_int64(statement, 0))
+                                                : std::nullopt;
     sqlite3_finalize(statement);
     return token;
 }
@@ -347,8 +366,16 @@ bool SqlFunctions::registerOn(sqlite3 *connection)
 {
     for (const Definition &definition : definitions) {
         const int flags = SQLITE_UTF8 | (definition.deterministic ? SQLITE_DETERMINISTIC : 0);
-        if (sqlite3_create_function_v2(connection, definition.name, definition.arguments, flags, nullptr,
-                                       definition.body, nullptr, nullptr, nullptr) != SQLITE_OK)
+        if (sqlite3_create_function_v2(connection,
+                                       definition.name,
+                                       definition.arguments,
+                                       flags,
+                                       nullptr,
+                                       definition.body,
+                                       nullptr,
+                                       nullptr,
+                                       nullptr)
+            != SQLITE_OK)
             return false;
     }
     // Oracle's LIKE tells upper from lower case. The connection's own
@@ -358,19 +385,30 @@ bool SqlFunctions::registerOn(sqlite3 *connection)
         QMutexLocker locker(&likeLock);
         changedLike().insert(connection, !wasCaseSensitive);
     }
-    return wasCaseSensitive || sqlite3_exec(connection, "PRAGMA case_sensitive_like = ON", nullptr, nullptr, nullptr) == SQLITE_OK;
+    return wasCaseSensitive
+           || sqlite3_exec(connection, "PRAGMA case_sensitive_like = ON", nullptr, nullptr, nullptr)
+                      == SQLITE_OK;
 }
 
 bool SqlFunctions::unregisterFrom(sqlite3 *connection)
 {
     for (const Definition &definition : definitions) {
-        if (sqlite3_create_function_v2(connection, definition.name, definition.arguments, SQLITE_UTF8,
-                                       nullptr, nullptr, nullptr, nullptr, nullptr) != SQLITE_OK)
+        if (sqlite3_create_function_v2(connection,
+                                       definition.name,
+                                       definition.arguments,
+                                       SQLITE_UTF8,
+                                       nullptr,
+                                       nullptr,
+                                       nullptr,
+                                       nullptr,
+                                       nullptr)
+            != SQLITE_OK)
             return false;
     }
     QMutexLocker locker(&likeLock);
     if (changedLike().take(connection))
-        return sqlite3_exec(connection, "PRAGMA case_sensitive_like = OFF", nullptr, nullptr, nullptr) == SQLITE_OK;
+        return sqlite3_exec(connection, "PRAGMA case_sensitive_like = OFF", nullptr, nullptr, nullptr)
+               == SQLITE_OK;
     return true;
 }
 

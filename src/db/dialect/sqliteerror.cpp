@@ -10,7 +10,8 @@ DbError sqliteError(sqlite3 *connection)
     const int code = sqlite3_errcode(connection) & 0xFF;
     if (code == SQLITE_BUSY || code == SQLITE_LOCKED)
         return DbError(QStringLiteral("O banco de dados está bloqueado por outra conexão. "
-                                      "Tente novamente em instantes. (%1)").arg(driverText));
+                                      "Tente novamente em instantes. (%1)")
+                               .arg(driverText));
     return DbError(driverText);
 }
 

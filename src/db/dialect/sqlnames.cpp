@@ -16,8 +16,10 @@ QString asciiUpper(const QString &name)
 
 bool isHostSchema(const QString &upperName)
 {
-    static const QSet<QString> schemas{QStringLiteral("KORVA"), QStringLiteral("KORVA_FIS"),
-                                       QStringLiteral("KORVA_MAT"), QStringLiteral("KORVA_FIN")};
+    static const QSet<QString> schemas{QStringLiteral("KORVA"),
+                                       QStringLiteral("KORVA_FIS"),
+                                       QStringLiteral("KORVA_MAT"),
+                                       QStringLiteral("KORVA_FIN")};
     return schemas.contains(upperName);
 }
 

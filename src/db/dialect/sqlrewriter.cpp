@@ -27,7 +27,9 @@ TokenRange withoutClosingSemicolons(const TokenIndex &index, TokenRange range)
 // The bodies of a host procedure called by the statement, or a statement
 // that fails naming a host procedure the file lacks; nothing when the
 // statement calls no procedure.
-std::optional<QStringList> procedureCall(const TokenIndex &index, TokenRange range, qsizetype start,
+std::optional<QStringList> procedureCall(const TokenIndex &index,
+                                         TokenRange range,
+                                         qsizetype start,
                                          const RoutineCatalog &routines)
 {
     if (index.at(start).kind != SqlToken::Kind::Identifier)
@@ -51,8 +53,10 @@ std::optional<QStringList> procedureCall(const TokenIndex &index, TokenRange ran
     const auto routine = routines.find(name);
     if (!routine || routine->kind != Routine::Kind::Procedure) {
         if (parts.size() > 1 && sqlnames::isHostSchema(parts.first()))
-            return QStringList{QStringLiteral("SELECT KORVA_RAISE(%1)")
-                                   .arg(quotedText(QStringLiteral("procedure %1 does not exist").arg(name)))};
+            return QStringList{
+                    QStringLiteral("SELECT KORVA_RAISE(%1)")
+                            .arg(quotedText(
+                                    QStringLiteral("procedure %1 does not exist").arg(name)))};
         return std::nullopt;
     }
     QStringList statements;
@@ -73,11 +77,13 @@ bool isSetRole(const TokenIndex &index, TokenRange range, qsizetype first)
 // NULL alone: the empty step of a block.
 bool isEmptyStep(const TokenIndex &index, TokenRange range, qsizetype first)
 {
-    return first == index.lastSignificant(range) && index.at(first).isWord(QLatin1StringView("NULL"));
+    return first == index.lastSignificant(range)
+           && index.at(first).isWord(QLatin1StringView("NULL"));
 }
 
 // The steps of a BEGIN ... END block, when the statement is one.
-std::optional<QList<TokenRange>> blockSteps(const TokenIndex &index, TokenRange range,
+std::optional<QList<TokenRange>> blockSteps(const TokenIndex &index,
+                                            TokenRange range,
                                             qsizetype first)
 {
     const qsizetype last = index.lastSignificant(range);
@@ -89,7 +95,9 @@ std::optional<QList<TokenRange>> blockSteps(const TokenIndex &index, TokenRange 
 
 // A step that is neither a block nor skipped: a procedure's bodies, or the
 // statement itself in SQLite's words.
-QStringList rewrittenStep(const TokenIndex &index, TokenRange range, qsizetype first,
+QStringList rewrittenStep(const TokenIndex &index,
+                          TokenRange range,
+                          qsizetype first,
                           const RoutineCatalog &routines)
 {
     if (auto call = procedureCall(index, range, first, routines))
@@ -99,7 +107,9 @@ QStringList rewrittenStep(const TokenIndex &index, TokenRange range, qsizetype f
 
 } // namespace
 
-SqlRewriter::SqlRewriter(const RoutineCatalog &routines) : m_routines(routines) {}
+SqlRewriter::SqlRewriter(const RoutineCatalog &routines)
+    : m_routines(routines)
+{}
 
 QStringList SqlRewriter::statements(const QString &oracleSql)
 {

@@ -102,9 +102,12 @@ SqlTokens SqlTokenizer::tokenize(const QString &sql)
             while (end < n && isIdentifierPart(sql.at(end)))
                 ++end;
         } else {
-            static const QLatin1StringView pairs[] = {
-                QLatin1StringView("||"), QLatin1StringView("<="), QLatin1StringView(">="),
-                QLatin1StringView("<>"), QLatin1StringView("!="), QLatin1StringView(":=")};
+            static const QLatin1StringView pairs[] = {QLatin1StringView("||"),
+                                                      QLatin1StringView("<="),
+                                                      QLatin1StringView(">="),
+                                                      QLatin1StringView("<>"),
+                                                      QLatin1StringView("!="),
+                                                      QLatin1StringView(":=")};
             for (const auto &pair : pairs) {
                 if (QStringView(sql).mid(i, 2) == pair)
                     end = i + 2;

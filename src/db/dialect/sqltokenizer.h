@@ -15,7 +15,7 @@ struct SqlToken
         QuotedIdentifier, // "..." with "" inside, `...` with `` inside, or [...]; kept verbatim
         Identifier,
         Number,
-        Parameter,        // :name, :1 or ?
+        Parameter, // :name, :1 or ?
         Symbol
     };
 

@@ -31,7 +31,9 @@ TokenIndex::TokenIndex(SqlTokens tokens)
     for (qsizetype i = n - 1; i >= 0; --i)
         m_next[std::size_t(i)] = m_tokens.at(i).isSignificant() ? i : m_next[std::size_t(i) + 1];
     for (qsizetype i = 0; i < n; ++i)
-        m_previous[std::size_t(i) + 1] = m_tokens.at(i).isSignificant() ? i : m_previous[std::size_t(i)];
+        m_previous[std::size_t(i) + 1] = m_tokens.at(i).isSignificant()
+                                                 ? i
+                                                 : m_previous[std::size_t(i)];
 
     // Brackets and blocks pair up on their own, as a reader counts them.
     std::vector<qsizetype> brackets;

@@ -32,7 +32,7 @@ public:
 
     static void handle(QObject *sender, const std::exception &error);
 
-    template <typename Function>
+    template<typename Function>
     static void run(QObject *sender, Function &&function)
     {
         try {
@@ -51,8 +51,10 @@ private:
 
 // connect() whose slot runs through the guard. The slot may take the
 // signal's arguments or none (clicked(bool) → a handler without arguments).
-template <typename Sender, typename Signal, typename Function>
-QMetaObject::Connection connectGuarded(Sender *sender, Signal signal, QObject *context,
+template<typename Sender, typename Signal, typename Function>
+QMetaObject::Connection connectGuarded(Sender *sender,
+                                       Signal signal,
+                                       QObject *context,
                                        Function function)
 {
     return QObject::connect(sender, signal, context, [sender, function](auto &&...args) {

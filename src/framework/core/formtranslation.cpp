@@ -10,7 +10,8 @@
 
 namespace korva::framework {
 
-FormTranslation::FormTranslation(const QString &name, QObject *form) : QObject(form)
+FormTranslation::FormTranslation(const QString &name, QObject *form)
+    : QObject(form)
 {
     setObjectName(name);
     LanguageDispatcher::follow(this, [this](int language) { apply(language); });

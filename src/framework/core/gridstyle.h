@@ -63,7 +63,9 @@ public:
     static QString text(const QString &id, const QString &fallback);
 
 private:
-    explicit GridStyle(QString name) : m_name(std::move(name)) {}
+    explicit GridStyle(QString name)
+        : m_name(std::move(name))
+    {}
     void set(Role role, QColor background, QColor text, QFont font);
     static void paint(QHeaderView *header, const Look &look);
 

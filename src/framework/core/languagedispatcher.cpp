@@ -24,7 +24,9 @@ LanguageRelay &relay()
 }
 } // namespace
 
-LanguageDispatcher::LanguageDispatcher(QObject *parent) : QObject(parent) {}
+LanguageDispatcher::LanguageDispatcher(QObject *parent)
+    : QObject(parent)
+{}
 
 LanguageDispatcher::~LanguageDispatcher()
 {

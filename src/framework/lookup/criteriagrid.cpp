@@ -44,11 +44,11 @@ void setClosed(QLineEdit *edit, bool closed)
 } // namespace
 
 CriteriaGrid::CriteriaGrid(db::DataSource *source, QWidget *parent)
-    : QFrame(parent),
-      m_source(source),
-      m_scroll(new QScrollArea(this)),
-      m_rows(new QWidget),
-      m_rowsLayout(new QVBoxLayout(m_rows))
+    : QFrame(parent)
+    , m_source(source)
+    , m_scroll(new QScrollArea(this))
+    , m_rows(new QWidget)
+    , m_rowsLayout(new QVBoxLayout(m_rows))
 {
     setObjectName(QStringLiteral("DBCtrlGrid1"));
     m_rowsLayout->setContentsMargins(0, 0, 0, 0);
@@ -65,9 +65,9 @@ CriteriaGrid::CriteriaGrid(db::DataSource *source, QWidget *parent)
     layout->addWidget(m_scroll);
     setFrameShape(QFrame::StyledPanel);
     setStyleSheet(QStringLiteral(
-        "QFrame#CriterionPanel { background: #ffffff; border-bottom: 1px solid #e3e7ec; }"
-        "QFrame#CriterionPanel[current=\"true\"] { background: #e8f0fb; }"
-        "QLineEdit[readOnly=\"true\"] { background: #eef0f3; color: #8a919c; }"));
+            "QFrame#CriterionPanel { background: #ffffff; border-bottom: 1px solid #e3e7ec; }"
+            "QFrame#CriterionPanel[current=\"true\"] { background: #e8f0fb; }"
+            "QLineEdit[readOnly=\"true\"] { background: #eef0f3; color: #8a919c; }"));
 
     connect(m_source, &db::DataSource::dataSetReset, this, [this] { rebuild(); });
     connect(m_source, &db::DataSource::rowInserted, this, [this] { rebuild(); });
@@ -138,24 +138,35 @@ void CriteriaGrid::addPanel(int row)
         layout->addWidget(line, 1);
         return line;
     };
-    panel.conector = list(QStringLiteral("DBComboBox3"), {QStringLiteral("E"), QStringLiteral("OU")}, 50);
+    panel.conector = list(QStringLiteral("DBComboBox3"),
+                          {QStringLiteral("E"), QStringLiteral("OU")},
+                          50);
     panel.campo = list(QStringLiteral("DBComboBox1"), m_columns, 150);
     panel.operador = list(QStringLiteral("DBComboBox2"), FilterStatement::operatorWords(), 112);
     panel.valor1 = edit(QStringLiteral("DBEdit1"), Valor1);
     panel.valor2 = edit(QStringLiteral("DBEdit2"), Valor2);
 
-    connectGuarded(panel.conector, &QComboBox::textActivated, this,
+    connectGuarded(panel.conector,
+                   &QComboBox::textActivated,
+                   this,
                    [this, row](const QString &text) { writeField(row, Conector, text); });
-    connectGuarded(panel.campo, &QComboBox::textActivated, this,
-                   [this, row](const QString &text) { writeField(row, Campo, text); });
-    connectGuarded(panel.operador, &QComboBox::textActivated, this,
+    connectGuarded(panel.campo, &QComboBox::textActivated, this, [this, row](const QString &text) {
+        writeField(row, Campo, text);
+    });
+    connectGuarded(panel.operador,
+                   &QComboBox::textActivated,
+                   this,
                    [this, row](const QString &text) { changeOperator(row, text); });
-    connectGuarded(panel.valor1, &QLineEdit::textEdited, this,
-                   [this, row](const QString &text) { writeField(row, Valor1, text); });
-    connectGuarded(panel.valor2, &QLineEdit::textEdited, this,
-                   [this, row](const QString &text) { writeField(row, Valor2, text); });
-    for (QWidget *editor : {static_cast<QWidget *>(panel.conector), static_cast<QWidget *>(panel.campo),
-                            static_cast<QWidget *>(panel.operador), static_cast<QWidget *>(panel.valor1),
+    connectGuarded(panel.valor1, &QLineEdit::textEdited, this, [this, row](const QString &text) {
+        writeField(row, Valor1, text);
+    });
+    connectGuarded(panel.valor2, &QLineEdit::textEdited, this, [this, row](const QString &text) {
+        writeField(row, Valor2, text);
+    });
+    for (QWidget *editor : {static_cast<QWidget *>(panel.conector),
+                            static_cast<QWidget *>(panel.campo),
+                            static_cast<QWidget *>(panel.operador),
+                            static_cast<QWidget *>(panel.valor1),
                             static_cast<QWidget *>(panel.valor2)}) {
         editor->setProperty("criterionRow", row);
         editor->installEventFilter(this);

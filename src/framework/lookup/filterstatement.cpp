@@ -13,18 +13,18 @@ namespace {
 const QHash<QString, QString> &sqlOperators()
 {
     static const QHash<QString, QString> operators{
-        {QStringLiteral("CONTENDO"), QStringLiteral("LIKE")},
-        {QStringLiteral("DENTRO"), QStringLiteral("IN")},
-        {QStringLiteral("DIFERENTE"), QStringLiteral("<>")},
-        {QStringLiteral("ENTRE"), QStringLiteral("BETWEEN")},
-        {QStringLiteral("FINALIZADO"), QStringLiteral("LIKE")},
-        {QStringLiteral("IGUAL"), QStringLiteral("=")},
-        {QStringLiteral("INICIADO"), QStringLiteral("LIKE")},
-        {QStringLiteral("MAIOR"), QStringLiteral(">")},
-        {QStringLiteral("MAIOR IGUAL"), QStringLiteral(">=")},
-        {QStringLiteral("MENOR"), QStringLiteral("<")},
-        {QStringLiteral("MENOR IGUAL"), QStringLiteral("<=")},
-        {QStringLiteral("NULO"), QStringLiteral("IS NULL")},
+            {QStringLiteral("CONTENDO"), QStringLiteral("LIKE")},
+            {QStringLiteral("DENTRO"), QStringLiteral("IN")},
+            {QStringLiteral("DIFERENTE"), QStringLiteral("<>")},
+            {QStringLiteral("ENTRE"), QStringLiteral("BETWEEN")},
+            {QStringLiteral("FINALIZADO"), QStringLiteral("LIKE")},
+            {QStringLiteral("IGUAL"), QStringLiteral("=")},
+            {QStringLiteral("INICIADO"), QStringLiteral("LIKE")},
+            {QStringLiteral("MAIOR"), QStringLiteral(">")},
+            {QStringLiteral("MAIOR IGUAL"), QStringLiteral(">=")},
+            {QStringLiteral("MENOR"), QStringLiteral("<")},
+            {QStringLiteral("MENOR IGUAL"), QStringLiteral("<=")},
+            {QStringLiteral("NULO"), QStringLiteral("IS NULL")},
     };
     return operators;
 }
@@ -34,15 +34,24 @@ const QHash<QString, QString> &sqlOperators()
 const QStringList &FilterStatement::operatorWords()
 {
     static const QStringList words{
-        QStringLiteral("CONTENDO"), QStringLiteral("DENTRO"),      QStringLiteral("DIFERENTE"),
-        QStringLiteral("ENTRE"),    QStringLiteral("FINALIZADO"),  QStringLiteral("IGUAL"),
-        QStringLiteral("INICIADO"), QStringLiteral("MAIOR"),       QStringLiteral("MAIOR IGUAL"),
-        QStringLiteral("MENOR"),    QStringLiteral("MENOR IGUAL"), QStringLiteral("NULO"),
+            QStringLiteral("CONTENDO"),
+            QStringLiteral("DENTRO"),
+            QStringLiteral("DIFERENTE"),
+            QStringLiteral("ENTRE"),
+            QStringLiteral("FINALIZADO"),
+            QStringLiteral("IGUAL"),
+            QStringLiteral("INICIADO"),
+            QStringLiteral("MAIOR"),
+            QStringLiteral("MAIOR IGUAL"),
+            QStringLiteral("MENOR"),
+            QStringLiteral("MENOR IGUAL"),
+            QStringLiteral("NULO"),
     };
     return words;
 }
 
-FilterStatement::FilterStatement(const QStringList &lines, const QList<FilterCriterion> &criteria,
+FilterStatement::FilterStatement(const QStringList &lines,
+                                 const QList<FilterCriterion> &criteria,
                                  const FieldTypeOf &fieldTypeOf)
     : m_filtered(lines)
 {
@@ -70,9 +79,10 @@ FilterStatement::FilterStatement(const QStringList &lines, const QList<FilterCri
         if (!condition)
             continue;
         const QString connector = conditions.isEmpty()
-            ? QString()
-            : (criterion.conector.trimmed() == QLatin1String("OU") ? QStringLiteral("OR")
-                                                                   : QStringLiteral("AND"));
+                                          ? QString()
+                                          : (criterion.conector.trimmed() == QLatin1String("OU")
+                                                     ? QStringLiteral("OR")
+                                                     : QStringLiteral("AND"));
         conditions << connector + QStringLiteral("  ") + *condition;
     }
     if (m_failure == Failure::None && !conditions.isEmpty()) {
@@ -84,7 +94,8 @@ FilterStatement::FilterStatement(const QStringList &lines, const QList<FilterCri
 QStringList FilterStatement::probe() const
 {
     return m_filtered
-        + QStringList{m_hasCriteria ? QStringLiteral("AND 1 = 0") : QStringLiteral("WHERE 1 = 0")};
+           + QStringList{m_hasCriteria ? QStringLiteral("AND 1 = 0")
+                                       : QStringLiteral("WHERE 1 = 0")};
 }
 
 std::optional<QString> FilterStatement::conditionOf(const FilterCriterion &criterion,
@@ -97,7 +108,7 @@ std::optional<QString> FilterStatement::conditionOf(const FilterCriterion &crite
         return std::nullopt;
     }
     const QString head = SqlLiteral::identifier(criterion.campo.trimmed()) + QLatin1Char(' ')
-        + *sqlOperator + QLatin1Char(' ');
+                         + *sqlOperator + QLatin1Char(' ');
 
     if (word == QLatin1String("NULO"))
         return head;

@@ -36,7 +36,8 @@ public:
     // The operator words in the order the user sees them.
     static const QStringList &operatorWords();
 
-    FilterStatement(const QStringList &lines, const QList<FilterCriterion> &criteria,
+    FilterStatement(const QStringList &lines,
+                    const QList<FilterCriterion> &criteria,
                     const FieldTypeOf &fieldTypeOf);
 
     Failure failure() const { return m_failure; }

@@ -30,21 +30,23 @@ struct CloseOnExit
     ~CloseOnExit() { query->Close(); }
 };
 
-
 } // namespace
 
-LookupDialog::LookupDialog(const QString &objectName, const QSize &clientSize,
-                           const QString &searchCaption, KeyScope keyScope, QWidget *parent)
-    : QDialog(parent),
-      Query(new db::Query(this)),
-      DataSource1(new db::DataSource(Query, this)),
-      DBGrid1(new QTableView(this)),
-      Panel_ToolBar(new ToolBarPanel(this)),
-      Panel1(new QFrame(this)),
-      PopupMenu1(new QMenu(this)),
-      PopupMenu2(new QMenu(this)),
-      m_model(new db::DatasetTableModel(DataSource1, this)),
-      m_panelLayout(new QVBoxLayout(Panel1))
+LookupDialog::LookupDialog(const QString &objectName,
+                           const QSize &clientSize,
+                           const QString &searchCaption,
+                           KeyScope keyScope,
+                           QWidget *parent)
+    : QDialog(parent)
+    , Query(new db::Query(this))
+    , DataSource1(new db::DataSource(Query, this))
+    , DBGrid1(new QTableView(this))
+    , Panel_ToolBar(new ToolBarPanel(this))
+    , Panel1(new QFrame(this))
+    , PopupMenu1(new QMenu(this))
+    , PopupMenu2(new QMenu(this))
+    , m_model(new db::DatasetTableModel(DataSource1, this))
+    , m_panelLayout(new QVBoxLayout(Panel1))
 {
     setObjectName(objectName);
     setWindowTitle(QStringLiteral("Pesquisa "));
@@ -59,7 +61,7 @@ LookupDialog::LookupDialog(const QString &objectName, const QSize &clientSize,
 
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setStyleSheet(QStringLiteral(
-        "QFrame#Panel1 { background: #f4f6f9; border-bottom: 1px solid #dde2e8; }"));
+            "QFrame#Panel1 { background: #f4f6f9; border-bottom: 1px solid #dde2e8; }"));
     m_panelLayout->setContentsMargins(8, 6, 8, 6);
     m_panelLayout->setSpacing(4);
 
@@ -75,8 +77,8 @@ LookupDialog::LookupDialog(const QString &objectName, const QSize &clientSize,
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
     QWidget *keyOwner = keyScope == KeyScope::Dialog ? static_cast<QWidget *>(this) : DBGrid1;
-    const Qt::ShortcutContext keyContext =
-        keyScope == KeyScope::Dialog ? Qt::WindowShortcut : Qt::WidgetShortcut;
+    const Qt::ShortcutContext keyContext = keyScope == KeyScope::Dialog ? Qt::WindowShortcut
+                                                                        : Qt::WidgetShortcut;
 
     Pesquisar1 = PopupMenu1->addAction(searchCaption);
     Pesquisar1->setObjectName(QStringLiteral("Pesquisar1"));
@@ -125,25 +127,31 @@ void LookupDialog::buildGrid()
     titleFont.setBold(true);
     DBGrid1->horizontalHeader()->setFont(titleFont);
 
-    connect(DBGrid1, &QTableView::customContextMenuRequested, this,
-            [this](const QPoint &at) { PopupMenu1->popup(DBGrid1->viewport()->mapToGlobal(at)); });
+    connect(DBGrid1, &QTableView::customContextMenuRequested, this, [this](const QPoint &at) {
+        PopupMenu1->popup(DBGrid1->viewport()->mapToGlobal(at));
+    });
     connect(DBGrid1, &QTableView::doubleClicked, this, [this](const QModelIndex &index) {
         if (index.isValid())
             accept();
     });
-    connectGuarded(DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this,
+    connectGuarded(DBGrid1->horizontalHeader(),
+                   &QHeaderView::sectionClicked,
+                   this,
                    [this](int column) {
                        if (const db::Field *field = m_model->fieldAt(column))
                            sortByTitle(field->FieldName());
                    });
-    connectGuarded(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+    connectGuarded(DBGrid1->selectionModel(),
+                   &QItemSelectionModel::currentRowChanged,
+                   this,
                    [this](const QModelIndex &current, const QModelIndex &) {
                        if (current.isValid() && Query->Active()
                            && Query->currentRow() != current.row())
                            Query->setRecNo(current.row() + 1);
                    });
-    connect(m_model, &db::DatasetTableModel::currentRowChanged, this,
-            [this] { syncCursorToGrid(); });
+    connect(m_model, &db::DatasetTableModel::currentRowChanged, this, [this] {
+        syncCursorToGrid();
+    });
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
         fitRowNumberColumn(DBGrid1->verticalHeader(), m_model->rowCount());
         syncCursorToGrid();
@@ -162,8 +170,10 @@ void LookupDialog::syncCursorToGrid()
         DBGrid1->setCurrentIndex(m_model->index(row, qMax(DBGrid1->currentIndex().column(), 0)));
 }
 
-QAction *LookupDialog::addSearchOnEnter(QWidget *target, const QString &name,
-                                        const QString &caption, Qt::ShortcutContext context)
+QAction *LookupDialog::addSearchOnEnter(QWidget *target,
+                                        const QString &name,
+                                        const QString &caption,
+                                        Qt::ShortcutContext context)
 {
     QAction *action = PopupMenu2->addAction(caption);
     action->setObjectName(name);
@@ -171,8 +181,9 @@ QAction *LookupDialog::addSearchOnEnter(QWidget *target, const QString &name,
     action->setShortcutContext(context);
     target->addAction(action);
     target->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(target, &QWidget::customContextMenuRequested, this,
-            [this, target](const QPoint &at) { PopupMenu2->popup(target->mapToGlobal(at)); });
+    connect(target, &QWidget::customContextMenuRequested, this, [this, target](const QPoint &at) {
+        PopupMenu2->popup(target->mapToGlobal(at));
+    });
     connectGuarded(action, &QAction::triggered, this, [this](bool) { searchThenFocusGrid(); });
     return action;
 }

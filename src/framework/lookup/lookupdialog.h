@@ -50,8 +50,11 @@ protected:
     // Where the search and cancel keys act: the whole dialog, or the grid only.
     enum class KeyScope { Dialog, Grid };
 
-    LookupDialog(const QString &objectName, const QSize &clientSize,
-                 const QString &searchCaption, KeyScope keyScope, QWidget *parent);
+    LookupDialog(const QString &objectName,
+                 const QSize &clientSize,
+                 const QString &searchCaption,
+                 KeyScope keyScope,
+                 QWidget *parent);
 
     // Shows the dialog modally; on OK returns column `resultField`
     // (1-based) of the current row, else Null. Closes the query.
@@ -65,7 +68,9 @@ protected:
     // The search panel's own layout, filled by each variant.
     QVBoxLayout *panelLayout() const { return m_panelLayout; }
     // A one-item menu whose item runs the search and then focuses the grid.
-    QAction *addSearchOnEnter(QWidget *target, const QString &name, const QString &caption,
+    QAction *addSearchOnEnter(QWidget *target,
+                              const QString &name,
+                              const QString &caption,
                               Qt::ShortcutContext context);
     void reopen();
     // Searching afterwards focuses the grid unless the search aborted.

@@ -39,7 +39,7 @@ std::optional<QDate> SqlLiteral::parseDate(const QString &value)
 QString SqlLiteral::date(const QDate &date)
 {
     return QStringLiteral("TO_DATE(%1, 'DD-MM-YYYY')")
-        .arg(text(date.toString(QStringLiteral("dd/MM/yyyy"))));
+            .arg(text(date.toString(QStringLiteral("dd/MM/yyyy"))));
 }
 
 } // namespace korva::framework

@@ -33,7 +33,9 @@ QLabel *caption(const QString &text, QWidget *parent, bool bold = false)
     return label;
 }
 
-QToolButton *navigatorButton(const QString &name, const QString &symbol, const QString &hint,
+QToolButton *navigatorButton(const QString &name,
+                             const QString &symbol,
+                             const QString &hint,
                              QWidget *parent)
 {
     auto *button = new QToolButton(parent);
@@ -49,12 +51,13 @@ QToolButton *navigatorButton(const QString &name, const QString &symbol, const Q
 } // namespace
 
 TF_FiltroGlobal2::TF_FiltroGlobal2(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                          | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      Q_Criterio(new db::MemTable(this)),
-      DS_Criterio(new db::DataSource(Q_Criterio, this)),
-      QryTeste(new db::Query(this)),
-      Panel_ToolBar(new ToolBarPanel(this))
+    : QDialog(parent,
+              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                      | Qt::WindowCloseButtonHint)
+    , Q_Criterio(new db::MemTable(this))
+    , DS_Criterio(new db::DataSource(Q_Criterio, this))
+    , QryTeste(new db::Query(this))
+    , Panel_ToolBar(new ToolBarPanel(this))
 {
     setObjectName(QStringLiteral("F_FiltroGlobal2"));
     setWindowTitle(QStringLiteral("Filtro"));
@@ -78,10 +81,14 @@ TF_FiltroGlobal2::TF_FiltroGlobal2(QWidget *parent)
     header->setStyleSheet(QStringLiteral("QFrame#Panel_Header { background: #f4f6f9; }"));
     auto *navigator = new QWidget(header);
     navigator->setObjectName(QStringLiteral("DBNavigator1"));
-    InsertCriterion = navigatorButton(QStringLiteral("InsertCriterion"), QStringLiteral("+"),
-                                      QStringLiteral("Inserir critério"), navigator);
-    DeleteCriterion = navigatorButton(QStringLiteral("DeleteCriterion"), QStringLiteral("−"),
-                                      QStringLiteral("Excluir critério"), navigator);
+    InsertCriterion = navigatorButton(QStringLiteral("InsertCriterion"),
+                                      QStringLiteral("+"),
+                                      QStringLiteral("Inserir critério"),
+                                      navigator);
+    DeleteCriterion = navigatorButton(QStringLiteral("DeleteCriterion"),
+                                      QStringLiteral("−"),
+                                      QStringLiteral("Excluir critério"),
+                                      navigator);
     auto *navigatorLayout = new QHBoxLayout(navigator);
     navigatorLayout->setContentsMargins(0, 0, 0, 0);
     navigatorLayout->setSpacing(2);
@@ -119,8 +126,12 @@ TF_FiltroGlobal2::TF_FiltroGlobal2(QWidget *parent)
 
     connect(B_OK, &QToolButton::clicked, this, &QDialog::accept);
     connect(B_Cancela, &QToolButton::clicked, this, &QDialog::reject);
-    connectGuarded(InsertCriterion, &QToolButton::clicked, this, [this](bool) { insertCriterion(); });
-    connectGuarded(DeleteCriterion, &QToolButton::clicked, this, [this](bool) { deleteCriterion(); });
+    connectGuarded(InsertCriterion, &QToolButton::clicked, this, [this](bool) {
+        insertCriterion();
+    });
+    connectGuarded(DeleteCriterion, &QToolButton::clicked, this, [this](bool) {
+        deleteCriterion();
+    });
 }
 
 TF_FiltroGlobal2::~TF_FiltroGlobal2() = default;
@@ -167,7 +178,8 @@ void TF_FiltroGlobal2::apply(db::Query &MTable)
                                     Q_Criterio->valueAt(row, 3).toString(),
                                     Q_Criterio->valueAt(row, 4).toString()};
     }
-    const FilterStatement statement(MTable.SQL(), criteria,
+    const FilterStatement statement(MTable.SQL(),
+                                    criteria,
                                     [&MTable](const QString &name) -> std::optional<db::FieldType> {
                                         // Exact names only: the list offers nothing else.
                                         for (int i = 0; i < MTable.FieldCount(); ++i) {
@@ -177,7 +189,8 @@ void TF_FiltroGlobal2::apply(db::Query &MTable)
                                         return std::nullopt;
                                     });
     if (statement.failure() == FilterStatement::Failure::InvalidDate) {
-        QMessageBox::critical(this, windowTitle(),
+        QMessageBox::critical(this,
+                              windowTitle(),
                               QStringLiteral("Data Inválida!\n\rFormato válido : DD/MM/AAAA"));
         return;
     }

@@ -24,8 +24,7 @@ namespace korva::framework {
 
 namespace {
 
-QRadioButton *mode(QWidget *parent, const QString &name, const QString &caption,
-                   const QString &hint)
+QRadioButton *mode(QWidget *parent, const QString &name, const QString &caption, const QString &hint)
 {
     auto *radio = new QRadioButton(caption, parent);
     radio->setObjectName(name);
@@ -39,17 +38,26 @@ const QString descending = QStringLiteral(" DESC /* ORDER DESC */");
 } // namespace
 
 TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget *parent)
-    : LookupDialog(QStringLiteral("F_PesquisaGlobal"), QSize(426, 336),
-                   QStringLiteral("&Pesquisar"), KeyScope::Grid, parent),
-      Label1(new QLabel(QStringLiteral("Modo de Pesquisa:"), Panel1)),
-      RadioButton1(mode(Panel1, QStringLiteral("RadioButton1"), QStringLiteral("Conteúdo"),
-                        QStringLiteral("Considera o conteúdo do campo para executar a pesquisa"))),
-      RadioButton2(mode(Panel1, QStringLiteral("RadioButton2"), QStringLiteral("Iniciado por"),
-                        QStringLiteral("Considera o início do campo para executar a pesquisa"))),
-      RadioButton3(mode(Panel1, QStringLiteral("RadioButton3"), QStringLiteral("Finalizado por"),
-                        QStringLiteral("Considera o final do campo para executar a pesquisa"))),
-      Word_Search(new QLineEdit(QStringLiteral("%"), Panel1)),
-      B_Pesquisa(new QPushButton(QStringLiteral("&Pesquisar"), Panel1))
+    : LookupDialog(QStringLiteral("F_PesquisaGlobal"),
+                   QSize(426, 336),
+                   QStringLiteral("&Pesquisar"),
+                   KeyScope::Grid,
+                   parent)
+    , Label1(new QLabel(QStringLiteral("Modo de Pesquisa:"), Panel1))
+    , RadioButton1(mode(Panel1,
+                        QStringLiteral("RadioButton1"),
+                        QStringLiteral("Conteúdo"),
+                        QStringLiteral("Considera o conteúdo do campo para executar a pesquisa")))
+    , RadioButton2(mode(Panel1,
+                        QStringLiteral("RadioButton2"),
+                        QStringLiteral("Iniciado por"),
+                        QStringLiteral("Considera o início do campo para executar a pesquisa")))
+    , RadioButton3(mode(Panel1,
+                        QStringLiteral("RadioButton3"),
+                        QStringLiteral("Finalizado por"),
+                        QStringLiteral("Considera o final do campo para executar a pesquisa")))
+    , Word_Search(new QLineEdit(QStringLiteral("%"), Panel1))
+    , B_Pesquisa(new QPushButton(QStringLiteral("&Pesquisar"), Panel1))
 {
     Label1->setObjectName(QStringLiteral("Label1"));
     Word_Search->setObjectName(QStringLiteral("Word_Search"));
@@ -71,8 +79,10 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget *parent)
     panelLayout()->addLayout(modes);
     panelLayout()->addLayout(searchRow);
 
-    Pesquisar2 = addSearchOnEnter(Panel1, QStringLiteral("Pesquisar2"),
-                                  QStringLiteral("&Localizar"), Qt::WidgetWithChildrenShortcut);
+    Pesquisar2 = addSearchOnEnter(Panel1,
+                                  QStringLiteral("Pesquisar2"),
+                                  QStringLiteral("&Localizar"),
+                                  Qt::WidgetWithChildrenShortcut);
     connectGuarded(B_Pesquisa, &QPushButton::clicked, this, [this](bool) { Search(); });
 }
 
@@ -152,8 +162,9 @@ void TF_PesquisaGlobal::OrdenaColuna(const QString &fieldName)
     QString sorted = text.left(headEnd);
     if (!condition.isEmpty())
         sorted += QStringLiteral(" where ") + condition;
-    const QString direction =
-        text.contains(QStringLiteral(" order by ") + column + ascending) ? descending : ascending;
+    const QString direction = text.contains(QStringLiteral(" order by ") + column + ascending)
+                                      ? descending
+                                      : ascending;
     if (currentOrder != column)
         sorted += QStringLiteral(" order by ") + column + direction;
 

@@ -17,7 +17,10 @@ public:
     QAction *Localizar1;
 
     // Value of column `ResultField` of the chosen row; Null when cancelled.
-    QVariant Open(const QString &SQL, int ResultField, int DefaultField, int DefaultOperator,
+    QVariant Open(const QString &SQL,
+                  int ResultField,
+                  int DefaultField,
+                  int DefaultOperator,
                   pgStyle Style);
 
 protected:

@@ -21,35 +21,54 @@ const QString rowId = QStringLiteral("ROWID");
 } // namespace
 
 TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget *parent)
-    : WordLookupDialog(QStringLiteral("F_PesquisaGlobal5"), QSize(540, 438),
+    : WordLookupDialog(QStringLiteral("F_PesquisaGlobal5"),
+                       QSize(540, 438),
                        QStringLiteral("&Localizar"),
-                       {QStringLiteral("Iniciado"), QStringLiteral("Finalizado"),
-                        QStringLiteral("Contendo"), QStringLiteral("="), QStringLiteral("<"),
-                        QStringLiteral("<="), QStringLiteral(">"), QStringLiteral(">="),
+                       {QStringLiteral("Iniciado"),
+                        QStringLiteral("Finalizado"),
+                        QStringLiteral("Contendo"),
+                        QStringLiteral("="),
+                        QStringLiteral("<"),
+                        QStringLiteral("<="),
+                        QStringLiteral(">"),
+                        QStringLiteral(">="),
                         QStringLiteral("<>")},
                        parent)
 {
-    B_Localiza = Panel_ToolBar->addButton(QStringLiteral("B_Localiza"), QStringLiteral("&Localizar"));
+    B_Localiza = Panel_ToolBar->addButton(QStringLiteral("B_Localiza"),
+                                          QStringLiteral("&Localizar"));
     B_Localiza->setToolTip(QStringLiteral("Localiza um registro"));
     B_Localiza->setEnabled(false);
-    Localizar1 = addSearchOnEnter(Word_Search, QStringLiteral("Localizar1"),
-                                  QStringLiteral("Localizar"), Qt::WidgetShortcut);
+    Localizar1 = addSearchOnEnter(Word_Search,
+                                  QStringLiteral("Localizar1"),
+                                  QStringLiteral("Localizar"),
+                                  Qt::WidgetShortcut);
 
     connectGuarded(B_Localiza, &QToolButton::clicked, this, [this](bool) { Search(); });
-    connect(Word_Search, &QLineEdit::textChanged, this,
-            [this](const QString &text) { B_Localiza->setEnabled(!text.isEmpty()); });
+    connect(Word_Search, &QLineEdit::textChanged, this, [this](const QString &text) {
+        B_Localiza->setEnabled(!text.isEmpty());
+    });
     Query->AfterOpen = [this](db::DataSet &) { hideRowId(); };
 }
 
-QVariant TF_PesquisaGlobal5::Open(const QString &SQL, int ResultField, int DefaultField,
-                                  int DefaultOperator, pgStyle Style, const QString &OrderField)
+QVariant TF_PesquisaGlobal5::Open(const QString &SQL,
+                                  int ResultField,
+                                  int DefaultField,
+                                  int DefaultOperator,
+                                  pgStyle Style,
+                                  const QString &OrderField)
 {
     m_searchOffered = Style == pgWordSearch;
     B_Localiza->setVisible(m_searchOffered);
     const QString order = OrderField.trimmed();
-    return openLookup(SQL, ResultField, DefaultField, DefaultOperator, Style,
-                      order.isEmpty() ? QString()
-                                      : QStringLiteral("ORDER BY ") + SqlLiteral::identifier(order));
+    return openLookup(SQL,
+                      ResultField,
+                      DefaultField,
+                      DefaultOperator,
+                      Style,
+                      order.isEmpty()
+                              ? QString()
+                              : QStringLiteral("ORDER BY ") + SqlLiteral::identifier(order));
 }
 
 void TF_PesquisaGlobal5::columnsListed()

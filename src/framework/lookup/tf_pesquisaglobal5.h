@@ -16,8 +16,12 @@ public:
     QAction *Localizar1;
 
     // Value of column `ResultField` of the chosen row; Null when cancelled.
-    QVariant Open(const QString &SQL, int ResultField, int DefaultField, int DefaultOperator,
-                  pgStyle Style, const QString &OrderField);
+    QVariant Open(const QString &SQL,
+                  int ResultField,
+                  int DefaultField,
+                  int DefaultOperator,
+                  pgStyle Style,
+                  const QString &OrderField);
 
 protected:
     void columnsListed() override;

@@ -28,20 +28,21 @@ QRadioButton *caseOption(QWidget *parent, const QString &name, const QString &ca
 
 } // namespace
 
-WordLookupDialog::WordLookupDialog(const QString &objectName, const QSize &clientSize,
-                                   const QString &searchCaption, const QStringList &operators,
+WordLookupDialog::WordLookupDialog(const QString &objectName,
+                                   const QSize &clientSize,
+                                   const QString &searchCaption,
+                                   const QStringList &operators,
                                    QWidget *parent)
-    : LookupDialog(objectName, clientSize, searchCaption, KeyScope::Dialog, parent),
-      ComboBox1(new QComboBox(Panel1)),
-      ComboBox2(new QComboBox(Panel1)),
-      Word_Search(new QLineEdit(Panel1)),
-      RadioMaiuscula(caseOption(Panel1, QStringLiteral("RadioMaiuscula"),
-                                QStringLiteral("&Maiúsculas"))),
-      RadioMinuscula(caseOption(Panel1, QStringLiteral("RadioMinuscula"),
-                                QStringLiteral("Mi&núsculas"))),
-      RadioIdentico(caseOption(Panel1, QStringLiteral("RadioIdentico"),
-                               QStringLiteral("&Idêntico"))),
-      m_searchRow(new QHBoxLayout)
+    : LookupDialog(objectName, clientSize, searchCaption, KeyScope::Dialog, parent)
+    , ComboBox1(new QComboBox(Panel1))
+    , ComboBox2(new QComboBox(Panel1))
+    , Word_Search(new QLineEdit(Panel1))
+    , RadioMaiuscula(
+              caseOption(Panel1, QStringLiteral("RadioMaiuscula"), QStringLiteral("&Maiúsculas")))
+    , RadioMinuscula(
+              caseOption(Panel1, QStringLiteral("RadioMinuscula"), QStringLiteral("Mi&núsculas")))
+    , RadioIdentico(caseOption(Panel1, QStringLiteral("RadioIdentico"), QStringLiteral("&Idêntico")))
+    , m_searchRow(new QHBoxLayout)
 {
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     ComboBox1->setEditable(false);
@@ -67,15 +68,17 @@ WordLookupDialog::WordLookupDialog(const QString &objectName, const QSize &clien
     panelLayout()->addLayout(caseRow);
 
     setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(this, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &at) { PopupMenu1->popup(mapToGlobal(at)); });
+    connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+        PopupMenu1->popup(mapToGlobal(at));
+    });
 }
 
 QString WordLookupDialog::Predicado(const QString &operador, const QString &valor)
 {
     const QString value = valor.trimmed();
     if (operador == QLatin1String("Contendo"))
-        return QStringLiteral("LIKE ") + SqlLiteral::text(QLatin1Char('%') + value + QLatin1Char('%'));
+        return QStringLiteral("LIKE ")
+               + SqlLiteral::text(QLatin1Char('%') + value + QLatin1Char('%'));
     if (operador == QLatin1String("Iniciado"))
         return QStringLiteral("LIKE ") + SqlLiteral::text(value + QLatin1Char('%'));
     if (operador == QLatin1String("Finalizado"))
@@ -83,8 +86,12 @@ QString WordLookupDialog::Predicado(const QString &operador, const QString &valo
     return operador + QLatin1Char(' ') + SqlLiteral::text(value);
 }
 
-QVariant WordLookupDialog::openLookup(const QString &sql, int resultField, int defaultField,
-                                      int defaultOperator, pgStyle style, const QString &orderBy)
+QVariant WordLookupDialog::openLookup(const QString &sql,
+                                      int resultField,
+                                      int defaultField,
+                                      int defaultOperator,
+                                      pgStyle style,
+                                      const QString &orderBy)
 {
     Query->Close();
     QStringList lines{QStringLiteral("SELECT * FROM (")};
@@ -130,8 +137,9 @@ void WordLookupDialog::Search()
         value = asciiLower(value);
     }
     lines.insert(where, StatementMarkers::Where);
-    lines.insert(where + 1, QStringLiteral("WHERE ") + expression + QLatin1Char(' ')
-                                + Predicado(ComboBox2->currentText(), value));
+    lines.insert(where + 1,
+                 QStringLiteral("WHERE ") + expression + QLatin1Char(' ')
+                         + Predicado(ComboBox2->currentText(), value));
     Query->Close();
     Query->SQL() = lines;
     Query->Open();

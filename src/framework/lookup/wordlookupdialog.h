@@ -31,13 +31,19 @@ public:
     static QString Predicado(const QString &operador, const QString &valor);
 
 protected:
-    WordLookupDialog(const QString &objectName, const QSize &clientSize,
-                     const QString &searchCaption, const QStringList &operators,
+    WordLookupDialog(const QString &objectName,
+                     const QSize &clientSize,
+                     const QString &searchCaption,
+                     const QStringList &operators,
                      QWidget *parent);
 
     // Steps shared by both `Open`s; `orderBy` is an extra last line or empty.
-    QVariant openLookup(const QString &sql, int resultField, int defaultField,
-                        int defaultOperator, pgStyle style, const QString &orderBy);
+    QVariant openLookup(const QString &sql,
+                        int resultField,
+                        int defaultField,
+                        int defaultOperator,
+                        pgStyle style,
+                        const QString &orderBy);
     // Lets variant 5 take ROWID out of the column list once it is filled.
     virtual void columnsListed() {}
 

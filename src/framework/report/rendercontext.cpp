@@ -8,11 +8,13 @@
 
 namespace korva::framework::report {
 
-RenderContext::RenderContext(QPainter &painter, const db::DataSet *dataSet,
+RenderContext::RenderContext(QPainter &painter,
+                             const db::DataSet *dataSet,
                              const QDateTime &printedAt)
-    : m_painter(painter), m_dataSet(dataSet), m_printedAt(printedAt)
-{
-}
+    : m_painter(painter)
+    , m_dataSet(dataSet)
+    , m_printedAt(printedAt)
+{}
 
 QString RenderContext::fieldText(const QString &fieldName) const
 {

@@ -23,8 +23,11 @@ class Report::PageFlow
 {
 public:
     PageFlow(Report &report, QPagedPaintDevice &device, RenderContext &context)
-        : m_report(report), m_device(device), m_context(context),
-          m_width(report.bandWidth()), m_pageHeight(report.page().printableHeight())
+        : m_report(report)
+        , m_device(device)
+        , m_context(context)
+        , m_width(report.bandWidth())
+        , m_pageHeight(report.page().printableHeight())
     {
         const ReportBand *footer = enabledBand(ReportBand::Kind::PageFooter);
         m_bodyBottom = m_pageHeight - (footer ? footer->height() : 0);
@@ -110,7 +113,8 @@ private:
     int m_top = 0;
 };
 
-Report::Report(QObject *parent) : QObject(parent)
+Report::Report(QObject *parent)
+    : QObject(parent)
 {
     m_baseFont = QFont(QStringLiteral("Arial"));
     m_baseFont.setPixelSize(13);
@@ -119,8 +123,9 @@ Report::Report(QObject *parent) : QObject(parent)
 ReportBand *Report::band(ReportBand::Kind kind) const
 {
     const auto bands = findChildren<ReportBand *>(QString(), Qt::FindDirectChildrenOnly);
-    const auto found = std::find_if(bands.begin(), bands.end(),
-                                    [kind](const ReportBand *band) { return band->kind() == kind; });
+    const auto found = std::find_if(bands.begin(), bands.end(), [kind](const ReportBand *band) {
+        return band->kind() == kind;
+    });
     return found == bands.end() ? nullptr : *found;
 }
 
@@ -162,10 +167,12 @@ bool writeWhole(const QString &path, const QByteArray &bytes)
     const QFileInfo target(path);
     if (!target.exists() || target.isFile()) {
         QSaveFile file(path);
-        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size()
+               && file.commit();
     }
     QFile device(path);
-    return device.open(QIODevice::WriteOnly) && device.write(bytes) == bytes.size() && device.flush();
+    return device.open(QIODevice::WriteOnly) && device.write(bytes) == bytes.size()
+           && device.flush();
 }
 
 } // namespace
@@ -173,7 +180,7 @@ bool writeWhole(const QString &path, const QByteArray &bytes)
 void Report::exportPdf(const QString &path)
 {
     const std::runtime_error failure(
-        QStringLiteral("Não foi possível gravar o arquivo \"%1\".").arg(path).toStdString());
+            QStringLiteral("Não foi possível gravar o arquivo \"%1\".").arg(path).toStdString());
     QBuffer pdf;
     pdf.open(QIODevice::WriteOnly);
     {

@@ -11,9 +11,11 @@
 namespace korva::framework::report {
 
 ReportBand::ReportBand(Report *report, Kind kind, int height)
-    : QObject(report), m_kind(kind), m_height(height), m_font(report->baseFont())
-{
-}
+    : QObject(report)
+    , m_kind(kind)
+    , m_height(height)
+    , m_font(report->baseFont())
+{}
 
 QList<ReportItem *> ReportBand::items() const
 {

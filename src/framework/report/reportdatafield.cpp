@@ -5,9 +5,9 @@
 namespace korva::framework::report {
 
 ReportDataField::ReportDataField(ReportBand *band, const QString &fieldName)
-    : ReportText(band), m_fieldName(fieldName)
-{
-}
+    : ReportText(band)
+    , m_fieldName(fieldName)
+{}
 
 QString ReportDataField::text(const RenderContext &context) const
 {

@@ -4,7 +4,8 @@
 
 namespace korva::framework::report {
 
-ReportItem::ReportItem(ReportBand *band) : QObject(band)
+ReportItem::ReportItem(ReportBand *band)
+    : QObject(band)
 {
     if (band)
         m_font = band->font();

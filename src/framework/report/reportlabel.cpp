@@ -3,9 +3,9 @@
 namespace korva::framework::report {
 
 ReportLabel::ReportLabel(ReportBand *band, const QString &caption)
-    : ReportText(band), m_caption(caption)
-{
-}
+    : ReportText(band)
+    , m_caption(caption)
+{}
 
 QString ReportLabel::text(const RenderContext &) const
 {

@@ -10,14 +10,16 @@
 
 namespace korva::framework::report {
 
-std::unique_ptr<QTextLayout> ReportMemo::layOut(const RenderContext &context, int width,
+std::unique_ptr<QTextLayout> ReportMemo::layOut(const RenderContext &context,
+                                                int width,
                                                 double *height) const
 {
     QString text = context.fieldText(fieldName());
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(QLatin1Char('\n'), QChar::LineSeparator);
     // The font is measured against the device it is drawn on.
-    auto layout = std::make_unique<QTextLayout>(text, context.deviceFont(font()),
+    auto layout = std::make_unique<QTextLayout>(text,
+                                                context.deviceFont(font()),
                                                 context.painter().device());
     QTextOption option(alignment() & Qt::AlignHorizontal_Mask);
     // A long word without blanks (a key, a path) still wraps instead of being cut.

@@ -21,7 +21,8 @@ public:
 
 private:
     // The row's text laid out in lines of the given width; `height` gets the height used.
-    std::unique_ptr<QTextLayout> layOut(const RenderContext &context, int width,
+    std::unique_ptr<QTextLayout> layOut(const RenderContext &context,
+                                        int width,
                                         double *height) const;
 };
 

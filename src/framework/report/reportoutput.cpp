@@ -28,9 +28,10 @@ bool printReport(Report &report, QWidget *parent)
 bool saveReportAsPdf(Report &report, QWidget *parent)
 {
     const QString suggested = QDir::home().filePath(
-        (report.documentName().isEmpty() ? QStringLiteral("relatorio") : report.documentName())
-        + QStringLiteral(".pdf"));
-    QString path = QFileDialog::getSaveFileName(parent, QStringLiteral("Salvar relatório"),
+            (report.documentName().isEmpty() ? QStringLiteral("relatorio") : report.documentName())
+            + QStringLiteral(".pdf"));
+    QString path = QFileDialog::getSaveFileName(parent,
+                                                QStringLiteral("Salvar relatório"),
                                                 suggested,
                                                 QStringLiteral("Arquivo PDF (*.pdf)"));
     if (path.isEmpty())

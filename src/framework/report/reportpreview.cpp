@@ -15,7 +15,9 @@
 namespace korva::framework::report {
 
 ReportPreview::ReportPreview(Report &report, QWidget *parent)
-    : QDialog(parent), m_report(report), m_printer(QPrinter::ScreenResolution)
+    : QDialog(parent)
+    , m_report(report)
+    , m_printer(QPrinter::ScreenResolution)
 {
     setObjectName(QStringLiteral("Visualizacao"));
     setWindowTitle(QStringLiteral("Visualização"));
@@ -26,41 +28,62 @@ ReportPreview::ReportPreview(Report &report, QWidget *parent)
     auto *toolBar = new QToolBar(this);
     toolBar->setObjectName(QStringLiteral("PreviewToolBar"));
     toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    auto addAction = [this, toolBar](const QString &name, const QString &text,
-                                     const QKeySequence &shortcut, auto handler) {
+    auto addAction = [this, toolBar](const QString &name,
+                                     const QString &text,
+                                     const QKeySequence &shortcut,
+                                     auto handler) {
         QAction *action = toolBar->addAction(text);
         action->setObjectName(name);
         action->setShortcut(shortcut);
         connectGuarded(action, &QAction::triggered, this, [handler](bool) { handler(); });
         return action;
     };
-    addAction(QStringLiteral("PrintAction"), QStringLiteral("&Imprimir"), QKeySequence::Print,
+    addAction(QStringLiteral("PrintAction"),
+              QStringLiteral("&Imprimir"),
+              QKeySequence::Print,
               [this] { printReport(m_report, this); });
-    addAction(QStringLiteral("SavePdfAction"), QStringLiteral("&Salvar PDF"), QKeySequence::Save,
+    addAction(QStringLiteral("SavePdfAction"),
+              QStringLiteral("&Salvar PDF"),
+              QKeySequence::Save,
               [this] { saveReportAsPdf(m_report, this); });
     toolBar->addSeparator();
-    addAction(QStringLiteral("FirstPageAction"), QStringLiteral("Primeira"), QKeySequence(Qt::Key_Home),
+    addAction(QStringLiteral("FirstPageAction"),
+              QStringLiteral("Primeira"),
+              QKeySequence(Qt::Key_Home),
               [this] { showPage(1); });
-    addAction(QStringLiteral("PreviousPageAction"), QStringLiteral("Anterior"),
-              QKeySequence(Qt::Key_PageUp), [this] { showPage(m_view->currentPage() - 1); });
-    addAction(QStringLiteral("NextPageAction"), QStringLiteral("Próxima"),
-              QKeySequence(Qt::Key_PageDown), [this] { showPage(m_view->currentPage() + 1); });
-    addAction(QStringLiteral("LastPageAction"), QStringLiteral("Última"), QKeySequence(Qt::Key_End),
+    addAction(QStringLiteral("PreviousPageAction"),
+              QStringLiteral("Anterior"),
+              QKeySequence(Qt::Key_PageUp),
+              [this] { showPage(m_view->currentPage() - 1); });
+    addAction(QStringLiteral("NextPageAction"),
+              QStringLiteral("Próxima"),
+              QKeySequence(Qt::Key_PageDown),
+              [this] { showPage(m_view->currentPage() + 1); });
+    addAction(QStringLiteral("LastPageAction"),
+              QStringLiteral("Última"),
+              QKeySequence(Qt::Key_End),
               [this] { showPage(m_view->pageCount()); });
     toolBar->addSeparator();
-    addAction(QStringLiteral("FitPageAction"), QStringLiteral("Página inteira"), QKeySequence(),
+    addAction(QStringLiteral("FitPageAction"),
+              QStringLiteral("Página inteira"),
+              QKeySequence(),
               [this] { m_view->fitInView(); });
-    addAction(QStringLiteral("ZoomInAction"), QStringLiteral("Ampliar"), QKeySequence::ZoomIn,
+    addAction(QStringLiteral("ZoomInAction"),
+              QStringLiteral("Ampliar"),
+              QKeySequence::ZoomIn,
               [this] { m_view->zoomIn(); });
-    addAction(QStringLiteral("ZoomOutAction"), QStringLiteral("Reduzir"), QKeySequence::ZoomOut,
+    addAction(QStringLiteral("ZoomOutAction"),
+              QStringLiteral("Reduzir"),
+              QKeySequence::ZoomOut,
               [this] { m_view->zoomOut(); });
     toolBar->addSeparator();
     m_pageText = new QLabel(toolBar);
     m_pageText->setObjectName(QStringLiteral("PageText"));
     toolBar->addWidget(m_pageText);
     toolBar->addSeparator();
-    addAction(QStringLiteral("CloseAction"), QStringLiteral("&Fechar"), QKeySequence(),
-              [this] { reject(); });
+    addAction(QStringLiteral("CloseAction"), QStringLiteral("&Fechar"), QKeySequence(), [this] {
+        reject();
+    });
 
     m_view = new QPrintPreviewWidget(&m_printer, this);
     m_view->setObjectName(QStringLiteral("PreviewPages"));
@@ -115,8 +138,8 @@ void ReportPreview::showPage(int page)
 void ReportPreview::updatePageText()
 {
     m_pageText->setText(QStringLiteral("  Página %1 de %2  ")
-                            .arg(m_view->currentPage())
-                            .arg(m_view->pageCount()));
+                                .arg(m_view->currentPage())
+                                .arg(m_view->pageCount()));
 }
 
 } // namespace korva::framework::report

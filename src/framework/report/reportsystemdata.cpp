@@ -4,9 +4,10 @@
 
 namespace korva::framework::report {
 
-ReportSystemData::ReportSystemData(ReportBand *band, Kind kind) : ReportText(band), m_kind(kind)
-{
-}
+ReportSystemData::ReportSystemData(ReportBand *band, Kind kind)
+    : ReportText(band)
+    , m_kind(kind)
+{}
 
 QString ReportSystemData::text(const RenderContext &context) const
 {

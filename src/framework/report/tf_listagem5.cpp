@@ -52,7 +52,8 @@ int columnWidth(QTableView &grid, int column)
 }
 } // namespace
 
-TF_Listagem5::TF_Listagem5(QObject *parent) : TF_Relatorio_Default5(parent)
+TF_Listagem5::TF_Listagem5(QObject *parent)
+    : TF_Relatorio_Default5(parent)
 {
     setObjectName(QStringLiteral("F_Listagem5"));
 
@@ -109,8 +110,8 @@ void TF_Listagem5::addColumn(GridKind kind, QTableView &grid, int column)
     const QRect box(nextColumnLeft(), 0, columnWidth(grid, column), 0);
     const Qt::Alignment alignment = columnAlignment(field->DataType(), kind) | Qt::AlignVCenter;
 
-    auto *title = new report::ReportLabel(
-        ColumnHeaderBand1, model->headerData(column, Qt::Horizontal).toString());
+    auto *title = new report::ReportLabel(ColumnHeaderBand1,
+                                          model->headerData(column, Qt::Horizontal).toString());
     title->setGeometry(box.adjusted(0, 2, 0, 18));
     title->setAlignment(alignment);
     QFont bold = title->font();

@@ -36,7 +36,8 @@ Item *makeItem(const char *name, ReportBand *band, const QRect &geometry, Args &
 }
 } // namespace
 
-TF_Relatorio_Default5::TF_Relatorio_Default5(QObject *parent) : report::Report(parent)
+TF_Relatorio_Default5::TF_Relatorio_Default5(QObject *parent)
+    : report::Report(parent)
 {
     setObjectName(QStringLiteral("F_Relatorio_Default5"));
     setDocumentName(QStringLiteral("Visualização"));
@@ -44,7 +45,9 @@ TF_Relatorio_Default5::TF_Relatorio_Default5(QObject *parent) : report::Report(p
     PageHeaderBand1 = new ReportBand(this, ReportBand::Kind::PageHeader, 56);
     PageHeaderBand1->setObjectName(QStringLiteral("PageHeaderBand1"));
     QRImage1 = makeItem<report::ReportImage>("QRImage1", PageHeaderBand1, QRect(0, 0, 145, 47));
-    QRLabel1 = makeItem<report::ReportLabel>("QRLabel1", PageHeaderBand1, QRect(0, 12, 0, 26),
+    QRLabel1 = makeItem<report::ReportLabel>("QRLabel1",
+                                             PageHeaderBand1,
+                                             QRect(0, 12, 0, 26),
                                              QStringLiteral("Título do Relatório"));
     QRLabel1->setAlignToBand(true);
     QRLabel1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -57,14 +60,20 @@ TF_Relatorio_Default5::TF_Relatorio_Default5(QObject *parent) : report::Report(p
     PageFooterBand1->setFont(pointFont(baseFont(), 10));
     ShapeRodape = makeItem<report::ReportLine>("ShapeRodape", PageFooterBand1, QRect(0, 2, 0, 2));
     ShapeRodape->setAlignToBand(true);
-    QRLabel5 = makeItem<report::ReportLabel>("QRLabel5", PageFooterBand1, QRect(470, 9, 56, 17),
+    QRLabel5 = makeItem<report::ReportLabel>("QRLabel5",
+                                             PageFooterBand1,
+                                             QRect(470, 9, 56, 17),
                                              QStringLiteral("Emissão:"));
-    QRSysData1 = makeItem<report::ReportSystemData>("QRSysData1", PageFooterBand1,
+    QRSysData1 = makeItem<report::ReportSystemData>("QRSysData1",
+                                                    PageFooterBand1,
                                                     QRect(527, 9, 76, 17),
                                                     report::ReportSystemData::Kind::Date);
-    QRLabel6 = makeItem<report::ReportLabel>("QRLabel6", PageFooterBand1, QRect(618, 9, 50, 17),
+    QRLabel6 = makeItem<report::ReportLabel>("QRLabel6",
+                                             PageFooterBand1,
+                                             QRect(618, 9, 50, 17),
                                              QStringLiteral("Página:"));
-    QRSysData2 = makeItem<report::ReportSystemData>("QRSysData2", PageFooterBand1,
+    QRSysData2 = makeItem<report::ReportSystemData>("QRSysData2",
+                                                    PageFooterBand1,
                                                     QRect(670, 9, 48, 17),
                                                     report::ReportSystemData::Kind::PageNumber);
 }
@@ -94,10 +103,10 @@ void TF_Relatorio_Default5::beforePrint()
 void TF_Relatorio_Default5::fitFooterTexts()
 {
     const std::pair<report::ReportText *, QString> texts[] = {
-        {QRLabel5, QRLabel5->caption()},
-        {QRSysData1, QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"))},
-        {QRLabel6, QRLabel6->caption()},
-        {QRSysData2, QStringLiteral("9999")}, // room for four digits
+            {QRLabel5, QRLabel5->caption()},
+            {QRSysData1, QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"))},
+            {QRLabel6, QRLabel6->caption()},
+            {QRSysData2, QStringLiteral("9999")}, // room for four digits
     };
     constexpr int padding = 4;
     int firstFree = 0;

@@ -10,7 +10,8 @@ namespace korva::webservices::soap {
 
 namespace {
 
-struct Download {
+struct Download
+{
     QByteArray body;
     qint64 limit;
     bool tooLarge = false;
@@ -30,7 +31,9 @@ size_t collect(char *data, size_t size, size_t count, void *userData)
 
 void initialiseCurlOnce()
 {
-    static const bool initialised = [] { return curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; }();
+    static const bool initialised = [] {
+        return curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    }();
     if (!initialised)
         throw SoapError(QStringLiteral("The HTTP library could not be initialised"));
 }
@@ -39,14 +42,16 @@ void initialiseCurlOnce()
 
 HttpTransport::HttpTransport(HttpOptions options)
     : m_options(std::move(options))
-{
-}
+{}
 
-HttpResponse HttpTransport::postSoap(const QString &url, const QByteArray &envelope, const QString &soapAction)
+HttpResponse HttpTransport::postSoap(const QString &url,
+                                     const QByteArray &envelope,
+                                     const QString &soapAction)
 {
     QByteArray action = soapAction.toUtf8();
     action.replace('"', "%22");
-    HttpResponse response = post(url, envelope,
+    HttpResponse response = post(url,
+                                 envelope,
                                  {QByteArrayLiteral("Content-Type: text/xml; charset=utf-8"),
                                   QByteArrayLiteral("SOAPAction: \"") + action + '"'});
     if (response.status != 200 && !(response.status == 500 && response.body.contains("Fault")))
@@ -54,7 +59,9 @@ HttpResponse HttpTransport::postSoap(const QString &url, const QByteArray &envel
     return response;
 }
 
-HttpResponse HttpTransport::post(const QString &url, const QByteArray &body, const QList<QByteArray> &headers)
+HttpResponse HttpTransport::post(const QString &url,
+                                 const QByteArray &body,
+                                 const QList<QByteArray> &headers)
 {
     initialiseCurlOnce();
     std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), &curl_easy_cleanup);
@@ -63,7 +70,8 @@ HttpResponse HttpTransport::post(const QString &url, const QByteArray &body, con
     curl_slist *list = nullptr;
     for (const QByteArray &header : headers)
         list = curl_slist_append(list, header.constData());
-    std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headerList(list, &curl_slist_free_all);
+    std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headerList(list,
+                                                                           &curl_slist_free_all);
 
     Download download{{}, m_options.maxResponseBytes};
     const QByteArray target = url.toUtf8();
@@ -88,12 +96,12 @@ HttpResponse HttpTransport::post(const QString &url, const QByteArray &body, con
     const CURLcode code = curl_easy_perform(handle);
     if (download.tooLarge) {
         throw SoapError(QStringLiteral("The answer from %1 exceeds %2 bytes and was refused")
-                            .arg(url)
-                            .arg(m_options.maxResponseBytes));
+                                .arg(url)
+                                .arg(m_options.maxResponseBytes));
     }
     if (code != CURLE_OK) {
         throw SoapError(QStringLiteral("HTTP request to %1 failed: %2")
-                            .arg(url, QString::fromUtf8(curl_easy_strerror(code))));
+                                .arg(url, QString::fromUtf8(curl_easy_strerror(code))));
     }
     HttpResponse response;
     curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &response.status);

@@ -6,14 +6,16 @@
 
 namespace korva::webservices::soap {
 
-struct HttpOptions {
+struct HttpOptions
+{
     long connectTimeoutMs = 10000;
     long timeoutMs = 60000;
     qint64 maxResponseBytes = 16 * 1024 * 1024;
     QString caBundle; // empty: the system's trust store
 };
 
-struct HttpResponse {
+struct HttpResponse
+{
     long status = 0;
     QByteArray body;
 };

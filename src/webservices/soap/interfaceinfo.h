@@ -10,7 +10,8 @@ namespace korva::webservices::soap {
 
 enum class ParamDirection { In, InOut, Out };
 
-struct ParamInfo {
+struct ParamInfo
+{
     const char *name;
     ValueKind kind;
     TypeRef type;
@@ -18,7 +19,8 @@ struct ParamInfo {
 };
 
 // The signature of one operation, as the service interface declares it.
-struct OperationInfo {
+struct OperationInfo
+{
     const char *name;
     std::span<const ParamInfo> params;
     ValueKind resultKind; // None: the operation returns nothing
@@ -26,7 +28,8 @@ struct OperationInfo {
 };
 
 // A service interface (derived from IInvokable): name, identifier and operations in order.
-struct InterfaceInfo {
+struct InterfaceInfo
+{
     const char *name;
     const char *guid;
     std::span<const OperationInfo> operations;

@@ -45,8 +45,11 @@ QString InterfaceEntry::soapAction(const QString &operationName) const
     return action.replace(QStringLiteral("%operationName%"), operationName);
 }
 
-void InvokableRegistry::RegisterInterface(const InterfaceInfo &iface, const QString &ns,
-                                          const QString &wsdlEncoding, const QString &, const QString &)
+void InvokableRegistry::RegisterInterface(const InterfaceInfo &iface,
+                                          const QString &ns,
+                                          const QString &wsdlEncoding,
+                                          const QString &,
+                                          const QString &)
 {
     std::lock_guard lock(m_mutex);
     ++m_calls.interfaces;
@@ -60,7 +63,8 @@ void InvokableRegistry::RegisterInterface(const InterfaceInfo &iface, const QStr
     m_entries.push_back(std::move(entry));
 }
 
-void InvokableRegistry::RegisterDefaultSOAPAction(const InterfaceInfo &iface, const QString &actionTemplate)
+void InvokableRegistry::RegisterDefaultSOAPAction(const InterfaceInfo &iface,
+                                                  const QString &actionTemplate)
 {
     std::lock_guard lock(m_mutex);
     ++m_calls.soapActions;
@@ -76,8 +80,11 @@ void InvokableRegistry::RegisterInvokeOptions(const InterfaceInfo &iface, Invoke
         entry->documentStyle = option == InvokeOption::DocumentStyle;
 }
 
-void InvokableRegistry::RegisterMethodInfo(const InterfaceInfo &iface, const QString &operation,
-                                           const QString &, const QString &returnAttribute, quint32 options)
+void InvokableRegistry::RegisterMethodInfo(const InterfaceInfo &iface,
+                                           const QString &operation,
+                                           const QString &,
+                                           const QString &returnAttribute,
+                                           quint32 options)
 {
     std::lock_guard lock(m_mutex);
     ++m_calls.methodInfos;
@@ -91,8 +98,11 @@ void InvokableRegistry::RegisterMethodInfo(const InterfaceInfo &iface, const QSt
     op.returnOptions = options;
 }
 
-void InvokableRegistry::RegisterParamInfo(const InterfaceInfo &iface, const QString &operation,
-                                          const QString &param, const QString &, const QString &attribute,
+void InvokableRegistry::RegisterParamInfo(const InterfaceInfo &iface,
+                                          const QString &operation,
+                                          const QString &param,
+                                          const QString &,
+                                          const QString &attribute,
                                           quint32 options)
 {
     std::lock_guard lock(m_mutex);

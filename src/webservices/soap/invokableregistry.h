@@ -13,14 +13,16 @@ namespace korva::webservices::soap {
 
 enum class InvokeOption { DocumentStyle };
 
-struct ParamEntry {
+struct ParamEntry
+{
     QString name;
     QString ns;
     QString arrayItemName;
     quint32 options = 0;
 };
 
-struct OperationEntry {
+struct OperationEntry
+{
     QString name;
     QString returnName;
     quint32 returnOptions = 0;
@@ -29,7 +31,8 @@ struct OperationEntry {
     const ParamEntry *param(const QString &paramName) const;
 };
 
-struct InterfaceEntry {
+struct InterfaceEntry
+{
     const InterfaceInfo *info = nullptr;
     QString ns;
     QString encoding;
@@ -42,7 +45,8 @@ struct InterfaceEntry {
 };
 
 // How many times each registration operation was called (repeats included).
-struct InvokableRegistrationCalls {
+struct InvokableRegistrationCalls
+{
     int interfaces = 0;
     int soapActions = 0;
     int invokeOptions = 0;
@@ -55,14 +59,24 @@ struct InvokableRegistrationCalls {
 class InvokableRegistry
 {
 public:
-    void RegisterInterface(const InterfaceInfo &iface, const QString &ns, const QString &wsdlEncoding,
-                           const QString &documentation = {}, const QString &externalName = {});
+    void RegisterInterface(const InterfaceInfo &iface,
+                           const QString &ns,
+                           const QString &wsdlEncoding,
+                           const QString &documentation = {},
+                           const QString &externalName = {});
     void RegisterDefaultSOAPAction(const InterfaceInfo &iface, const QString &actionTemplate);
     void RegisterInvokeOptions(const InterfaceInfo &iface, InvokeOption option);
-    void RegisterMethodInfo(const InterfaceInfo &iface, const QString &operation, const QString &externalName,
-                            const QString &returnAttribute, quint32 options);
-    void RegisterParamInfo(const InterfaceInfo &iface, const QString &operation, const QString &param,
-                           const QString &externalName, const QString &attribute, quint32 options);
+    void RegisterMethodInfo(const InterfaceInfo &iface,
+                            const QString &operation,
+                            const QString &externalName,
+                            const QString &returnAttribute,
+                            quint32 options);
+    void RegisterParamInfo(const InterfaceInfo &iface,
+                           const QString &operation,
+                           const QString &param,
+                           const QString &externalName,
+                           const QString &attribute,
+                           quint32 options);
 
     std::optional<InterfaceEntry> find(const InterfaceInfo &iface) const;
     // First registered interface of that name.

@@ -46,8 +46,10 @@ QString paramAttribute(const QString &ns, const char *itemName)
 
 } // namespace
 
-void registerModule(const ModuleDescription &module, InvokableRegistry &interfaces,
-                    RemotableTypeRegistry &types, const ServiceSettings &settings)
+void registerModule(const ModuleDescription &module,
+                    InvokableRegistry &interfaces,
+                    RemotableTypeRegistry &types,
+                    const ServiceSettings &settings)
 {
     const QString moduleName = QLatin1String(module.name);
     std::vector<QString> ns;
@@ -60,7 +62,9 @@ void registerModule(const ModuleDescription &module, InvokableRegistry &interfac
         const InterfaceInfo &iface = reg.iface();
         const QString target = nsAt(reg.ns);
         interfaces.RegisterInterface(iface, target, text(reg.encoding));
-        interfaces.RegisterDefaultSOAPAction(iface, text(reg.soapAction).replace(QStringLiteral("{ns}"), target));
+        interfaces.RegisterDefaultSOAPAction(iface,
+                                             text(reg.soapAction)
+                                                     .replace(QStringLiteral("{ns}"), target));
         if (reg.documentStyle)
             interfaces.RegisterInvokeOptions(iface, InvokeOption::DocumentStyle);
     }
@@ -68,10 +72,16 @@ void registerModule(const ModuleDescription &module, InvokableRegistry &interfac
         const InterfaceInfo &iface = reg.iface();
         for (const MethodRegistration &m : reg.methods) {
             if (m.isParam) {
-                interfaces.RegisterParamInfo(iface, text(m.operation), text(m.name), {},
-                                             paramAttribute(nsAt(m.ns), m.itemName), m.options);
+                interfaces.RegisterParamInfo(iface,
+                                             text(m.operation),
+                                             text(m.name),
+                                             {},
+                                             paramAttribute(nsAt(m.ns), m.itemName),
+                                             m.options);
             } else {
-                interfaces.RegisterMethodInfo(iface, text(m.operation), {},
+                interfaces.RegisterMethodInfo(iface,
+                                              text(m.operation),
+                                              {},
                                               QStringLiteral("[ReturnName=\"%1\"]").arg(text(m.name)),
                                               m.options);
             }
@@ -80,19 +90,33 @@ void registerModule(const ModuleDescription &module, InvokableRegistry &interfac
     for (const TypeRegistration &t : module.types) {
         switch (t.call) {
         case TypeRegistration::XSClass:
-            types.RegisterXSClass(t.type.record(), nsAt(t.ns), text(t.internalName), text(t.xmlName));
+            types.RegisterXSClass(t.type.record(),
+                                  nsAt(t.ns),
+                                  text(t.internalName),
+                                  text(t.xmlName));
             break;
         case TypeRegistration::XSInfo:
             if (t.type.array)
-                types.RegisterXSInfo(t.type.array(), nsAt(t.ns), text(t.internalName), text(t.xmlName));
+                types.RegisterXSInfo(t.type.array(),
+                                     nsAt(t.ns),
+                                     text(t.internalName),
+                                     text(t.xmlName));
             else if (t.type.enumeration)
-                types.RegisterXSInfo(t.type.enumeration(), nsAt(t.ns), text(t.internalName), text(t.xmlName));
+                types.RegisterXSInfo(t.type.enumeration(),
+                                     nsAt(t.ns),
+                                     text(t.internalName),
+                                     text(t.xmlName));
             else
-                types.RegisterXSInfo(t.type.alias(), nsAt(t.ns), text(t.internalName), text(t.xmlName));
+                types.RegisterXSInfo(t.type.alias(),
+                                     nsAt(t.ns),
+                                     text(t.internalName),
+                                     text(t.xmlName));
             break;
         case TypeRegistration::ExternalPropName:
-            types.RegisterExternalPropName(t.type.record(), text(t.propName),
-                                           QStringLiteral("[ArrayItemName=\"%1\"]").arg(text(t.itemName)));
+            types.RegisterExternalPropName(t.type.record(),
+                                           text(t.propName),
+                                           QStringLiteral("[ArrayItemName=\"%1\"]")
+                                                   .arg(text(t.itemName)));
             break;
         }
     }

@@ -12,14 +12,16 @@ struct ServiceSettings;
 
 // A namespace as a module names it; the values that are settings are resolved at
 // registration.
-struct NamespaceSpec {
+struct NamespaceSpec
+{
     enum Kind { TargetNamespace, DataContract, SerializationArrays, Message, Literal };
     Kind kind;
     const char *value; // CLR namespace (DataContract) or the literal URI
 };
 
 // One RegisterMethodInfo or RegisterParamInfo call, in registration order.
-struct MethodRegistration {
+struct MethodRegistration
+{
     bool isParam;
     const char *operation;
     const char *name;     // parameter name, or the result element name of a method
@@ -28,7 +30,8 @@ struct MethodRegistration {
     quint32 options;
 };
 
-struct InterfaceRegistration {
+struct InterfaceRegistration
+{
     const InterfaceInfo &(*iface)();
     int ns;
     const char *encoding;
@@ -38,7 +41,8 @@ struct InterfaceRegistration {
 };
 
 // One RegisterXSClass, RegisterXSInfo or RegisterExternalPropName call.
-struct TypeRegistration {
+struct TypeRegistration
+{
     enum Call { XSClass, XSInfo, ExternalPropName };
     Call call;
     TypeRef type;
@@ -50,7 +54,8 @@ struct TypeRegistration {
 };
 
 // Everything one service module registers at load.
-struct ModuleDescription {
+struct ModuleDescription
+{
     const char *name;
     std::span<const NamespaceSpec> namespaces;
     std::span<const InterfaceRegistration> interfaces;
@@ -60,7 +65,9 @@ struct ModuleDescription {
 // Runs a module's registration routine: interfaces, then method and parameter
 // information in interface order, then types in the module's declaration order
 // (enumerations, aliases, arrays, then records, each group by class name).
-void registerModule(const ModuleDescription &module, InvokableRegistry &interfaces,
-                    RemotableTypeRegistry &types, const ServiceSettings &settings);
+void registerModule(const ModuleDescription &module,
+                    InvokableRegistry &interfaces,
+                    RemotableTypeRegistry &types,
+                    const ServiceSettings &settings);
 
 } // namespace korva::webservices::soap

@@ -4,8 +4,11 @@
 
 namespace korva::webservices::soap {
 
-void RemotableTypeRegistry::RegisterXSClass(const RecordInfo &record, const QString &ns,
-                                            const QString &internalName, const QString &xmlName, bool,
+void RemotableTypeRegistry::RegisterXSClass(const RecordInfo &record,
+                                            const QString &ns,
+                                            const QString &internalName,
+                                            const QString &xmlName,
+                                            bool,
                                             MultiRefOption)
 {
     std::lock_guard lock(m_mutex);
@@ -13,31 +16,38 @@ void RemotableTypeRegistry::RegisterXSClass(const RecordInfo &record, const QStr
     addLocked(ValueKind::Record, &record, ns, internalName, xmlName);
 }
 
-void RemotableTypeRegistry::RegisterXSInfo(const ArrayInfo &array, const QString &ns,
-                                           const QString &internalName, const QString &xmlName)
+void RemotableTypeRegistry::RegisterXSInfo(const ArrayInfo &array,
+                                           const QString &ns,
+                                           const QString &internalName,
+                                           const QString &xmlName)
 {
     std::lock_guard lock(m_mutex);
     ++m_calls.xsInfos;
     addLocked(ValueKind::Array, &array, ns, internalName, xmlName);
 }
 
-void RemotableTypeRegistry::RegisterXSInfo(const EnumInfo &enumeration, const QString &ns,
-                                           const QString &internalName, const QString &xmlName)
+void RemotableTypeRegistry::RegisterXSInfo(const EnumInfo &enumeration,
+                                           const QString &ns,
+                                           const QString &internalName,
+                                           const QString &xmlName)
 {
     std::lock_guard lock(m_mutex);
     ++m_calls.xsInfos;
     addLocked(ValueKind::Enum, &enumeration, ns, internalName, xmlName);
 }
 
-void RemotableTypeRegistry::RegisterXSInfo(const AliasInfo &alias, const QString &ns,
-                                           const QString &internalName, const QString &xmlName)
+void RemotableTypeRegistry::RegisterXSInfo(const AliasInfo &alias,
+                                           const QString &ns,
+                                           const QString &internalName,
+                                           const QString &xmlName)
 {
     std::lock_guard lock(m_mutex);
     ++m_calls.xsInfos;
     addLocked(alias.kind, &alias, ns, internalName, xmlName);
 }
 
-void RemotableTypeRegistry::RegisterExternalPropName(const RecordInfo &record, const QString &propName,
+void RemotableTypeRegistry::RegisterExternalPropName(const RecordInfo &record,
+                                                     const QString &propName,
                                                      const QString &attribute)
 {
     std::lock_guard lock(m_mutex);
@@ -48,8 +58,11 @@ void RemotableTypeRegistry::RegisterExternalPropName(const RecordInfo &record, c
         m_itemNames.insert(key, itemName);
 }
 
-void RemotableTypeRegistry::addLocked(ValueKind kind, const void *info, const QString &ns,
-                                      const QString &internalName, const QString &xmlName)
+void RemotableTypeRegistry::addLocked(ValueKind kind,
+                                      const void *info,
+                                      const QString &ns,
+                                      const QString &internalName,
+                                      const QString &xmlName)
 {
     // The same type under the same internal name stays as first registered.
     const QPair<const void *, QString> key(info, internalName);
@@ -75,7 +88,8 @@ std::optional<TypeEntry> RemotableTypeRegistry::findByType(const void *info) con
     return m_entries[*it];
 }
 
-std::optional<TypeEntry> RemotableTypeRegistry::findByXmlName(const QString &xmlName, const QString &ns) const
+std::optional<TypeEntry> RemotableTypeRegistry::findByXmlName(const QString &xmlName,
+                                                              const QString &ns) const
 {
     std::lock_guard lock(m_mutex);
     const auto it = m_byXmlName.constFind(qMakePair(xmlName, ns));
@@ -84,7 +98,8 @@ std::optional<TypeEntry> RemotableTypeRegistry::findByXmlName(const QString &xml
     return m_entries[*it];
 }
 
-std::vector<TypeEntry> RemotableTypeRegistry::entriesByXmlName(const QString &xmlName, const QString &ns) const
+std::vector<TypeEntry> RemotableTypeRegistry::entriesByXmlName(const QString &xmlName,
+                                                               const QString &ns) const
 {
     std::lock_guard lock(m_mutex);
     std::vector<TypeEntry> found;

@@ -14,7 +14,8 @@ namespace korva::webservices::soap {
 enum class MultiRefOption { Default };
 
 // One XML identity of a type: a record class, an array, an enumeration or an alias.
-struct TypeEntry {
+struct TypeEntry
+{
     ValueKind kind = ValueKind::None; // Record, Array, Enum, or the alias's kind
     const void *info = nullptr;       // RecordInfo, ArrayInfo, EnumInfo or AliasInfo
     QString ns;
@@ -22,7 +23,8 @@ struct TypeEntry {
     QString xmlName;
 };
 
-struct RemotableRegistrationCalls {
+struct RemotableRegistrationCalls
+{
     int xsClasses = 0;
     int xsInfos = 0;
     int externalPropNames = 0;
@@ -34,16 +36,27 @@ struct RemotableRegistrationCalls {
 class RemotableTypeRegistry
 {
 public:
-    void RegisterXSClass(const RecordInfo &record, const QString &ns, const QString &internalName,
-                         const QString &xmlName = {}, bool isScalar = false,
+    void RegisterXSClass(const RecordInfo &record,
+                         const QString &ns,
+                         const QString &internalName,
+                         const QString &xmlName = {},
+                         bool isScalar = false,
                          MultiRefOption multiRef = MultiRefOption::Default);
-    void RegisterXSInfo(const ArrayInfo &array, const QString &ns, const QString &internalName,
+    void RegisterXSInfo(const ArrayInfo &array,
+                        const QString &ns,
+                        const QString &internalName,
                         const QString &xmlName = {});
-    void RegisterXSInfo(const EnumInfo &enumeration, const QString &ns, const QString &internalName,
+    void RegisterXSInfo(const EnumInfo &enumeration,
+                        const QString &ns,
+                        const QString &internalName,
                         const QString &xmlName = {});
-    void RegisterXSInfo(const AliasInfo &alias, const QString &ns, const QString &internalName,
+    void RegisterXSInfo(const AliasInfo &alias,
+                        const QString &ns,
+                        const QString &internalName,
                         const QString &xmlName = {});
-    void RegisterExternalPropName(const RecordInfo &record, const QString &propName, const QString &attribute);
+    void RegisterExternalPropName(const RecordInfo &record,
+                                  const QString &propName,
+                                  const QString &attribute);
 
     // First entry registered for the type.
     std::optional<TypeEntry> findByType(const void *info) const;
@@ -59,7 +72,10 @@ public:
     void clear();
 
 private:
-    void addLocked(ValueKind kind, const void *info, const QString &ns, const QString &internalName,
+    void addLocked(ValueKind kind,
+                   const void *info,
+                   const QString &ns,
+                   const QString &internalName,
                    const QString &xmlName);
 
     mutable std::mutex m_mutex;

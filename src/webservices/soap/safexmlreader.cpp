@@ -9,8 +9,8 @@ SafeXmlReader::SafeXmlReader(const QByteArray &data, qint64 maxBytes)
 {
     if (data.size() > maxBytes) {
         throw SoapError(QStringLiteral("XML input of %1 bytes refused: the limit is %2 bytes")
-                            .arg(data.size())
-                            .arg(maxBytes));
+                                .arg(data.size())
+                                .arg(maxBytes));
     }
     m_reader.addData(m_data);
     m_reader.setNamespaceProcessing(true);
@@ -24,13 +24,13 @@ void SafeXmlReader::check()
     }
     if (m_reader.tokenType() == QXmlStreamReader::EntityReference) {
         throw SoapError(QStringLiteral("XML input refused: unresolved entity reference \"%1\"")
-                            .arg(m_reader.name().toString()));
+                                .arg(m_reader.name().toString()));
     }
     if (m_reader.hasError()) {
         throw SoapError(QStringLiteral("Invalid XML at line %1, column %2: %3")
-                            .arg(m_reader.lineNumber())
-                            .arg(m_reader.columnNumber())
-                            .arg(m_reader.errorString()));
+                                .arg(m_reader.lineNumber())
+                                .arg(m_reader.columnNumber())
+                                .arg(m_reader.errorString()));
     }
 }
 
@@ -65,7 +65,7 @@ QString SafeXmlReader::readElementText()
             return text;
         } else if (m_reader.isStartElement()) {
             throw SoapError(QStringLiteral("Element \"%1\" found where text was expected")
-                                .arg(m_reader.name().toString()));
+                                    .arg(m_reader.name().toString()));
         }
     }
     return text;

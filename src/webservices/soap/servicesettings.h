@@ -7,7 +7,8 @@ namespace korva::webservices::soap {
 
 // Deployment values of the services: the WCF data-contract base URI and each module's
 // target namespace (for Ravex, the service address). None is needed by the module itself.
-struct ServiceSettings {
+struct ServiceSettings
+{
     // A data-contract namespace is this base, the fixed path "/2004/07/" and a CLR
     // namespace name.
     QString dataContractBase = QStringLiteral("http://schemas.datacontract.org");
@@ -23,7 +24,8 @@ struct ServiceSettings {
 };
 
 // Fixed namespaces of the WCF wire format.
-inline constexpr char SerializationArraysNamespace[] = "http://schemas.microsoft.com/2003/10/Serialization/Arrays";
+inline constexpr char SerializationArraysNamespace[]
+        = "http://schemas.microsoft.com/2003/10/Serialization/Arrays";
 inline constexpr char MessageNamespace[] = "http://schemas.microsoft.com/Message";
 
 } // namespace korva::webservices::soap

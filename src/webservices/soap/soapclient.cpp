@@ -20,29 +20,95 @@ const QString EnvelopeNamespace = QStringLiteral("http://schemas.xmlsoap.org/soa
 
 } // namespace
 
-Argument arg(const QString &value) { return {ValueKind::Text, &value}; }
-Argument arg(const qint32 &value) { return {ValueKind::Int32, &value}; }
-Argument arg(const qint64 &value) { return {ValueKind::Int64, &value}; }
-Argument arg(const bool &value) { return {ValueKind::Bool, &value}; }
-Argument arg(const double &value) { return {ValueKind::Double, &value}; }
-Argument arg(const QVariant &value) { return {ValueKind::Variant, &value}; }
-Argument arg(TXSDecimal *value) { return {ValueKind::Decimal, nullptr, 0, nullptr, value}; }
-Argument arg(TXSDateTime *value) { return {ValueKind::DateTime, nullptr, 0, nullptr, nullptr, value}; }
-Argument arg(const TRemotable *value) { return {ValueKind::Record, nullptr, 0, const_cast<TRemotable *>(value)}; }
-Argument arg(const RecordListBase &value) { return {ValueKind::Array, &value}; }
-Argument arg(const QList<QString> &value) { return {ValueKind::Array, &value}; }
-Argument arg(const QList<qint32> &value) { return {ValueKind::Array, &value}; }
-Argument arg(const QByteArray &value) { return {ValueKind::Array, &value}; }
+Argument arg(const QString &value)
+{
+    return {ValueKind::Text, &value};
+}
+Argument arg(const qint32 &value)
+{
+    return {ValueKind::Int32, &value};
+}
+Argument arg(const qint64 &value)
+{
+    return {ValueKind::Int64, &value};
+}
+Argument arg(const bool &value)
+{
+    return {ValueKind::Bool, &value};
+}
+Argument arg(const double &value)
+{
+    return {ValueKind::Double, &value};
+}
+Argument arg(const QVariant &value)
+{
+    return {ValueKind::Variant, &value};
+}
+Argument arg(TXSDecimal *value)
+{
+    return {ValueKind::Decimal, nullptr, 0, nullptr, value};
+}
+Argument arg(TXSDateTime *value)
+{
+    return {ValueKind::DateTime, nullptr, 0, nullptr, nullptr, value};
+}
+Argument arg(const TRemotable *value)
+{
+    return {ValueKind::Record, nullptr, 0, const_cast<TRemotable *>(value)};
+}
+Argument arg(const RecordListBase &value)
+{
+    return {ValueKind::Array, &value};
+}
+Argument arg(const QList<QString> &value)
+{
+    return {ValueKind::Array, &value};
+}
+Argument arg(const QList<qint32> &value)
+{
+    return {ValueKind::Array, &value};
+}
+Argument arg(const QByteArray &value)
+{
+    return {ValueKind::Array, &value};
+}
 
-ResultSlot result(QString &value) { return {ValueKind::Text, &value}; }
-ResultSlot result(qint32 &value) { return {ValueKind::Int32, &value}; }
-ResultSlot result(qint64 &value) { return {ValueKind::Int64, &value}; }
-ResultSlot result(bool &value) { return {ValueKind::Bool, &value}; }
-ResultSlot result(quint8 &value) { return {ValueKind::UInt8, &value}; }
-ResultSlot result(QVariant &value) { return {ValueKind::Variant, &value}; }
-ResultSlot result(std::unique_ptr<TRemotable> &value) { return {ValueKind::Record, &value}; }
-ResultSlot result(RecordListBase &value) { return {ValueKind::Array, &value}; }
-ResultSlot noResult() { return {ValueKind::None, nullptr}; }
+ResultSlot result(QString &value)
+{
+    return {ValueKind::Text, &value};
+}
+ResultSlot result(qint32 &value)
+{
+    return {ValueKind::Int32, &value};
+}
+ResultSlot result(qint64 &value)
+{
+    return {ValueKind::Int64, &value};
+}
+ResultSlot result(bool &value)
+{
+    return {ValueKind::Bool, &value};
+}
+ResultSlot result(quint8 &value)
+{
+    return {ValueKind::UInt8, &value};
+}
+ResultSlot result(QVariant &value)
+{
+    return {ValueKind::Variant, &value};
+}
+ResultSlot result(std::unique_ptr<TRemotable> &value)
+{
+    return {ValueKind::Record, &value};
+}
+ResultSlot result(RecordListBase &value)
+{
+    return {ValueKind::Array, &value};
+}
+ResultSlot noResult()
+{
+    return {ValueKind::None, nullptr};
+}
 
 namespace {
 
@@ -66,14 +132,16 @@ void readSlot(XmlValueReader &values, ValueKind kind, const TypeRef &type, void 
 
 } // namespace
 
-SoapClient::SoapClient(const InterfaceInfo &iface, const InvokableRegistry &interfaces,
+SoapClient::SoapClient(const InterfaceInfo &iface,
+                       const InvokableRegistry &interfaces,
                        const RemotableTypeRegistry &types)
     : m_iface(iface)
     , m_types(types)
 {
     const auto entry = interfaces.find(iface);
     if (!entry)
-        throw SoapError(QStringLiteral("Interface %1 is not registered").arg(QLatin1String(iface.name)));
+        throw SoapError(
+                QStringLiteral("Interface %1 is not registered").arg(QLatin1String(iface.name)));
     m_entry = *entry;
 }
 
@@ -82,7 +150,7 @@ const OperationInfo &SoapClient::operationInfo(const QString &operation) const
     const OperationInfo *op = m_iface.operation(operation);
     if (!op) {
         throw SoapError(QStringLiteral("Interface %1 has no operation %2")
-                            .arg(QLatin1String(m_iface.name), operation));
+                                .arg(QLatin1String(m_iface.name), operation));
     }
     return *op;
 }
@@ -97,7 +165,8 @@ QString SoapClient::resultElementName(const OperationInfo &op) const
     const OperationEntry *entry = m_entry.operation(QLatin1String(op.name));
     if (entry && !entry->returnName.isEmpty())
         return entry->returnName;
-    return m_entry.documentStyle ? QLatin1String(op.name) + QStringLiteral("Result") : QStringLiteral("return");
+    return m_entry.documentStyle ? QLatin1String(op.name) + QStringLiteral("Result")
+                                 : QStringLiteral("return");
 }
 
 QByteArray SoapClient::buildRequest(const QString &operation, std::span<const Argument> args) const
@@ -110,9 +179,9 @@ QByteArray SoapClient::buildRequest(const QString &operation, std::span<const Ar
     }
     if (inputs.size() != args.size()) {
         throw SoapError(QStringLiteral("Operation %1 takes %2 arguments, %3 given")
-                            .arg(operation)
-                            .arg(inputs.size())
-                            .arg(args.size()));
+                                .arg(operation)
+                                .arg(inputs.size())
+                                .arg(args.size()));
     }
     const OperationEntry *registered = m_entry.operation(operation);
     const bool literal = m_entry.documentStyle;
@@ -121,23 +190,30 @@ QByteArray SoapClient::buildRequest(const QString &operation, std::span<const Ar
     QXmlStreamWriter out(&xml);
     out.writeStartDocument();
     out.writeNamespace(EnvelopeNamespace, QStringLiteral("soap"));
-    out.writeNamespace(QStringLiteral("http://www.w3.org/2001/XMLSchema-instance"), QStringLiteral("xsi"));
+    out.writeNamespace(QStringLiteral("http://www.w3.org/2001/XMLSchema-instance"),
+                       QStringLiteral("xsi"));
     out.writeStartElement(EnvelopeNamespace, QStringLiteral("Envelope"));
     out.writeStartElement(EnvelopeNamespace, QStringLiteral("Body"));
     out.writeStartElement(m_entry.ns, operation);
-    XmlValueWriter values(out, m_types, literal ? XmlValueWriter::Style::Literal : XmlValueWriter::Style::Encoded);
+    XmlValueWriter values(out,
+                          m_types,
+                          literal ? XmlValueWriter::Style::Literal : XmlValueWriter::Style::Encoded);
     for (size_t i = 0; i < inputs.size(); ++i) {
         const ParamInfo &p = *inputs[i];
         const Argument &a = args[i];
         if (p.kind != a.kind) {
-            throw SoapError(QStringLiteral("Argument %1 of %2 has the wrong type").arg(QLatin1String(p.name), operation));
+            throw SoapError(QStringLiteral("Argument %1 of %2 has the wrong type")
+                                    .arg(QLatin1String(p.name), operation));
         }
         const ParamEntry *info = registered ? registered->param(QLatin1String(p.name)) : nullptr;
         const quint32 options = info ? info->options : 0;
         // A parameter registered unqualified carries no namespace, as JAX-WS servers insist.
-        const QString paramNs = literal && !(options & XmlOption::Unqualified) ? m_entry.ns : QString();
+        const QString paramNs = literal && !(options & XmlOption::Unqualified) ? m_entry.ns
+                                                                               : QString();
         const QString itemName = info ? info->arrayItemName : QString();
-        const QString itemNs = info && p.kind == ValueKind::Array && !info->ns.isEmpty() ? info->ns : QString();
+        const QString itemNs = info && p.kind == ValueKind::Array && !info->ns.isEmpty()
+                                       ? info->ns
+                                       : QString();
         const void *value = a.value;
         if (p.kind == ValueKind::Enum)
             value = &a.enumValue;
@@ -147,7 +223,14 @@ QByteArray SoapClient::buildRequest(const QString &operation, std::span<const Ar
             value = &a.decimal;
         else if (p.kind == ValueKind::DateTime)
             value = &a.dateTime;
-        values.writeValue(paramNs, QLatin1String(p.name), p.kind, p.type, value, options, itemName, itemNs);
+        values.writeValue(paramNs,
+                          QLatin1String(p.name),
+                          p.kind,
+                          p.type,
+                          value,
+                          options,
+                          itemName,
+                          itemNs);
     }
     out.writeEndElement();
     out.writeEndElement();
@@ -156,19 +239,23 @@ QByteArray SoapClient::buildRequest(const QString &operation, std::span<const Ar
     return xml;
 }
 
-void SoapClient::readResponse(const QByteArray &xml, const QString &operation, ResultSlot out,
+void SoapClient::readResponse(const QByteArray &xml,
+                              const QString &operation,
+                              ResultSlot out,
                               std::span<const ResultSlot> outputs) const
 {
     const OperationInfo &op = operationInfo(operation);
     if (out.kind != op.resultKind)
-        throw SoapError(QStringLiteral("The result of %1 does not fit the slot given").arg(operation));
+        throw SoapError(
+                QStringLiteral("The result of %1 does not fit the slot given").arg(operation));
     std::vector<std::pair<const ParamInfo *, ResultSlot>> outParams;
     if (!outputs.empty()) {
         for (const ParamInfo &p : op.params) {
             if (p.direction == ParamDirection::In)
                 continue;
             if (outParams.size() == outputs.size() || outputs[outParams.size()].kind != p.kind)
-                throw SoapError(QStringLiteral("The output slots given do not fit %1").arg(operation));
+                throw SoapError(
+                        QStringLiteral("The output slots given do not fit %1").arg(operation));
             outParams.emplace_back(&p, outputs[outParams.size()]);
         }
         if (outParams.size() != outputs.size())
@@ -211,20 +298,26 @@ void SoapClient::readResponse(const QByteArray &xml, const QString &operation, R
             resultFound = true;
             continue;
         }
-        const auto output = std::find_if(outParams.begin(), outParams.end(), [name](const auto &entry) {
-            return name == QLatin1String(entry.first->name);
-        });
+        const auto output = std::find_if(outParams.begin(),
+                                         outParams.end(),
+                                         [name](const auto &entry) {
+                                             return name == QLatin1String(entry.first->name);
+                                         });
         if (output != outParams.end())
             readSlot(values, output->first->kind, output->first->type, output->second.value);
         else
             in.skipCurrentElement();
     }
     if (!resultName.isEmpty() && !resultFound)
-        throw SoapError(QStringLiteral("The answer of %1 carries no %2 element").arg(operation, resultName));
+        throw SoapError(
+                QStringLiteral("The answer of %1 carries no %2 element").arg(operation, resultName));
 }
 
-void SoapClient::call(HttpTransport &transport, const QString &url, const QString &operation,
-                      std::span<const Argument> args, ResultSlot out) const
+void SoapClient::call(HttpTransport &transport,
+                      const QString &url,
+                      const QString &operation,
+                      std::span<const Argument> args,
+                      ResultSlot out) const
 {
     const QByteArray request = buildRequest(operation, args);
     const HttpResponse response = transport.postSoap(url, request, soapAction(operation));

@@ -24,7 +24,8 @@ class TXSDecimal;
 
 // One argument of an operation: the kind of value and where it is held. The value must
 // outlive the call that uses it.
-struct Argument {
+struct Argument
+{
     ValueKind kind;
     const void *value;
     // Values held by the argument itself (so temporaries cannot dangle).
@@ -48,15 +49,15 @@ Argument arg(const QList<QString> &value);
 Argument arg(const QList<qint32> &value);
 Argument arg(const QByteArray &value);
 template<typename E>
-    requires std::is_enum_v<E>
-Argument arg(const E &value)
+requires std::is_enum_v<E> Argument arg(const E &value)
 {
     return Argument{ValueKind::Enum, nullptr, int(value)};
 }
 
 // Where an operation's result goes. A record result is created by the reader and
 // handed to the caller's owner.
-struct ResultSlot {
+struct ResultSlot
+{
     ValueKind kind;
     void *value;
 };
@@ -78,13 +79,17 @@ class SoapClient
 {
 public:
     // Throws SoapError when the interface is not registered.
-    SoapClient(const InterfaceInfo &iface, const InvokableRegistry &interfaces, const RemotableTypeRegistry &types);
+    SoapClient(const InterfaceInfo &iface,
+               const InvokableRegistry &interfaces,
+               const RemotableTypeRegistry &types);
 
     QString soapAction(const QString &operation) const;
     QByteArray buildRequest(const QString &operation, std::span<const Argument> args) const;
     // Throws SoapError on a fault, on XML that is refused or does not fit the result.
     // outputs: one slot per in-out and out parameter, in parameter order, or none.
-    void readResponse(const QByteArray &xml, const QString &operation, ResultSlot out,
+    void readResponse(const QByteArray &xml,
+                      const QString &operation,
+                      ResultSlot out,
                       std::span<const ResultSlot> outputs = {}) const;
     // Reads an answer whose result is a record of type T; throws SoapError when
     // it holds another type.
@@ -98,8 +103,11 @@ public:
         return std::unique_ptr<T>(static_cast<T *>(owned.release()));
     }
     // Posts the request and reads the answer.
-    void call(HttpTransport &transport, const QString &url, const QString &operation,
-              std::span<const Argument> args, ResultSlot out) const;
+    void call(HttpTransport &transport,
+              const QString &url,
+              const QString &operation,
+              std::span<const Argument> args,
+              ResultSlot out) const;
 
 private:
     const OperationInfo &operationInfo(const QString &operation) const;

@@ -46,7 +46,7 @@ TXSDateTime::TXSDateTime(const QDateTime &value)
 TXSDateTime TXSDateTime::fromXml(const QString &text)
 {
     static const QRegularExpression pattern(QStringLiteral(
-        R"(^(-?\d{4,})-(\d\d)-(\d\d)T(\d\d):(\d\d):(\d\d)(?:\.(\d+))?(?:(Z)|([+-])(\d\d):(\d\d))?$)"));
+            R"(^(-?\d{4,})-(\d\d)-(\d\d)T(\d\d):(\d\d):(\d\d)(?:\.(\d+))?(?:(Z)|([+-])(\d\d):(\d\d))?$)"));
     const QString trimmed = text.trimmed();
     const QRegularExpressionMatch m = pattern.match(trimmed);
     if (!m.hasMatch())
@@ -59,7 +59,8 @@ TXSDateTime TXSDateTime::fromXml(const QString &text)
     value.m_minute = m.captured(5).toInt();
     value.m_second = m.captured(6).toInt();
     value.m_fraction = m.captured(7);
-    if (!yearOk || !value.m_date.isValid() || value.m_hour > 23 || value.m_minute > 59 || value.m_second > 59)
+    if (!yearOk || !value.m_date.isValid() || value.m_hour > 23 || value.m_minute > 59
+        || value.m_second > 59)
         throw invalid(text);
     if (m.hasCaptured(8)) {
         value.m_zone = Zone::Utc;
@@ -84,15 +85,16 @@ QString TXSDateTime::toXml() const
     const int year = m_date.year();
     QString text = (year < 0 ? QStringLiteral("-") : QString())
                    + QStringLiteral("%1").arg(qAbs(year), 4, 10, QLatin1Char('0')) + u'-'
-                   + twoDigits(m_date.month()) + u'-' + twoDigits(m_date.day()) + u'T' + twoDigits(m_hour)
-                   + u':' + twoDigits(m_minute) + u':' + twoDigits(m_second);
+                   + twoDigits(m_date.month()) + u'-' + twoDigits(m_date.day()) + u'T'
+                   + twoDigits(m_hour) + u':' + twoDigits(m_minute) + u':' + twoDigits(m_second);
     if (!m_fraction.isEmpty())
         text += u'.' + m_fraction;
     if (m_zone == Zone::Utc) {
         text += u'Z';
     } else if (m_zone == Zone::Offset) {
         const int minutes = qAbs(m_offsetSeconds) / 60;
-        text += (m_offsetSeconds < 0 ? u'-' : u'+') + twoDigits(minutes / 60) + u':' + twoDigits(minutes % 60);
+        text += (m_offsetSeconds < 0 ? u'-' : u'+') + twoDigits(minutes / 60) + u':'
+                + twoDigits(minutes % 60);
     }
     return text;
 }

@@ -42,7 +42,8 @@ enum class ValueKind {
 
 // Refers to the metadata of a named type. Function pointers, not objects, so that
 // tables can refer to one another (and to themselves) without any initialisation order.
-struct TypeRef {
+struct TypeRef
+{
     const RecordInfo &(*record)() = nullptr;
     const ArrayInfo &(*array)() = nullptr;
     const EnumInfo &(*enumeration)() = nullptr;
@@ -50,12 +51,14 @@ struct TypeRef {
 };
 
 // Where a property's value and presence flag live inside one record.
-struct FieldSlot {
+struct FieldSlot
+{
     void *value;
     bool *specified; // null for a property without presence flag
 };
 
-struct FieldInfo {
+struct FieldInfo
+{
     const char *name;
     ValueKind kind;
     quint32 options;
@@ -63,28 +66,32 @@ struct FieldInfo {
     FieldSlot (*slot)(TRemotable &);
 };
 
-struct RecordInfo {
+struct RecordInfo
+{
     const char *className;
-    const RecordInfo &(*base)(); // null for a direct descendant of TRemotable
+    const RecordInfo &(*base)();       // null for a direct descendant of TRemotable
     std::span<const FieldInfo> fields; // own fields, declaration order
     TRemotable *(*create)();
 };
 
 // Arrays hold: Text QList<QString>, Int32 QList<qint32>, Int64 QList<qint64>,
 // UInt8 QByteArray, Enum QList<int>, Record RecordListBase.
-struct ArrayInfo {
+struct ArrayInfo
+{
     const char *className;
     ValueKind itemKind;
     TypeRef itemType;
 };
 
-struct EnumInfo {
+struct EnumInfo
+{
     const char *className;
     std::span<const char *const> values; // XML names, UTF-8, ordinal order
 };
 
 // A named simple type standing for a built-in one (a distinct text type).
-struct AliasInfo {
+struct AliasInfo
+{
     const char *className;
     ValueKind kind;
 };

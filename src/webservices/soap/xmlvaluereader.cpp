@@ -44,8 +44,7 @@ std::optional<int> enumFromText(const EnumInfo &info, const QString &text)
 
 XmlValueReader::XmlValueReader(SafeXmlReader &in)
     : m_in(in)
-{
-}
+{}
 
 bool XmlValueReader::isNil() const
 {
@@ -58,8 +57,11 @@ std::optional<int> XmlValueReader::readEnumerator(const EnumInfo &info)
     const QString text = m_in.readElementText();
     const std::optional<int> ordinal = enumFromText(info, text);
     if (!ordinal) {
-        qCWarning(soapLog, "Element \"%s\": \"%s\" is not a value of the enumeration %s and is left out",
-                  qUtf8Printable(m_in.stream().name().toString()), qUtf8Printable(text), info.className);
+        qCWarning(soapLog,
+                  "Element \"%s\": \"%s\" is not a value of the enumeration %s and is left out",
+                  qUtf8Printable(m_in.stream().name().toString()),
+                  qUtf8Printable(text),
+                  info.className);
     }
     return ordinal;
 }
@@ -69,13 +71,25 @@ bool XmlValueReader::readValue(ValueKind kind, const TypeRef &type, void *value,
     if (isNil()) {
         m_in.skipCurrentElement();
         switch (kind) {
-        case ValueKind::Text: *static_cast<QString *>(value) = QString(); return true;
-        case ValueKind::Record: replaceOwned(*static_cast<TRemotable **>(value), static_cast<TRemotable *>(nullptr)); return true;
-        case ValueKind::Decimal: replaceOwned(*static_cast<TXSDecimal **>(value), static_cast<TXSDecimal *>(nullptr)); return true;
-        case ValueKind::DateTime: replaceOwned(*static_cast<TXSDateTime **>(value), static_cast<TXSDateTime *>(nullptr)); return true;
-        case ValueKind::Variant: *static_cast<QVariant *>(value) = QVariant(); return true;
-        case ValueKind::Array: return true;
-        default: return false; // a number, flag or enumeration has no null of its own
+        case ValueKind::Text:
+            *static_cast<QString *>(value) = QString();
+            return true;
+        case ValueKind::Record:
+            replaceOwned(*static_cast<TRemotable **>(value), static_cast<TRemotable *>(nullptr));
+            return true;
+        case ValueKind::Decimal:
+            replaceOwned(*static_cast<TXSDecimal **>(value), static_cast<TXSDecimal *>(nullptr));
+            return true;
+        case ValueKind::DateTime:
+            replaceOwned(*static_cast<TXSDateTime **>(value), static_cast<TXSDateTime *>(nullptr));
+            return true;
+        case ValueKind::Variant:
+            *static_cast<QVariant *>(value) = QVariant();
+            return true;
+        case ValueKind::Array:
+            return true;
+        default:
+            return false; // a number, flag or enumeration has no null of its own
         }
     }
     switch (kind) {
@@ -123,11 +137,13 @@ bool XmlValueReader::readValue(ValueKind kind, const TypeRef &type, void *value,
     }
     case ValueKind::Variant: {
         // A variant says its type on the wire; keep numbers and flags as such.
-        const QString xsdType = m_in.stream().attributes().value(XsiNamespace, QStringLiteral("type")).toString();
+        const QString xsdType
+                = m_in.stream().attributes().value(XsiNamespace, QStringLiteral("type")).toString();
         const QString localType = xsdType.mid(xsdType.indexOf(u':') + 1);
         const QString text = m_in.readElementText();
         QVariant read = text;
-        if (localType == QLatin1String("int") || localType == QLatin1String("long") || localType == QLatin1String("short")) {
+        if (localType == QLatin1String("int") || localType == QLatin1String("long")
+            || localType == QLatin1String("short")) {
             qint64 number = 0;
             readScalar(ValueKind::Int64, &number, text);
             read = QVariant::fromValue(number);
@@ -161,7 +177,7 @@ void XmlValueReader::storeInteger(void *value, const QString &text)
 SoapError XmlValueReader::invalidValue(const QString &text, const char *expected) const
 {
     return SoapError(QStringLiteral("Element \"%1\": \"%2\" is not %3")
-                         .arg(m_in.stream().name().toString(), text, QLatin1String(expected)));
+                             .arg(m_in.stream().name().toString(), text, QLatin1String(expected)));
 }
 
 void XmlValueReader::readScalar(ValueKind kind, void *value, const QString &text)
@@ -170,10 +186,18 @@ void XmlValueReader::readScalar(ValueKind kind, void *value, const QString &text
     case ValueKind::Text:
         *static_cast<QString *>(value) = text;
         return;
-    case ValueKind::Int32: storeInteger<qint32>(value, text); return;
-    case ValueKind::Int64: storeInteger<qint64>(value, text); return;
-    case ValueKind::Int16: storeInteger<qint16>(value, text); return;
-    case ValueKind::UInt8: storeInteger<quint8>(value, text); return;
+    case ValueKind::Int32:
+        storeInteger<qint32>(value, text);
+        return;
+    case ValueKind::Int64:
+        storeInteger<qint64>(value, text);
+        return;
+    case ValueKind::Int16:
+        storeInteger<qint16>(value, text);
+        return;
+    case ValueKind::UInt8:
+        storeInteger<quint8>(value, text);
+        return;
     case ValueKind::Double: {
         bool ok = false;
         *static_cast<double *>(value) = QStringView(text).trimmed().toDouble(&ok);
@@ -195,13 +219,15 @@ void XmlValueReader::readScalar(ValueKind kind, void *value, const QString &text
         replaceOwned(*static_cast<TXSDecimal **>(value), new TXSDecimal(text));
         return;
     case ValueKind::DateTime:
-        replaceOwned(*static_cast<TXSDateTime **>(value), new TXSDateTime(TXSDateTime::fromXml(text)));
+        replaceOwned(*static_cast<TXSDateTime **>(value),
+                     new TXSDateTime(TXSDateTime::fromXml(text)));
         return;
     case ValueKind::Variant:
         *static_cast<QVariant *>(value) = text;
         return;
     default:
-        throw SoapError(QStringLiteral("Element \"%1\" has a type that cannot be read").arg(m_in.stream().name()));
+        throw SoapError(QStringLiteral("Element \"%1\" has a type that cannot be read")
+                                .arg(m_in.stream().name()));
     }
 }
 
@@ -279,7 +305,8 @@ void XmlValueReader::appendItem(const ArrayInfo &array, void *value)
             static_cast<QList<int> *>(value)->append(*ordinal);
         return;
     default:
-        throw SoapError(QStringLiteral("Arrays of this item type cannot be read: %1").arg(QLatin1String(array.className)));
+        throw SoapError(QStringLiteral("Arrays of this item type cannot be read: %1")
+                                .arg(QLatin1String(array.className)));
     }
 }
 

@@ -42,7 +42,8 @@ private:
     bool isNil() const;
     // The fields of a record and its bases by element name, looked up without copying
     // the name the reader holds.
-    struct FieldMap {
+    struct FieldMap
+    {
         std::vector<QString> names; // the texts the keys view
         QHash<QStringView, const FieldInfo *> byName;
     };

@@ -22,8 +22,8 @@ QString enumToText(const EnumInfo &info, int ordinal)
 {
     if (ordinal < 0 || size_t(ordinal) >= info.values.size()) {
         throw SoapError(QStringLiteral("Value %1 is not an enumerator of %2")
-                            .arg(ordinal)
-                            .arg(QLatin1String(info.className)));
+                                .arg(ordinal)
+                                .arg(QLatin1String(info.className)));
     }
     return QString::fromUtf8(info.values[size_t(ordinal)]);
 }
@@ -52,15 +52,21 @@ QString scalarToText(ValueKind kind, const void *value)
     return {};
 }
 
-XmlValueWriter::XmlValueWriter(QXmlStreamWriter &out, const RemotableTypeRegistry &types, Style style)
+XmlValueWriter::XmlValueWriter(QXmlStreamWriter &out,
+                               const RemotableTypeRegistry &types,
+                               Style style)
     : m_out(out)
     , m_types(types)
     , m_style(style)
-{
-}
+{}
 
-void XmlValueWriter::writeValue(const QString &ns, const QString &name, ValueKind kind, const TypeRef &type,
-                                const void *value, quint32 options, const QString &itemName,
+void XmlValueWriter::writeValue(const QString &ns,
+                                const QString &name,
+                                ValueKind kind,
+                                const TypeRef &type,
+                                const void *value,
+                                quint32 options,
+                                const QString &itemName,
                                 const QString &itemNs)
 {
     const bool nillable = options & XmlOption::Nillable;
@@ -88,7 +94,10 @@ void XmlValueWriter::writeValue(const QString &ns, const QString &name, ValueKin
         if (!dateTime && nillable)
             writeNil(ns, name);
         else
-            m_out.writeTextElement(ns, name, dateTime ? dateTime->toXml() : QStringLiteral("0001-01-01T00:00:00"));
+            m_out.writeTextElement(ns,
+                                   name,
+                                   dateTime ? dateTime->toXml()
+                                            : QStringLiteral("0001-01-01T00:00:00"));
         return;
     }
     case ValueKind::Variant: {
@@ -100,7 +109,10 @@ void XmlValueWriter::writeValue(const QString &ns, const QString &name, ValueKin
         m_out.writeStartElement(ns, name);
         QString xsdType = QStringLiteral("string");
         switch (variant.typeId()) {
-        case QMetaType::Int: case QMetaType::LongLong: case QMetaType::UInt: case QMetaType::ULongLong:
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::UInt:
+        case QMetaType::ULongLong:
             xsdType = QStringLiteral("long");
             break;
         case QMetaType::Double:
@@ -114,13 +126,17 @@ void XmlValueWriter::writeValue(const QString &ns, const QString &name, ValueKin
         }
         m_out.writeNamespace(XsdNamespace, QStringLiteral("xsd"));
         m_out.writeAttribute(XsiNamespace, QStringLiteral("type"), QStringLiteral("xsd:") + xsdType);
-        m_out.writeCharacters(variant.typeId() == QMetaType::Bool ? (variant.toBool() ? QStringLiteral("true") : QStringLiteral("false"))
-                                                                 : variant.toString());
+        m_out.writeCharacters(
+                variant.typeId() == QMetaType::Bool
+                        ? (variant.toBool() ? QStringLiteral("true") : QStringLiteral("false"))
+                        : variant.toString());
         m_out.writeEndElement();
         return;
     }
     case ValueKind::Enum:
-        m_out.writeTextElement(ns, name, enumToText(type.enumeration(), *static_cast<const int *>(value)));
+        m_out.writeTextElement(ns,
+                               name,
+                               enumToText(type.enumeration(), *static_cast<const int *>(value)));
         return;
     case ValueKind::Record:
         writeRecordElement(ns, name, *static_cast<TRemotable *const *>(value), options);
@@ -144,7 +160,9 @@ void XmlValueWriter::writeNil(const QString &ns, const QString &name)
     m_out.writeEndElement();
 }
 
-void XmlValueWriter::writeRecordElement(const QString &ns, const QString &name, const TRemotable *record,
+void XmlValueWriter::writeRecordElement(const QString &ns,
+                                        const QString &name,
+                                        const TRemotable *record,
                                         quint32 options)
 {
     if (!record) {
@@ -173,28 +191,52 @@ void XmlValueWriter::writeFields(const TRemotable &record, const RecordInfo &lev
         QString itemName;
         if (field.kind == ValueKind::Array)
             itemName = m_types.arrayItemName(level, QLatin1String(field.name));
-        writeValue(fieldNs, QLatin1String(field.name), field.kind, field.type, slot.value, field.options, itemName,
+        writeValue(fieldNs,
+                   QLatin1String(field.name),
+                   field.kind,
+                   field.type,
+                   slot.value,
+                   field.options,
+                   itemName,
                    (field.options & XmlOption::Unqualified) ? QStringLiteral("") : QString());
     }
 }
 
-void XmlValueWriter::writeArray(const QString &ns, const QString &name, const ArrayInfo &array,
-                                const void *value, quint32 options, const QString &itemName,
+void XmlValueWriter::writeArray(const QString &ns,
+                                const QString &name,
+                                const ArrayInfo &array,
+                                const void *value,
+                                quint32 options,
+                                const QString &itemName,
                                 const QString &itemNs)
 {
     qsizetype count = 0;
     switch (array.itemKind) {
-    case ValueKind::Record: count = static_cast<const RecordListBase *>(value)->size(); break;
-    case ValueKind::Text: count = static_cast<const QList<QString> *>(value)->size(); break;
-    case ValueKind::Int32: count = static_cast<const QList<qint32> *>(value)->size(); break;
-    case ValueKind::Int64: count = static_cast<const QList<qint64> *>(value)->size(); break;
-    case ValueKind::Enum: count = static_cast<const QList<int> *>(value)->size(); break;
+    case ValueKind::Record:
+        count = static_cast<const RecordListBase *>(value)->size();
+        break;
+    case ValueKind::Text:
+        count = static_cast<const QList<QString> *>(value)->size();
+        break;
+    case ValueKind::Int32:
+        count = static_cast<const QList<qint32> *>(value)->size();
+        break;
+    case ValueKind::Int64:
+        count = static_cast<const QList<qint64> *>(value)->size();
+        break;
+    case ValueKind::Enum:
+        count = static_cast<const QList<int> *>(value)->size();
+        break;
     case ValueKind::UInt8:
         // A byte array travels as one base64 body.
-        m_out.writeTextElement(ns, name, QString::fromLatin1(static_cast<const QByteArray *>(value)->toBase64()));
+        m_out.writeTextElement(ns,
+                               name,
+                               QString::fromLatin1(
+                                       static_cast<const QByteArray *>(value)->toBase64()));
         return;
     default:
-        throw SoapError(QStringLiteral("Arrays of this item type are not supported: %1").arg(QLatin1String(array.className)));
+        throw SoapError(QStringLiteral("Arrays of this item type are not supported: %1")
+                                .arg(QLatin1String(array.className)));
     }
     const QString item = itemName.isEmpty() ? defaultItemName(array) : itemName;
     if (options & XmlOption::Unbounded) {
@@ -212,24 +254,37 @@ void XmlValueWriter::writeArray(const QString &ns, const QString &name, const Ar
     m_out.writeEndElement();
 }
 
-void XmlValueWriter::writeItem(const QString &ns, const QString &name, const ArrayInfo &array, const void *value,
+void XmlValueWriter::writeItem(const QString &ns,
+                               const QString &name,
+                               const ArrayInfo &array,
+                               const void *value,
                                qsizetype i)
 {
     switch (array.itemKind) {
     case ValueKind::Record:
-        writeRecordElement(ns, name, static_cast<const RecordListBase *>(value)->item(i), XmlOption::Nillable);
+        writeRecordElement(ns,
+                           name,
+                           static_cast<const RecordListBase *>(value)->item(i),
+                           XmlOption::Nillable);
         break;
     case ValueKind::Text:
         m_out.writeTextElement(ns, name, static_cast<const QList<QString> *>(value)->at(i));
         break;
     case ValueKind::Int32:
-        m_out.writeTextElement(ns, name, QString::number(static_cast<const QList<qint32> *>(value)->at(i)));
+        m_out.writeTextElement(ns,
+                               name,
+                               QString::number(static_cast<const QList<qint32> *>(value)->at(i)));
         break;
     case ValueKind::Int64:
-        m_out.writeTextElement(ns, name, QString::number(static_cast<const QList<qint64> *>(value)->at(i)));
+        m_out.writeTextElement(ns,
+                               name,
+                               QString::number(static_cast<const QList<qint64> *>(value)->at(i)));
         break;
     case ValueKind::Enum:
-        m_out.writeTextElement(ns, name, enumToText(array.itemType.enumeration(), static_cast<const QList<int> *>(value)->at(i)));
+        m_out.writeTextElement(ns,
+                               name,
+                               enumToText(array.itemType.enumeration(),
+                                          static_cast<const QList<int> *>(value)->at(i)));
         break;
     default:
         break;
@@ -264,9 +319,12 @@ QString XmlValueWriter::defaultItemName(const ArrayInfo &array)
     if (m_style == Style::Encoded)
         return QStringLiteral("item");
     switch (array.itemKind) {
-    case ValueKind::Text: return QStringLiteral("string");
-    case ValueKind::Int32: return QStringLiteral("int");
-    case ValueKind::Int64: return QStringLiteral("long");
+    case ValueKind::Text:
+        return QStringLiteral("string");
+    case ValueKind::Int32:
+        return QStringLiteral("int");
+    case ValueKind::Int64:
+        return QStringLiteral("long");
     case ValueKind::Enum: {
         const auto entry = m_types.findByType(&array.itemType.enumeration());
         return entry ? entry->xmlName : QLatin1String(array.itemType.enumeration().className);

@@ -20,16 +20,33 @@ public:
     XmlValueWriter(QXmlStreamWriter &out, const RemotableTypeRegistry &types, Style style);
 
     // itemName/itemNs apply to arrays; empty values fall back to the registered ones.
-    void writeValue(const QString &ns, const QString &name, ValueKind kind, const TypeRef &type,
-                    const void *value, quint32 options, const QString &itemName = {},
+    void writeValue(const QString &ns,
+                    const QString &name,
+                    ValueKind kind,
+                    const TypeRef &type,
+                    const void *value,
+                    quint32 options,
+                    const QString &itemName = {},
                     const QString &itemNs = {});
 
 private:
-    void writeRecordElement(const QString &ns, const QString &name, const TRemotable *record, quint32 options);
+    void writeRecordElement(const QString &ns,
+                            const QString &name,
+                            const TRemotable *record,
+                            quint32 options);
     void writeFields(const TRemotable &record, const RecordInfo &level);
-    void writeArray(const QString &ns, const QString &name, const ArrayInfo &array, const void *value,
-                    quint32 options, const QString &itemName, const QString &itemNs);
-    void writeItem(const QString &ns, const QString &name, const ArrayInfo &array, const void *value, qsizetype i);
+    void writeArray(const QString &ns,
+                    const QString &name,
+                    const ArrayInfo &array,
+                    const void *value,
+                    quint32 options,
+                    const QString &itemName,
+                    const QString &itemNs);
+    void writeItem(const QString &ns,
+                   const QString &name,
+                   const ArrayInfo &array,
+                   const void *value,
+                   qsizetype i);
     void writeNil(const QString &ns, const QString &name);
     void writeXmlFragment(const QString &fragment);
     QString typeNamespace(const void *info);
