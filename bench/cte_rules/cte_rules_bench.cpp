@@ -11,6 +11,7 @@
 // catalogue and routine lookups, and its check whether the file changed
 // since it read them, are counted apart (dialect_lookups).
 #include "cte_rules/tf_regrascte.h"
+#include "db/databasealias.h"
 #include "cte_rules/tf_regrasctedetalhe.h"
 #include "db/database.h"
 #include "db/query.h"
@@ -73,7 +74,7 @@ struct Setup
     {
         host = korva::host::HostDatabase::create(dir.filePath("host.db"));
         fillWithRules(host->connection(), kRules);
-        database.setAliasName("Data_Base");
+        database.setAliasName(korva::db::kDatabaseAlias);
         database.adopt(&host->connection());
         list = std::make_unique<korva::cte_rules::TF_RegrasCTe>();
         list->MainTable->Open();

@@ -4,6 +4,7 @@
 // to find equal rules; the raw read is the floor of any check that looks
 // at every rule.
 #include "cte_rules/healthchecksql.h"
+#include "db/databasealias.h"
 #include "db/database.h"
 #include "db/dialect/sqldialect.h"
 #include "db/query.h"
@@ -85,7 +86,7 @@ struct Setup
              "P.ALIQUOTA_COFINS, "
              "P.ENTRADA_ALIQUOTA_ICMS FROM KORVA_FIS__CTE_REGRA P WHERE P.ID_CTE_REGRA = "
              "KORVA_FIS__CTE_REGRA.ID_CTE_REGRA - 1) WHERE ID_CTE_REGRA % 5000 = 0");
-        database.setAliasName("Data_Base");
+        database.setAliasName(korva::db::kDatabaseAlias);
         database.adopt(&host->connection());
         handle = static_cast<sqlite3 *>(
                 korva::db::StatementRunner::sqliteHandle(host->connection()));
@@ -109,7 +110,7 @@ void BM_HealthCheck(benchmark::State &state)
 {
     Setup &s = setup();
     korva::db::Query findings;
-    findings.setDatabaseName("Data_Base");
+    findings.setDatabaseName(korva::db::kDatabaseAlias);
     findings.SQL() = korva::cte_rules::HealthCheckSql::statement(korva::cte_rules::IbsCbs::Present);
     for (auto _ : state) {
         findings.Close();

@@ -8,6 +8,7 @@
 // transaction. Both sides write the history rows of the embedded schema.
 // The ratio of each pair is printed at the end.
 #include "cte_rules/regracte_sql.h"
+#include "db/databasealias.h"
 #include "cte_rules/ruleexport.h"
 #include "cte_rules/rulefile.h"
 #include "cte_rules/ruleimport.h"
@@ -77,7 +78,7 @@ struct Setup
                       "ALIQUOTA_COFINS = 7 + (ID_CTE_REGRA / 1000) / 100.0");
         target = korva::host::HostDatabase::create(dir.filePath("target.db"));
         emptyTarget();
-        database.setAliasName("Data_Base");
+        database.setAliasName(korva::db::kDatabaseAlias);
         file = dir.filePath("rules.csv");
         readRows();
         listStatement = korva::db::SqlDialect::statements(korva::cte_rules::RegraCTeSql::listQuery()
@@ -153,7 +154,7 @@ void exportRules(Setup &s)
 {
     s.useSource();
     korva::db::Query rules;
-    rules.setDatabaseName("Data_Base");
+    rules.setDatabaseName(korva::db::kDatabaseAlias);
     rules.SQL() = korva::cte_rules::RegraCTeSql::listQuery();
     rules.Open();
     std::vector<int> all(std::size_t(rules.RecordCount()));

@@ -2,6 +2,7 @@
 // statement, and the memory the rows take against their data.
 
 #include "db/database.h"
+#include "db/databasealias.h"
 #include "db/query.h"
 
 #include <benchmark/benchmark.h>
@@ -115,7 +116,7 @@ struct ModuleConnection
         host = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench_host"));
         host.setDatabaseName(g_path);
         host.open();
-        database.setAliasName(QStringLiteral("Data_Base"));
+        database.setAliasName(korva::db::kDatabaseAlias);
         database.adopt(&host);
     }
     ~ModuleConnection()
@@ -143,7 +144,7 @@ void BM_QueryOpen(benchmark::State &state)
 {
     ModuleConnection connection;
     korva::db::Query query;
-    query.setDatabaseName(QStringLiteral("Data_Base"));
+    query.setDatabaseName(korva::db::kDatabaseAlias);
     query.SQL() = QStringList{QString::fromLatin1(kSelect)};
     for (auto _ : state) {
         query.Open();
@@ -205,7 +206,7 @@ void measureFirstOpen()
 {
     ModuleConnection connection;
     korva::db::Query query;
-    query.setDatabaseName(QStringLiteral("Data_Base"));
+    query.setDatabaseName(korva::db::kDatabaseAlias);
     query.SQL() = QStringList{QString::fromLatin1(kSelect)};
     // Large blocks come straight from the system (hblkhd), the rest from the heap.
     const auto heapInUse = [] {
@@ -229,7 +230,7 @@ void printSummary()
     RawResult data;
     ModuleConnection connection;
     korva::db::Query query;
-    query.setDatabaseName(QStringLiteral("Data_Base"));
+    query.setDatabaseName(korva::db::kDatabaseAlias);
     query.SQL() = QStringList{QString::fromLatin1(kSelect)};
     // Rounds taken in turn, so that both sides see the same load of a shared machine.
     Timing rawTime;

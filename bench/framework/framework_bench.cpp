@@ -2,6 +2,7 @@
 // screen) and sorting it by a click on a column title, each beside raw sqlite3
 // reading the same statement.
 #include "framework/dbgrid.h"
+#include "db/databasealias.h"
 #include "framework/tf_entrygrid5.h"
 
 #include "db/database.h"
@@ -56,7 +57,7 @@ struct Fixture
         }
         host->connection().commit();
         database = std::make_unique<db::Database>();
-        database->setAliasName("Data_Base");
+        database->setAliasName(korva::db::kDatabaseAlias);
         database->adopt(&host->connection());
     }
 
@@ -128,7 +129,7 @@ void BM_QueryOpen(benchmark::State &state)
     fixture();
     for (auto _ : state) {
         db::Query query;
-        query.setDatabaseName(QStringLiteral("Data_Base"));
+        query.setDatabaseName(korva::db::kDatabaseAlias);
         query.SQL() << Select << "ORDER BY CODIGO";
         query.Open();
         benchmark::DoNotOptimize(query.RecordCount());

@@ -2,6 +2,7 @@
 // and on rules made to break one check each, in the module's languages, and
 // on a host schema without the IBS/CBS objects.
 #include "cte_rules/healthchecksql.h"
+#include "db/databasealias.h"
 #include "cte_rules/regracte_sql.h"
 #include "db/field.h"
 #include "db/query.h"
@@ -47,7 +48,7 @@ protected:
     std::vector<Finding> findings(IbsCbs ibsCbs = IbsCbs::Present)
     {
         korva::db::Query query;
-        query.setDatabaseName("Data_Base");
+        query.setDatabaseName(korva::db::kDatabaseAlias);
         query.SQL() = HealthCheckSql::statement(ibsCbs);
         query.Open();
         std::vector<Finding> found;

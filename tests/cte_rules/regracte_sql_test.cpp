@@ -1,4 +1,5 @@
 #include "cte_rules/codelookups.h"
+#include "db/databasealias.h"
 #include "cte_rules/ibscbsschema.h"
 #include "cte_rules/regracte_sql.h"
 #include "db/database.h"
@@ -37,7 +38,7 @@ protected:
 
     void openRules(Query &query, UpdateSql &update, IbsCbs ibsCbs = IbsCbs::Present)
     {
-        query.setDatabaseName("Data_Base");
+        query.setDatabaseName(korva::db::kDatabaseAlias);
         query.SQL() = RegraCTeSql::listQuery(ibsCbs);
         update.InsertSQL() = QStringList{RegraCTeSql::insertStatement(ibsCbs)};
         update.ModifySQL() = QStringList{RegraCTeSql::modifyStatement(ibsCbs)};
@@ -236,7 +237,7 @@ TEST_F(RegraCTeSqlTest, ClassificationListOffersTheCteCodesOfTheTypedSituationOn
     };
     for (const auto &c : cases) {
         Query list;
-        list.setDatabaseName("Data_Base");
+        list.setDatabaseName(korva::db::kDatabaseAlias);
         list.SQL() = QStringList{korva::cte_rules::ibsCbsClassificationsStatement(c.situation)};
         list.Open();
         QStringList codes;

@@ -2,6 +2,7 @@
 // as the same rules elsewhere, a line the save would refuse stops the whole
 // import and is named, and a file that is not a rule file writes nothing.
 #include "cte_rules/regracte_sql.h"
+#include "db/databasealias.h"
 #include "cte_rules/ruleexport.h"
 #include "cte_rules/rulefile.h"
 #include "cte_rules/ruleimport.h"
@@ -40,7 +41,7 @@ public:
     QString exportRules(const QString &name)
     {
         korva::db::Query rules;
-        rules.setDatabaseName("Data_Base");
+        rules.setDatabaseName(korva::db::kDatabaseAlias);
         rules.SQL() = RegraCTeSql::listQuery();
         rules.Open();
         std::vector<int> rows(std::size_t(rules.RecordCount()));

@@ -1,4 +1,5 @@
 #include "rulerowfixture.h"
+#include "db/databasealias.h"
 
 #include "cte_rules/regracte_sql.h"
 #include "db/field.h"
@@ -12,7 +13,7 @@ void RuleRowFixture::SetUp()
 {
     ModuleDatabaseTest::SetUp();
 
-    m_rules.setDatabaseName("Data_Base");
+    m_rules.setDatabaseName(korva::db::kDatabaseAlias);
     m_rules.SQL() = RegraCTeSql::listQuery();
     m_update.InsertSQL() = QStringList{RegraCTeSql::insertStatement()};
     m_update.ModifySQL() = QStringList{RegraCTeSql::modifyStatement()};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/database.h"
+#include "db/databasealias.h"
 #include "db/query.h"
 
 #include <gtest/gtest.h>
@@ -28,7 +29,7 @@ protected:
         m_host.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
         ASSERT_TRUE(m_host.open()) << m_host.lastError().text().toStdString();
         m_db = std::make_unique<korva::db::Database>();
-        m_db->setAliasName(QStringLiteral("Data_Base"));
+        m_db->setAliasName(korva::db::kDatabaseAlias);
         m_db->adopt(&m_host);
     }
 

@@ -1,4 +1,5 @@
 #include "framework/dbgrid.h"
+#include "db/databasealias.h"
 #include "framework/menuaction.h"
 #include "framework/tf_single_form5.h"
 #include "framework/toolbarbutton.h"
@@ -38,7 +39,7 @@ class SingleForm : public ::testing::Test
 protected:
     void SetUp() override
     {
-        query.setDatabaseName("Data_Base");
+        query.setDatabaseName(korva::db::kDatabaseAlias);
         query.SQL() << "SELECT CODIGO, NOME, ATIVO FROM KORVA_FIS.EXEMPLO ORDER BY CODIGO";
         query.Open();
         auto *layout = new QVBoxLayout(form.clientArea());

@@ -1,4 +1,5 @@
 #include "examplescreens.h"
+#include "db/databasealias.h"
 
 #include "framework/core/formtranslation.h"
 #include "framework/dbcheckbox.h"
@@ -89,7 +90,7 @@ ExampleList::ExampleList(GridKind kind, bool withMarkers)
     UPD_MainTable->DeleteSQL() << "DELETE FROM KORVA_FIS.EXEMPLO WHERE CODIGO = :OLD_CODIGO";
     MainTable->AfterInsert = [this](db::DataSet &row) {
         db::Query next(this);
-        next.setDatabaseName("Data_Base");
+        next.setDatabaseName(korva::db::kDatabaseAlias);
         next.SQL() << "SELECT NVL(MAX(CODIGO), 0) + 1 PROXIMO FROM KORVA_FIS.EXEMPLO";
         next.Open();
         row.FieldByName("CODIGO").setValue(next.FieldByName("PROXIMO").Value());

@@ -1,4 +1,5 @@
 #include "modalanswerer.h"
+#include "db/databasealias.h"
 #include "testdatabase.h"
 
 #include "framework/core/actionguard.h"
@@ -41,7 +42,7 @@ class DataAwareWidgets : public ::testing::Test
 protected:
     void SetUp() override
     {
-        query.setDatabaseName("Data_Base");
+        query.setDatabaseName(korva::db::kDatabaseAlias);
         query.setCachedUpdates(true);
         query.SQL()
                 << "SELECT CODIGO, NOME, ATIVO, TIPO, OBS FROM KORVA_FIS.EXEMPLO ORDER BY CODIGO";
@@ -369,7 +370,7 @@ TEST(DatasetViewIndicator, FitsTheLargestRowNumber)
     database.exec("WITH RECURSIVE n(i) AS (SELECT 4 UNION ALL SELECT i + 1 FROM n WHERE i < 12345) "
                   "INSERT INTO KORVA_FIS__EXEMPLO SELECT i, 'N' || i, '1', 'A', NULL FROM n");
     db::Query query;
-    query.setDatabaseName("Data_Base");
+    query.setDatabaseName(korva::db::kDatabaseAlias);
     db::DataSource source{&query};
     DbTableView view;
     view.setDataSource(&source);

@@ -1,4 +1,5 @@
 #include "lookupfixture.h"
+#include "db/databasealias.h"
 
 #include "db/query.h"
 #include "db/updatesql.h"
@@ -34,7 +35,7 @@ void LookupFixture::SetUp()
 {
     ASSERT_TRUE(m_dir.isValid());
     m_database = std::make_unique<korva::db::Database>();
-    m_database->setAliasName(QStringLiteral("Data_Base"));
+    m_database->setAliasName(korva::db::kDatabaseAlias);
     m_database->setParams({QStringLiteral("DRIVER=QSQLITE"),
                            QStringLiteral("DATABASE NAME=") + m_dir.filePath("lookup.db")});
     m_database->Open();

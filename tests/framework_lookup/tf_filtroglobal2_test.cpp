@@ -1,4 +1,5 @@
 #include "framework/lookup/tf_filtroglobal2.h"
+#include "db/databasealias.h"
 
 #include "db/memtable.h"
 #include "db/param.h"
@@ -35,7 +36,7 @@ protected:
     void SetUp() override
     {
         LookupFixture::SetUp();
-        list.setDatabaseName(QStringLiteral("Data_Base"));
+        list.setDatabaseName(korva::db::kDatabaseAlias);
     }
     void TearDown() override
     {

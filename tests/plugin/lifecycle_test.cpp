@@ -1,4 +1,5 @@
 #include "modalanswerer.h"
+#include "db/databasealias.h"
 #include "sessionrows.h"
 
 #include "cte_rules/ex_f_regrascte.h"
@@ -117,7 +118,7 @@ TEST_F(LifecycleTest, LibExitFreesTheGlobalsInCreationOrderAndLeavesTheHostConne
     EXPECT_EQ(plugin::F_PesquisaGlobal5, nullptr);
     EXPECT_EQ(plugin::F_Erro, nullptr);
     EXPECT_EQ(plugin::DataModule_Library, nullptr);
-    EXPECT_EQ(db::Database::findByAlias(QStringLiteral("Data_Base")), nullptr);
+    EXPECT_EQ(db::Database::findByAlias(korva::db::kDatabaseAlias), nullptr);
 
     QSqlDatabase &host = fixture->connection();
     ASSERT_TRUE(host.isOpen());

@@ -2,6 +2,7 @@
 // procedure calls and its saves end in a clear error in the module's words,
 // write nothing, and succeed once the lock is gone.
 #include "freshhostdatabase.h"
+#include "db/databasealias.h"
 #include "lockholder.h"
 
 #include "cte_rules/regracte_sql.h"
@@ -32,7 +33,7 @@ protected:
     LockedDatabaseTest()
     {
         dataModule.Database1->adopt(&fixture->connection());
-        rule.setDatabaseName(QStringLiteral("Data_Base"));
+        rule.setDatabaseName(korva::db::kDatabaseAlias);
         rule.SQL() = {QStringLiteral("select * from korva_fis.cte_regra where id_cte_regra = 1")};
         rule.setCachedUpdates(true);
         update.ModifySQL() = {cte_rules::RegraCTeSql::modifyStatement()};

@@ -1,4 +1,5 @@
 #include "moduledatabasetest.h"
+#include "db/databasealias.h"
 #include "sessionrows.h"
 
 #include "db/database.h"
@@ -34,7 +35,7 @@ QString messageOf(const std::function<void()> &action)
 TEST(RotinasWithoutDatabase, NomeEmpresaOfNoCompanyNeedsNoQuery)
 {
     // No "Data_Base" exists here: any query would fail.
-    ASSERT_EQ(db::Database::findByAlias(QStringLiteral("Data_Base")), nullptr);
+    ASSERT_EQ(db::Database::findByAlias(korva::db::kDatabaseAlias), nullptr);
     EXPECT_EQ(routines::NomeEmpresa(0), QStringLiteral("<Todas>"));
     EXPECT_EQ(routines::NomeEmpresa(-5), QStringLiteral("<Todas>"));
 }

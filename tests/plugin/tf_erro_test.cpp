@@ -1,4 +1,5 @@
 #include "freshhostdatabase.h"
+#include "db/databasealias.h"
 #include "modalanswerer.h"
 
 #include "db/query.h"
@@ -64,7 +65,7 @@ TEST_F(ErrorFormTest, AUniqueKeyViolationInAButtonHandlerShowsTheServersSentence
     QPushButton button;
     framework::connectGuarded(&button, &QPushButton::clicked, &button, [](bool) {
         db::Query insert;
-        insert.setDatabaseName(QStringLiteral("Data_Base"));
+        insert.setDatabaseName(korva::db::kDatabaseAlias);
         insert.SQL() << QStringLiteral("insert into KORVA_FIS.EMPRESA (CODIGO_EMPRESA, "
                                        "RAZAO_SOCIAL) values (1, 'Repetida')");
         insert.ExecSQL();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/database.h"
+#include "db/databasealias.h"
 #include "freshhostdatabase.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +10,7 @@
 // adopts it; `module` must go before `host`.
 inline void adoptAsDataBase(korva::db::Database &module, FreshHostDatabase &host)
 {
-    module.setAliasName(QStringLiteral("Data_Base"));
+    module.setAliasName(korva::db::kDatabaseAlias);
     module.adopt(&host->connection());
 }
 
