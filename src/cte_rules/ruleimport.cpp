@@ -2,9 +2,9 @@
 
 #include "cte_rules/rulefile.h"
 #include "cte_rules/ruletooltexts.h"
-#include "db/databasealias.h"
 #include "db/csvtext.h"
 #include "db/database.h"
+#include "db/databasealias.h"
 #include "db/dberror.h"
 #include "db/dialect/sqldialect.h"
 #include "db/displayformat.h"
@@ -12,6 +12,7 @@
 #include "db/memtable.h"
 #include "db/query.h"
 #include "db/statementrunner.h"
+#include "db/transactionguard.h"
 #include "routines/rotinas.h"
 
 #include <QDir>
@@ -331,7 +332,7 @@ int RuleImport::write(bool repeatedToo)
     for (const QString &name : insert.parameterNames())
         fields.push_back(m_rows->FieldByName(name).Index());
 
-    database.StartTransaction();
+    db::TransactionGuard transaction(database);
     int written = 0;
     std::vector<QVariant> values(fields.size());
     for (std::size_t i = 0; i < m_lines.size(); ++i) {
@@ -343,17 +344,11 @@ int RuleImport::write(bool repeatedToo)
         try {
             insert.exec(values);
         } catch (const db::DbError &error) {
-            database.Rollback();
             throw WriteFailure(line.line, error.message());
         }
         ++written;
     }
-    try {
-        database.Commit();
-    } catch (const db::DbError &) {
-        database.Rollback();
-        throw;
-    }
+    transaction.commit();
     return written;
 }
 
