@@ -11,9 +11,9 @@
 // catalogue and routine lookups, and its check whether the file changed
 // since it read them, are counted apart (dialect_lookups).
 #include "cte_rules/tf_regrascte.h"
-#include "db/databasealias.h"
 #include "cte_rules/tf_regrasctedetalhe.h"
 #include "db/database.h"
+#include "db/databasealias.h"
 #include "db/query.h"
 #include "db/statementrunner.h"
 #include "hostdb/hostdatabase.h"

@@ -4,8 +4,8 @@
 // to find equal rules; the raw read is the floor of any check that looks
 // at every rule.
 #include "cte_rules/healthchecksql.h"
-#include "db/databasealias.h"
 #include "db/database.h"
+#include "db/databasealias.h"
 #include "db/dialect/sqldialect.h"
 #include "db/query.h"
 #include "db/statementrunner.h"

@@ -8,11 +8,11 @@
 // transaction. Both sides write the history rows of the embedded schema.
 // The ratio of each pair is printed at the end.
 #include "cte_rules/regracte_sql.h"
-#include "db/databasealias.h"
 #include "cte_rules/ruleexport.h"
 #include "cte_rules/rulefile.h"
 #include "cte_rules/ruleimport.h"
 #include "db/database.h"
+#include "db/databasealias.h"
 #include "db/dialect/sqldialect.h"
 #include "db/query.h"
 #include "db/statementrunner.h"

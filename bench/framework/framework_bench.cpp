@@ -1,8 +1,8 @@
 // A list screen over 100,000 rows: showing it (and reading its rows without a
 // screen) and sorting it by a click on a column title, each beside raw sqlite3
 // reading the same statement.
-#include "framework/dbgrid.h"
 #include "db/databasealias.h"
+#include "framework/dbgrid.h"
 #include "framework/tf_entrygrid5.h"
 
 #include "db/database.h"

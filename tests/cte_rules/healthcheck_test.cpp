@@ -2,8 +2,8 @@
 // and on rules made to break one check each, in the module's languages, and
 // on a host schema without the IBS/CBS objects.
 #include "cte_rules/healthchecksql.h"
-#include "db/databasealias.h"
 #include "cte_rules/regracte_sql.h"
+#include "db/databasealias.h"
 #include "db/field.h"
 #include "db/query.h"
 #include "earlierschema.h"

@@ -2,11 +2,11 @@
 // as the same rules elsewhere, a line the save would refuse stops the whole
 // import and is named, and a file that is not a rule file writes nothing.
 #include "cte_rules/regracte_sql.h"
-#include "db/databasealias.h"
 #include "cte_rules/ruleexport.h"
 #include "cte_rules/rulefile.h"
 #include "cte_rules/ruleimport.h"
 #include "db/csvtext.h"
+#include "db/databasealias.h"
 #include "db/query.h"
 #include "screenfixture.h"
 #include "zipentry.h"

@@ -1,5 +1,5 @@
-#include "framework/dbgrid.h"
 #include "db/databasealias.h"
+#include "framework/dbgrid.h"
 #include "framework/menuaction.h"
 #include "framework/tf_single_form5.h"
 #include "framework/toolbarbutton.h"

@@ -1,5 +1,5 @@
-#include "modalanswerer.h"
 #include "db/databasealias.h"
+#include "modalanswerer.h"
 #include "testdatabase.h"
 
 #include "framework/core/actionguard.h"

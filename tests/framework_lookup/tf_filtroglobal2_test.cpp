@@ -1,5 +1,5 @@
-#include "framework/lookup/tf_filtroglobal2.h"
 #include "db/databasealias.h"
+#include "framework/lookup/tf_filtroglobal2.h"
 
 #include "db/memtable.h"
 #include "db/param.h"

@@ -1,5 +1,5 @@
-#include "modalanswerer.h"
 #include "db/databasealias.h"
+#include "modalanswerer.h"
 #include "sessionrows.h"
 
 #include "cte_rules/ex_f_regrascte.h"

@@ -1,8 +1,8 @@
 // Another process holding the host's file: the module's reads, its
 // procedure calls and its saves end in a clear error in the module's words,
 // write nothing, and succeed once the lock is gone.
-#include "freshhostdatabase.h"
 #include "db/databasealias.h"
+#include "freshhostdatabase.h"
 #include "lockholder.h"
 
 #include "cte_rules/regracte_sql.h"

@@ -1,5 +1,5 @@
-#include "moduledatabasetest.h"
 #include "db/databasealias.h"
+#include "moduledatabasetest.h"
 #include "sessionrows.h"
 
 #include "db/database.h"

@@ -1,5 +1,5 @@
-#include "freshhostdatabase.h"
 #include "db/databasealias.h"
+#include "freshhostdatabase.h"
 #include "modalanswerer.h"
 
 #include "db/query.h"
