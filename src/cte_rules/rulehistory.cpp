@@ -1,26 +1,15 @@
 #include "cte_rules/rulehistory.h"
 
 #include "cte_rules/regracte_sql.h"
-#include "db/databasealias.h"
 #include "db/dberror.h"
 #include "db/field.h"
-#include "db/query.h"
+#include "db/modulequery.h"
 
 #include <algorithm>
 
 namespace korva::cte_rules {
 
 namespace {
-
-class HistoryQuery : public db::Query
-{
-public:
-    explicit HistoryQuery(const QStringList &lines)
-    {
-        setDatabaseName(db::kDatabaseAlias);
-        SQL() = lines;
-    }
-};
 
 // Columns of the rule in the insert statement's order; others after them.
 int columnOrder(const QString &column)
@@ -38,7 +27,7 @@ QVariant valueOf(const db::Field &field)
 
 bool RuleHistory::inHostSchema()
 {
-    HistoryQuery probe(
+    db::ModuleQuery probe(
             {QStringLiteral(
                      "select /*PRG# 9105*/ ID_CTE_REGRA, NUMERO_ALTERACAO, DATA_HORA, USUARIO, "
                      "TIPO, COLUNA, VALOR_ANTERIOR, VALOR_NOVO"),
@@ -53,7 +42,7 @@ bool RuleHistory::inHostSchema()
 
 std::vector<RuleChange> RuleHistory::of(qint64 ruleId)
 {
-    HistoryQuery query(
+    db::ModuleQuery query(
             {QStringLiteral(
                      "select /*PRG# 9105*/ NUMERO_ALTERACAO, DATA_HORA, USUARIO, TIPO, COLUNA,"),
              QStringLiteral("       VALOR_ANTERIOR, VALOR_NOVO"),
@@ -86,7 +75,7 @@ std::vector<RuleChange> RuleHistory::of(qint64 ruleId)
 
 std::vector<DeletedRule> RuleHistory::deletedRules()
 {
-    HistoryQuery query(
+    db::ModuleQuery query(
             {QStringLiteral("select /*PRG# 9105*/ H.ID_CTE_REGRA, H.VALOR_ANTERIOR, H.DATA_HORA"),
              QStringLiteral("  from KORVA_FIS.CTE_REGRA_HISTORICO H"),
              QStringLiteral(" where H.TIPO = 'D' and H.COLUNA = 'DESCRICAO'"),

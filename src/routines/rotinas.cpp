@@ -2,26 +2,14 @@
 
 #include "routines/shortdateformat.h"
 
-#include "db/databasealias.h"
 #include "db/dataset.h"
-#include "db/query.h"
-#include "db/updatesql.h" // query.h needs it complete
+#include "db/modulequery.h"
 
 #include <stdexcept>
 
 namespace korva::routines {
 
 namespace {
-// A query on the module's connection holding the given lines.
-class RoutineQuery : public db::Query
-{
-public:
-    explicit RoutineQuery(const QStringList &lines)
-    {
-        setDatabaseName(db::kDatabaseAlias);
-        SQL() = lines;
-    }
-};
 
 QString keyText(const QVariant &value)
 {
@@ -37,7 +25,7 @@ QString NomeEmpresa(double codigoEmpresa)
 {
     if (codigoEmpresa <= 0)
         return QStringLiteral("<Todas>");
-    RoutineQuery query({QStringLiteral(
+    db::ModuleQuery query({QStringLiteral(
             "select RAZAO_SOCIAL NOME from KORVA_FIS.EMPRESA WHERE Codigo_Empresa=:empresa")});
     query.ParamByName(QStringLiteral("empresa")).setAsFloat(codigoEmpresa);
     query.Open();
@@ -48,8 +36,9 @@ QString NomeEmpresa(double codigoEmpresa)
 QImage LogotipoEmpresa()
 {
     try {
-        RoutineQuery query({QStringLiteral("SELECT LOGOTIPO FROM KORVA_FIS.EMPRESA"),
-                            QStringLiteral(" WHERE CODIGO_EMPRESA = KORVA.PKG_KORVA.GET_EMPRESA")});
+        db::ModuleQuery query(
+                {QStringLiteral("SELECT LOGOTIPO FROM KORVA_FIS.EMPRESA"),
+                 QStringLiteral(" WHERE CODIGO_EMPRESA = KORVA.PKG_KORVA.GET_EMPRESA")});
         query.Open();
         if (query.IsEmpty())
             return QImage();
@@ -83,7 +72,7 @@ QVariant BuscaCampo(const QString &table,
                     const QString &condition,
                     const QVariant &keyValue)
 {
-    RoutineQuery query(buscaCampoStatement(table, field, keyField, condition));
+    db::ModuleQuery query(buscaCampoStatement(table, field, keyField, condition));
     const QString key = keyText(keyValue);
     // The host's server reads an empty text as null: no row matches.
     if (key.isEmpty())
@@ -98,7 +87,7 @@ QVariant BuscaCampo(const QString &table,
 
 QVariant EmpresaAtual()
 {
-    RoutineQuery query({QStringLiteral("select KORVA.PKG_KORVA.Get_Empresa EMPRESA from dual")});
+    db::ModuleQuery query({QStringLiteral("select KORVA.PKG_KORVA.Get_Empresa EMPRESA from dual")});
     query.Open();
     return QVariant(static_cast<qint32>(query.FieldByName(QStringLiteral("EMPRESA")).AsInteger()));
 }
@@ -107,8 +96,8 @@ double ProximaSequencia(const QString &sequenceName)
 {
     const QString name = sequenceName.trimmed();
     try {
-        RoutineQuery query({QStringLiteral("SELECT ") + name
-                            + QStringLiteral(".NEXTVAL SEQUENCIAL FROM DUAL")});
+        db::ModuleQuery query({QStringLiteral("SELECT ") + name
+                               + QStringLiteral(".NEXTVAL SEQUENCIAL FROM DUAL")});
         query.Open();
         return query.FieldByName(QStringLiteral("SEQUENCIAL")).AsFloat();
     } catch (...) {
@@ -119,7 +108,7 @@ double ProximaSequencia(const QString &sequenceName)
 
 QDateTime DataHoraServidor()
 {
-    RoutineQuery query({QStringLiteral("SELECT SYSDATE \"Data\" FROM DUAL")});
+    db::ModuleQuery query({QStringLiteral("SELECT SYSDATE \"Data\" FROM DUAL")});
     query.Open();
     return query.FieldByName(QStringLiteral("Data")).AsDateTime();
 }
@@ -154,7 +143,7 @@ void ParametrosSessao(QString &parametros)
     const QString bdeMark = QStringLiteral("*BDE*");
     parametros.clear();
     {
-        RoutineQuery query({QStringLiteral(
+        db::ModuleQuery query({QStringLiteral(
                 "select * from korva.korva_session where name like '*BDE*%' order by n_value")});
         query.Open();
         for (query.First(); !query.Eof(); query.Next()) {
@@ -165,7 +154,8 @@ void ParametrosSessao(QString &parametros)
                           + QStringLiteral("\r\n");
         }
     }
-    RoutineQuery deletion({QStringLiteral("delete korva.korva_session where name like '*BDE*%'")});
+    db::ModuleQuery deletion(
+            {QStringLiteral("delete korva.korva_session where name like '*BDE*%'")});
     deletion.ExecSQL();
 }
 

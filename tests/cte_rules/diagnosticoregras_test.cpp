@@ -27,6 +27,15 @@ protected:
     {
         return static_cast<TF_DiagnosticoRegras *>(modal);
     }
+    // Opens the health check from the list and waits until the script has
+    // run and every window it opened is closed.
+    void runHealthCheck(ModalAnswerer &script)
+    {
+        ModalAnswerer::clickQueued(m_list->B_Diagnostico);
+        EXPECT_TRUE(QTest::qWaitFor(
+                [&] { return script.finished() && !QApplication::activeModalWidget(); }, 30000));
+        script.stop();
+    }
     // Double-clicks the row of the finding about `column` of `rule`.
     static void doubleClickFinding(TF_DiagnosticoRegras *check, int rule, const QString &column)
     {
@@ -89,11 +98,7 @@ TEST_F(HealthCheckWindow, ADoubleClickedFindingOpensItsRuleOnThePageAndEditConce
     }
     script.whenModal("F_DiagnosticoRegras",
                      [](QWidget *modal) { ModalAnswerer::clickQueued(window(modal)->B_Sair); });
-    ModalAnswerer::clickQueued(m_list->B_Diagnostico);
-    EXPECT_TRUE(
-            QTest::qWaitFor([&] { return script.finished() && !QApplication::activeModalWidget(); },
-                            30000));
-    script.stop();
+    runHealthCheck(script);
     EXPECT_FALSE(script.timedOut());
     EXPECT_EQ(findings, 13);
     // Opening rules 17 and 18 ran their exit checks, which told what is wrong.
@@ -123,11 +128,7 @@ TEST_F(HealthCheckWindow, AFindingMendedOnItsRuleIsGoneOnceTheRuleIsSaved)
         EXPECT_EQ(window(modal)->MainTable->FieldByName("ID_CTE_REGRA").AsInteger(), 15);
         ModalAnswerer::clickQueued(window(modal)->B_Sair);
     });
-    ModalAnswerer::clickQueued(m_list->B_Diagnostico);
-    EXPECT_TRUE(
-            QTest::qWaitFor([&] { return script.finished() && !QApplication::activeModalWidget(); },
-                            30000));
-    script.stop();
+    runHealthCheck(script);
     EXPECT_EQ(after, before - 1);
     EXPECT_DOUBLE_EQ(stored(15, "ALIQUOTA_FUNDO_POBREZA_DIFAL").toDouble(), 2);
 }
@@ -209,11 +210,7 @@ TEST_F(HealthCheckWindow, FindingsAreSortedFilteredAndPrintedAsAList)
     });
     script.whenModal("F_DiagnosticoRegras",
                      [](QWidget *modal) { ModalAnswerer::clickQueued(window(modal)->B_Sair); });
-    ModalAnswerer::clickQueued(m_list->B_Diagnostico);
-    EXPECT_TRUE(
-            QTest::qWaitFor([&] { return script.finished() && !QApplication::activeModalWidget(); },
-                            30000));
-    script.stop();
+    runHealthCheck(script);
     EXPECT_FALSE(script.timedOut());
     EXPECT_EQ(severities, QStringList(6, "Aviso") + QStringList(7, "Erro"));
     EXPECT_EQ(errors, 7);
@@ -286,11 +283,7 @@ TEST_P(HealthCheckPicture, ShowsTheFindingsInTheActiveLanguage)
         EXPECT_TRUE(check->grab().save(reportOutputPath("diagnostico.png")));
         ModalAnswerer::clickQueued(check->B_Sair);
     });
-    ModalAnswerer::clickQueued(m_list->B_Diagnostico);
-    EXPECT_TRUE(
-            QTest::qWaitFor([&] { return script.finished() && !QApplication::activeModalWidget(); },
-                            30000));
-    script.stop();
+    runHealthCheck(script);
     LanguageDispatcher::setMain(nullptr);
     EXPECT_EQ(caption, english ? "CT-e Rules Health Check" : "Diagnóstico das Regras CT-e");
     EXPECT_EQ(titles,
