@@ -10,8 +10,8 @@
 // BEGIN and COMMIT: 30 in all. The embedded database's own
 // catalogue and routine lookups, and its check whether the file changed
 // since it read them, are counted apart (dialect_lookups).
-#include "cte_rules/tf_regrascte.h"
-#include "cte_rules/tf_regrasctedetalhe.h"
+#include "cte_rules/list/tf_regrascte.h"
+#include "cte_rules/list/tf_regrasctedetalhe.h"
 #include "db/database.h"
 #include "db/databasealias.h"
 #include "db/query.h"

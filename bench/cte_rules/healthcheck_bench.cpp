@@ -3,7 +3,7 @@
 // the same rules. The check reads them once for all its checks and once
 // to find equal rules; the raw read is the floor of any check that looks
 // at every rule.
-#include "cte_rules/healthchecksql.h"
+#include "cte_rules/healthcheck/healthchecksql.h"
 #include "db/database.h"
 #include "db/databasealias.h"
 #include "db/dialect/sqldialect.h"

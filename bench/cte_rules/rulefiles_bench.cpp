@@ -7,10 +7,10 @@
 // sqlite3 inserting the same rows with one prepared statement in one
 // transaction. Both sides write the history rows of the embedded schema.
 // The ratio of each pair is printed at the end.
-#include "cte_rules/regracte_sql.h"
-#include "cte_rules/ruleexport.h"
-#include "cte_rules/rulefile.h"
-#include "cte_rules/ruleimport.h"
+#include "cte_rules/rule/regracte_sql.h"
+#include "cte_rules/files/ruleexport.h"
+#include "cte_rules/rule/rulefile.h"
+#include "cte_rules/files/ruleimport.h"
 #include "db/database.h"
 #include "db/databasealias.h"
 #include "db/dialect/sqldialect.h"

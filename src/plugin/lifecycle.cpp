@@ -7,8 +7,8 @@
 #include "plugin/tf_erro.h"
 
 #include "accounting/postinginconsistencyflow.h"
-#include "cte_rules/ex_f_regrascte.h"
-#include "cte_rules/lookupdialogaccess.h"
+#include "cte_rules/list/ex_f_regrascte.h"
+#include "cte_rules/list/lookupdialogaccess.h"
 #include "db/database.h"
 #include "framework/core/actionguard.h"
 #include "framework/core/languagedispatcher.h"

@@ -1,7 +1,7 @@
 // The health check window through its widgets: opened from the rules list,
 // a double click on a finding opens the rule on the page and in the edit
 // concerned, and its rows are sorted by a title and printed as a listing.
-#include "cte_rules/tf_diagnosticoregras.h"
+#include "cte_rules/healthcheck/tf_diagnosticoregras.h"
 #include "framework/dbtableview.h"
 #include "framework/lookup/criteriagrid.h"
 #include "framework/lookup/tf_filtroglobal2.h"

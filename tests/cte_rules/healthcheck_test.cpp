@@ -1,8 +1,8 @@
 // The rules' health check as a statement: what it finds on the demo rules
 // and on rules made to break one check each, in the module's languages, and
 // on a host schema without the IBS/CBS objects.
-#include "cte_rules/healthchecksql.h"
-#include "cte_rules/regracte_sql.h"
+#include "cte_rules/healthcheck/healthchecksql.h"
+#include "cte_rules/rule/regracte_sql.h"
 #include "db/databasealias.h"
 #include "db/field.h"
 #include "db/query.h"

@@ -2,7 +2,7 @@
 // the exit checks of its codes, the rates each situation opens, the checks
 // before saving, the question about a rule without IBS/CBS, the languages,
 // and a host schema without the IBS/CBS objects.
-#include "cte_rules/ibscbstexts.h"
+#include "cte_rules/rule/ibscbstexts.h"
 #include "earlierschema.h"
 #include "framework/core/languagedispatcher.h"
 #include "framework/dbtableview.h"

@@ -1,5 +1,5 @@
-#include "cte_rules/ex_f_regrascte.h"
-#include "cte_rules/tf_regrascte.h"
+#include "cte_rules/list/ex_f_regrascte.h"
+#include "cte_rules/list/tf_regrascte.h"
 #include "framework/toolbarbutton.h"
 #include "modalanswerer.h"
 #include "screenfixture.h"

@@ -1,4 +1,4 @@
-#include "cte_rules/regractebeforepost.h"
+#include "cte_rules/rule/regractebeforepost.h"
 #include "db/field.h"
 #include "framework/core/actionguard.h"
 #include "modalanswerer.h"

@@ -1,5 +1,5 @@
-#include "cte_rules/tf_regrascte.h"
-#include "cte_rules/tf_regrasctedetalhe.h"
+#include "cte_rules/list/tf_regrascte.h"
+#include "cte_rules/list/tf_regrasctedetalhe.h"
 #include "db/field.h"
 #include "db/query.h"
 #include "expectedrow.h"

@@ -1,10 +1,10 @@
 // CT-e rules moved between databases as files: what is exported reads back
 // as the same rules elsewhere, a line the save would refuse stops the whole
 // import and is named, and a file that is not a rule file writes nothing.
-#include "cte_rules/regracte_sql.h"
-#include "cte_rules/ruleexport.h"
-#include "cte_rules/rulefile.h"
-#include "cte_rules/ruleimport.h"
+#include "cte_rules/rule/regracte_sql.h"
+#include "cte_rules/files/ruleexport.h"
+#include "cte_rules/rule/rulefile.h"
+#include "cte_rules/files/ruleimport.h"
 #include "db/csvtext.h"
 #include "db/databasealias.h"
 #include "db/query.h"

@@ -1,7 +1,7 @@
 #include "rulerowfixture.h"
 #include "db/databasealias.h"
 
-#include "cte_rules/regracte_sql.h"
+#include "cte_rules/rule/regracte_sql.h"
 #include "db/field.h"
 
 #include <QApplication>

@@ -1,8 +1,8 @@
 // The list's tools driven through the real widgets: copy a rule, read its
 // history, export rules and import them back through the preview.
-#include "cte_rules/regrascte_tools.h"
-#include "cte_rules/tf_historicoregra.h"
-#include "cte_rules/tf_importacaoregras.h"
+#include "cte_rules/list/regrascte_tools.h"
+#include "cte_rules/history/tf_historicoregra.h"
+#include "cte_rules/files/tf_importacaoregras.h"
 #include "db/memtable.h"
 #include "framework/dbtableview.h"
 #include "framework/menuaction.h"

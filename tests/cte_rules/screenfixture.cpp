@@ -1,6 +1,6 @@
 #include "screenfixture.h"
 
-#include "cte_rules/lookupdialogaccess.h"
+#include "cte_rules/list/lookupdialogaccess.h"
 #include "framework/dbedit.h"
 #include "framework/lookup/tf_pesquisaglobal5.h"
 #include "hostdb/hostdatabase.h"

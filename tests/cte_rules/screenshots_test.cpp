@@ -1,11 +1,11 @@
 // Pictures of both screens in Portuguese and English, for looking at:
 // <build>/screenshots/cte_rules_*.png.
-#include "cte_rules/ruleimport.h"
-#include "cte_rules/tf_historicoregra.h"
-#include "cte_rules/tf_importacaoregras.h"
-#include "cte_rules/tf_regrascte.h"
-#include "cte_rules/tf_regrasctedetalhe.h"
-#include "cte_rules/tf_simulacaocte.h"
+#include "cte_rules/files/ruleimport.h"
+#include "cte_rules/history/tf_historicoregra.h"
+#include "cte_rules/files/tf_importacaoregras.h"
+#include "cte_rules/list/tf_regrascte.h"
+#include "cte_rules/list/tf_regrasctedetalhe.h"
+#include "cte_rules/preview/tf_simulacaocte.h"
 #include "db/query.h"
 #include "framework/core/languagedispatcher.h"
 #include "framework/toolbarbutton.h"

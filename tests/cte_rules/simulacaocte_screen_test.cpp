@@ -1,6 +1,6 @@
 // The CT-e preview through the real widgets: opened from a rule not yet
 // saved, it follows every input the user changes and saves nothing.
-#include "cte_rules/tf_simulacaocte.h"
+#include "cte_rules/preview/tf_simulacaocte.h"
 #include "framework/core/languagedispatcher.h"
 #include "rulescreens.h"
 

@@ -2,9 +2,9 @@
 // both DIFAL forms, taxed, reduced and deferred IBS/CBS with the deductions
 // of 2026 to 2032, and each case of the observation. The expected values are
 // worked out by hand beside each row.
-#include "cte_rules/fixedpoint.h"
-#include "cte_rules/interstaterate.h"
-#include "cte_rules/simulacaocte.h"
+#include "cte_rules/preview/fixedpoint.h"
+#include "cte_rules/preview/interstaterate.h"
+#include "cte_rules/preview/simulacaocte.h"
 
 #include <gtest/gtest.h>
 

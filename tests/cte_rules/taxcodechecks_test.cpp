@@ -1,4 +1,4 @@
-#include "cte_rules/taxcodechecks.h"
+#include "cte_rules/list/taxcodechecks.h"
 #include "db/field.h"
 #include "modalanswerer.h"
 #include "rulerowfixture.h"

@@ -2,8 +2,8 @@
 #include "modalanswerer.h"
 #include "sessionrows.h"
 
-#include "cte_rules/ex_f_regrascte.h"
-#include "cte_rules/tf_regrascte.h"
+#include "cte_rules/list/ex_f_regrascte.h"
+#include "cte_rules/list/tf_regrascte.h"
 #include "db/database.h"
 #include "framework/core/languagedispatcher.h"
 #include "hostdb/hostdatabase.h"

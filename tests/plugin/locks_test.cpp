@@ -5,7 +5,7 @@
 #include "freshhostdatabase.h"
 #include "lockholder.h"
 
-#include "cte_rules/regracte_sql.h"
+#include "cte_rules/rule/regracte_sql.h"
 #include "db/database.h"
 #include "db/dberror.h"
 #include "db/query.h"

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "cte_rules/rule/regracte_sql.h"
+#include "framework/tf_entrygrid5.h"
+
+namespace korva::cte_rules {
+
+class TF_RegrasCTe;
+
+// The health check of every CT-e rule: one row per finding (rule, severity,
+// field, message), filtered, sorted and printed as any list. Edit, or a
+// double click, opens the rule of the finding on its rules list's detail
+// screen with the field concerned in front; the rules are checked again
+// when that screen closes. Find checks them again too.
+class TF_DiagnosticoRegras : public framework::TF_EntryGrid5
+{
+    Q_OBJECT
+public:
+    TF_DiagnosticoRegras(TF_RegrasCTe &rules, IbsCbs ibsCbs);
+
+    framework::DbTableView *grdDiagnostico;
+
+protected:
+    void B_AlteraClick() override;
+    void B_LocalizaClick() override;
+    void MainTableAfterOpen() override;
+
+private:
+    void buildGrid();
+
+    TF_RegrasCTe &m_rules;
+};
+
+} // namespace korva::cte_rules

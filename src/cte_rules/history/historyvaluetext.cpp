@@ -1,0 +1,86 @@
+#include "cte_rules/history/historyvaluetext.h"
+
+#include "cte_rules/list/ibscbschecks.h"
+#include "cte_rules/rule/regracte_sql.h"
+#include "cte_rules/rule/rulecodes.h"
+#include "cte_rules/rule/rulefile.h"
+#include "db/displayformat.h"
+#include "routines/rotinas.h"
+
+namespace korva::cte_rules {
+
+namespace {
+
+struct CodeTable
+{
+    QString table;
+    QString keyColumn;
+    QString descriptionColumn;
+};
+
+// The table a code column points into, with the IBS/CBS codes.
+std::optional<CodeTable> codeTableOf(const QString &column)
+{
+    for (const RuleCode &code : ruleCodes())
+        if (code.field == column)
+            return CodeTable{code.table, code.keyColumn, code.descriptionColumn};
+    if (column == QLatin1String("SITUACAO_TRIBUTARIA_IBS_CBS"))
+        return CodeTable{QLatin1String(IbsCbsChecks::kSituationTable),
+                         QLatin1String(IbsCbsChecks::kSituationKey),
+                         QStringLiteral("DESCRICAO")};
+    if (column == QLatin1String("CLASSIFICACAO_TRIB_IBS_CBS"))
+        return CodeTable{QLatin1String(IbsCbsChecks::kClassificationTable),
+                         QLatin1String(IbsCbsChecks::kClassificationKey),
+                         QStringLiteral("DESCRICAO")};
+    return std::nullopt;
+}
+
+} // namespace
+
+QString HistoryValueText::text(const QString &column, const QVariant &value)
+{
+    if (value.isNull())
+        return {};
+    const QString stored = value.toString();
+    if (RegraCTeSql::rateColumns(IbsCbs::Present).contains(column)) {
+        // The history keeps numbers with a point, as the server writes them.
+        bool isNumber = false;
+        const double rate = stored.toDouble(&isNumber);
+        return isNumber ? db::DisplayFormat::formatNumber(rate, RegraCTeSql::rateDisplayFormat())
+                        : stored;
+    }
+    if (RuleFile::isFlag(column))
+        return stored == QLatin1String("1")   ? QStringLiteral("Sim")
+               : stored == QLatin1String("0") ? QStringLiteral("Não")
+                                              : stored;
+    if (column == QLatin1String("FORMA_CALCULO_DIFAL"))
+        return stored == QLatin1String("U")   ? QStringLiteral("Base Única (Por Fora)")
+               : stored == QLatin1String("D") ? QStringLiteral("Base Dupla (Por Dentro)")
+                                              : stored;
+    if (codeTableOf(column))
+        return codeWithDescription(column, stored);
+    // An observation's line breaks would hide its later lines in a grid row.
+    return QString(stored).replace(QLatin1Char('\n'), QLatin1Char(' ')).remove(QLatin1Char('\r'));
+}
+
+QString HistoryValueText::codeWithDescription(const QString &column, const QString &code)
+{
+    const QString key = column + QLatin1Char('\n') + code;
+    const auto known = m_descriptions.constFind(key);
+    if (known != m_descriptions.constEnd())
+        return *known;
+    const CodeTable table = *codeTableOf(column);
+    // A code no longer registered still shows what it was.
+    const QVariant description = routines::BuscaCampo(table.table,
+                                                      table.descriptionColumn,
+                                                      table.keyColumn,
+                                                      {},
+                                                      code);
+    const QString shown = description.isNull()
+                                  ? code
+                                  : code + QStringLiteral(" - ") + description.toString();
+    m_descriptions.insert(key, shown);
+    return shown;
+}
+
+} // namespace korva::cte_rules

@@ -1,0 +1,29 @@
+#include "cte_rules/list/lookupdialogaccess.h"
+
+#include "framework/lookup/tf_pesquisaglobal5.h"
+
+#include <QPointer>
+
+namespace korva::cte_rules {
+
+namespace {
+
+QPointer<framework::TF_PesquisaGlobal5> g_dialog;
+
+} // namespace
+
+void setPesquisaGlobal5(framework::TF_PesquisaGlobal5 *dialog)
+{
+    g_dialog = dialog;
+}
+
+framework::TF_PesquisaGlobal5 &pesquisaGlobal5()
+{
+    if (!g_dialog) {
+        g_dialog = new framework::TF_PesquisaGlobal5();
+        g_dialog->setObjectName(QStringLiteral("F_PesquisaGlobal5"));
+    }
+    return *g_dialog;
+}
+
+} // namespace korva::cte_rules

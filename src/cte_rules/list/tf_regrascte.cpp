@@ -1,0 +1,244 @@
+#include "cte_rules/list/tf_regrascte.h"
+
+#include "cte_rules/rule/ibscbsschema.h"
+#include "cte_rules/list/regrascte_tools.h"
+#include "cte_rules/rule/regracte_sql.h"
+#include "cte_rules/rule/regractebeforepost.h"
+#include "cte_rules/list/tf_regrasctedetalhe.h"
+#include "db/field.h"
+#include "db/query.h"
+#include "db/updatesql.h"
+#include "framework/core/actionguard.h"
+#include "framework/core/gridstyle.h"
+#include "framework/core/formtranslation.h"
+#include "framework/dbtableview.h"
+#include "framework/menuaction.h"
+#include "framework/toolbarbutton.h"
+#include "routines/rotinas.h"
+
+#include <QHeaderView>
+#include <QScopeGuard>
+#include <QVBoxLayout>
+
+namespace korva::cte_rules {
+
+namespace {
+
+struct GridColumn
+{
+    const char *component;
+    framework::GridColumnLayout layout;
+};
+
+const GridColumn kColumns[] = {
+        {"grdRegrasCTeDBTVCodigo", {"ID_CTE_REGRA", "Código", 79}},
+        {"grdRegrasCTeDBTVDescricao", {"DESCRICAO", "Descrição", 339}},
+        {"grdRegrasCTeDBTVRegimeSimples", {"DESC_REGIME_SIMPLES_ICMS", "Regime Simples", 133}},
+        {"grdRegrasCTeDBTVCfop", {"CFOP", "CFOP", 0}},
+        {"grdRegrasCTeDBTVSitTribIcms", {"DESC_SIT_TRIB_ICMS", "Situação Tributária Icms", 330}},
+        {"grdRegrasCTeDBTVSitTribPis", {"DESC_SIT_TRIB_PIS", "Situação Tributária Pis Cofins", 330}},
+};
+
+// After those, when the host's schema has them.
+const GridColumn kIbsCbsColumns[] = {
+        {"grdRegrasCTeDBTVCstIbsCbs", {"SITUACAO_TRIBUTARIA_IBS_CBS", "CST IBS/CBS", 95}},
+        {"grdRegrasCTeDBTVClassTrib", {"CLASSIFICACAO_TRIB_IBS_CBS", "Class. Trib.", 95}},
+};
+
+std::vector<GridColumn> gridColumns(IbsCbs ibsCbs)
+{
+    std::vector<GridColumn> columns(std::begin(kColumns), std::end(kColumns));
+    if (ibsCbs == IbsCbs::Present)
+        columns.insert(columns.end(), std::begin(kIbsCbsColumns), std::end(kIbsCbsColumns));
+    return columns;
+}
+
+} // namespace
+
+TF_RegrasCTe::TF_RegrasCTe(QWidget *parent)
+    : TF_EntryGrid5(parent)
+    , m_ibsCbs(ibsCbsInHostSchema())
+{
+    setObjectName(QStringLiteral("F_RegrasCTe"));
+    siLang_F_EntryGrid5->addCaption(this,
+                                    {QStringLiteral("Regra CT-e"),
+                                     QStringLiteral("Regla CT-e"),
+                                     QStringLiteral("CT-e Rule")});
+    resize(951, 446);
+
+    MainTable->SQL() = RegraCTeSql::listQuery(m_ibsCbs);
+    UPD_MainTable->InsertSQL() = QStringList{RegraCTeSql::insertStatement(m_ibsCbs)};
+    UPD_MainTable->ModifySQL() = QStringList{RegraCTeSql::modifyStatement(m_ibsCbs)};
+    UPD_MainTable->DeleteSQL() = QStringList{RegraCTeSql::deleteStatement()};
+    MainTable->AfterInsert = [this](db::DataSet &) { MainTableAfterInsert(); };
+    MainTable->BeforePost = [this](db::DataSet &) { MainTableBeforePost(); };
+
+    B_Print->setVisible(false);
+    Imprime1->setVisible(false);
+    buildGrid();
+    Tools = new RegrasCTeTools(*this);
+    buildHealthCheck();
+    FormCreate();
+}
+
+TF_RegrasCTe::~TF_RegrasCTe()
+{
+    // The base closes the query first; the detail screen goes after it.
+    FormDestroy();
+    delete F_RegrasCTeDetalhe;
+}
+
+void TF_RegrasCTe::FormCreate()
+{
+    F_RegrasCTeDetalhe = new TF_RegrasCTeDetalhe(*DS_MainTable, this);
+}
+
+void TF_RegrasCTe::buildGrid()
+{
+    grdRegrasCTe = new QWidget(clientArea());
+    grdRegrasCTe->setObjectName(QStringLiteral("grdRegrasCTe"));
+    auto *area = new QVBoxLayout(clientArea());
+    area->setContentsMargins(0, 0, 0, 0);
+    area->addWidget(grdRegrasCTe);
+    auto *layout = new QVBoxLayout(grdRegrasCTe);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    grdRegrasCTeLevel1 = new QObject(grdRegrasCTe);
+    grdRegrasCTeLevel1->setObjectName(QStringLiteral("grdRegrasCTeLevel1"));
+    grdRegrasCTeDBTableView1 = new framework::DbTableView(grdRegrasCTe);
+    grdRegrasCTeDBTableView1->setObjectName(QStringLiteral("grdRegrasCTeDBTableView1"));
+    grdRegrasCTeDBTableView1->setDataSource(DS_MainTable);
+    grdRegrasCTeDBTableView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grdRegrasCTeDBTableView1->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    layout->addWidget(grdRegrasCTeDBTableView1);
+    for (const GridColumn &column : gridColumns(m_ibsCbs)) {
+        auto *component = new QObject(grdRegrasCTeDBTableView1);
+        component->setObjectName(QLatin1String(column.component));
+        component->setProperty("fieldName", QLatin1String(column.layout.field));
+        component->setProperty("caption", QString::fromUtf8(column.layout.title));
+    }
+    cxGridTV = grdRegrasCTeDBTableView1;
+
+    Main_StyleRepository = new QObject(this);
+    Main_StyleRepository->setObjectName(QStringLiteral("Main_StyleRepository"));
+    QFont tahoma(QStringLiteral("Tahoma"));
+    tahoma.setPixelSize(13);
+    framework::GridStyle::Default().withFont(tahoma).apply(grdRegrasCTeDBTableView1);
+
+    framework::connectGuarded(grdRegrasCTeDBTableView1,
+                              &QAbstractItemView::doubleClicked,
+                              this,
+                              [this](const QModelIndex &) { B_Altera->click(); });
+}
+
+void TF_RegrasCTe::B_NovoClick()
+{
+    F_RegrasCTeDetalhe->NovoRegistro(*MainTable);
+    B_Localiza->click();
+}
+
+void TF_RegrasCTe::CopiaRegistro()
+{
+    m_copyOf.clear();
+    for (int i = 0; i < MainTable->FieldCount(); ++i) {
+        const db::Field &field = MainTable->Fields(i);
+        if (field.FieldName().compare(QLatin1String("ID_CTE_REGRA"), Qt::CaseInsensitive) != 0)
+            m_copyOf.insert(field.FieldName(), field.Value());
+    }
+    // Taken by the new row; left over only when none could be inserted.
+    const auto forget = qScopeGuard([this] { m_copyOf.clear(); });
+    B_NovoClick();
+}
+
+void TF_RegrasCTe::Ativa_Desativa_Botoes()
+{
+    TF_EntryGrid5::Ativa_Desativa_Botoes();
+    Tools->Ativa_Desativa_Botoes();
+}
+
+void TF_RegrasCTe::B_AlteraClick()
+{
+    TF_EntryGrid5::B_AlteraClick();
+    F_RegrasCTeDetalhe->AlteraRegistro(*MainTable);
+}
+
+void TF_RegrasCTe::B_ExcluiClick()
+{
+    TF_EntryGrid5::B_ExcluiClick();
+    int answer = 0;
+    F_RegrasCTeDetalhe->ExcluiRegistro(*MainTable, true, answer);
+}
+
+void TF_RegrasCTe::B_LocalizaClick()
+{
+    TF_EntryGrid5::B_LocalizaClick();
+    MainTable->Close();
+    MainTable->Open();
+}
+
+void TF_RegrasCTe::MainTableAfterOpen()
+{
+    TF_EntryGrid5::MainTableAfterOpen();
+    for (const QString &name : RegraCTeSql::rateColumns(m_ibsCbs))
+        MainTable->FieldByName(name).setDisplayFormat(RegraCTeSql::rateDisplayFormat());
+    arrangeColumns();
+}
+
+// Only the listed columns show, in their order, with their headers and widths.
+void TF_RegrasCTe::arrangeColumns()
+{
+    std::vector<framework::GridColumnLayout> layouts;
+    for (const GridColumn &column : gridColumns(m_ibsCbs))
+        layouts.push_back(column.layout);
+    grdRegrasCTeDBTableView1->arrangeColumns(layouts);
+}
+
+void TF_RegrasCTe::MainTableAfterInsert()
+{
+    // A copy takes everything but its key; a later "save and insert
+    // another" starts a plain new rule.
+    const QVariantMap copy = std::exchange(m_copyOf, {});
+    const auto set = [this](const char *name, const QVariant &value) {
+        MainTable->FieldByName(QLatin1String(name)).setValue(value);
+    };
+    set("ID_CTE_REGRA", routines::ProximaSequencia(RegraCTeSql::sequenceName()));
+    for (const char *name : {"REGIME_SIMPLES_ICMS",
+                             "DEDUZIR_VALOR_ICMS_RECEBER",
+                             "ICMS_BASE_ZERO",
+                             "ALIQUOTA_PIS",
+                             "ALIQUOTA_COFINS",
+                             "ENTRADA_ALIQUOTA_ICMS",
+                             "ENTRADA_REDUCAO_ICMS",
+                             "ENTRADA_ALIQUOTA_IPI",
+                             "ENTRADA_ALIQUOTA_PIS",
+                             "ENTRADA_ALIQUOTA_COFINS",
+                             "ALIQUOTA_INTERNA_DEST_DIFAL",
+                             "ALIQ_INT_REDUCAO_DEST_DIFAL",
+                             "ALIQUOTA_FUNDO_POBREZA_DIFAL"})
+        set(name, 0);
+    if (m_ibsCbs == IbsCbs::Present)
+        for (const char *name : {"ALIQUOTA_IBS_UF",
+                                 "ALIQUOTA_IBS_MUN",
+                                 "ALIQUOTA_CBS",
+                                 "PERC_DIFERIMENTO_IBS_UF",
+                                 "PERC_DIFERIMENTO_IBS_MUN",
+                                 "PERC_DIFERIMENTO_CBS"})
+            set(name, 0);
+    set("ATIVA", 1);
+    set("FORMA_CALCULO_DIFAL", QStringLiteral("U"));
+    for (auto value = copy.begin(); value != copy.end(); ++value)
+        MainTable->FieldByName(value.key()).setValue(value.value());
+    if (!copy.isEmpty()) {
+        db::Field &description = MainTable->FieldByName(QStringLiteral("DESCRICAO"));
+        const QString copied = QStringLiteral("CÓPIA DE ")
+                               + copy.value(QStringLiteral("DESCRICAO")).toString();
+        description.setAsString(description.Size() > 0 ? copied.left(description.Size()) : copied);
+    }
+}
+
+void TF_RegrasCTe::MainTableBeforePost()
+{
+    RegraCTeBeforePost::run(*MainTable, *F_RegrasCTeDetalhe);
+}
+
+} // namespace korva::cte_rules

@@ -1,0 +1,268 @@
+#include "cte_rules/preview/tf_simulacaocte.h"
+
+#include "cte_rules/preview/interstaterate.h"
+#include "cte_rules/rule/simulationtexts.h"
+#include "framework/core/actionguard.h"
+#include "framework/core/formtranslation.h"
+#include "framework/core/gridstyle.h"
+#include "framework/fieldinput.h"
+#include "framework/toolbarbutton.h"
+#include "framework/toolbarframe.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace korva::cte_rules {
+
+using framework::connectGuarded;
+
+namespace {
+
+template<typename T>
+T *named(T *widget, const char *name)
+{
+    widget->setObjectName(QLatin1String(name));
+    return widget;
+}
+
+QLineEdit *numberEdit(const char *name, const QString &text)
+{
+    auto *edit = named(new QLineEdit(text), name);
+    edit->setValidator(framework::inputValidator(db::FieldType::Float, false, false, edit));
+    edit->setAlignment(Qt::AlignRight);
+    return edit;
+}
+
+QPlainTextEdit *readOnlyText(const char *name)
+{
+    auto *text = named(new QPlainTextEdit, name);
+    text->setReadOnly(true);
+    return text;
+}
+
+// The cases of the observation, in the order the list offers them.
+const struct
+{
+    ObservationCase kind;
+    SimulationText caption;
+} kCases[] = {{ObservationCase::Frota, SimulationText::CaseFleet},
+              {ObservationCase::SubcontratadoPF, SimulationText::CaseSubcontractedPerson},
+              {ObservationCase::SubcontratadoPJ, SimulationText::CaseSubcontractedCompany},
+              {ObservationCase::Subcontratante, SimulationText::CaseSubcontracting}};
+
+} // namespace
+
+TF_SimulacaoCTe::TF_SimulacaoCTe(SimulacaoRegra rule,
+                                 int year,
+                                 const QString &homeState,
+                                 QWidget *parent)
+    : TF_Single_Form5(parent)
+    , m_rule(std::move(rule))
+    , m_year(year)
+    , m_translation(new framework::FormTranslation(QStringLiteral("siLang_F_SimulacaoCTe"), this))
+{
+    setObjectName(QStringLiteral("F_SimulacaoCTe"));
+    m_translation->addCaption(this, simulationTexts(SimulationText::Caption));
+    B_Copiar = toolBarFrame()->addButton(QStringLiteral("B_Copiar"),
+                                         QStringLiteral("icon_copiar"),
+                                         B_Sair);
+    m_translation->addCaption(B_Copiar, simulationTexts(SimulationText::CopyButton));
+    m_translation->addHint(B_Copiar, simulationTexts(SimulationText::CopyHint));
+    connectGuarded(B_Copiar, &QToolButton::clicked, this, [this](bool) { B_CopiarClick(); });
+
+    buildOutputs();
+    const int home = brazilianStates().indexOf(homeState);
+    cbxUfInicio->setCurrentIndex(std::max(home, 0));
+    cbxUfFim->setCurrentIndex(std::max(home, 0));
+    connectInputs();
+    statesChanged();
+    resize(1100, 660);
+}
+
+QWidget *TF_SimulacaoCTe::buildInputs()
+{
+    auto *group = named(new QGroupBox, "gpbPrestacao");
+    m_translation->addCaption(group, simulationTexts(SimulationText::ServiceGroup));
+    auto *form = new QFormLayout(group);
+    edtValorPrestacao = numberEdit("edtValorPrestacao", QStringLiteral("1000,00"));
+    cbxUfInicio = named(new QComboBox, "cbxUfInicio");
+    cbxUfFim = named(new QComboBox, "cbxUfFim");
+    for (QComboBox *states : {cbxUfInicio, cbxUfFim})
+        states->addItems(brazilianStates());
+    chkTomadorContribuinte = named(new QCheckBox, "chkTomadorContribuinte");
+    m_translation->addCaption(chkTomadorContribuinte,
+                              simulationTexts(SimulationText::TakerContributor));
+    edtAliquotaIcms = numberEdit("edtAliquotaIcms", QString());
+    edtReducaoBase = numberEdit("edtReducaoBase", QString());
+    cbxCasoObservacao = named(new QComboBox, "cbxCasoObservacao");
+    for (const auto &item : kCases)
+        cbxCasoObservacao->addItem(simulationText(item.caption));
+
+    const auto row = [&](SimulationText label, QWidget *field) {
+        auto *caption = new QLabel;
+        m_translation->addCaption(caption, simulationTexts(label));
+        caption->setBuddy(field);
+        form->addRow(caption, field);
+    };
+    row(SimulationText::ServiceValue, edtValorPrestacao);
+    row(SimulationText::StartState, cbxUfInicio);
+    row(SimulationText::EndState, cbxUfFim);
+    form->addRow(QString(), chkTomadorContribuinte);
+    row(SimulationText::IcmsRate, edtAliquotaIcms);
+    row(SimulationText::BaseReduction, edtReducaoBase);
+    row(SimulationText::ObservationCaseLabel, cbxCasoObservacao);
+    return group;
+}
+
+void TF_SimulacaoCTe::buildOutputs()
+{
+    mmXmlImp = readOnlyText("mmXmlImp");
+    mmXmlImp->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    mmXmlImp->setLineWrapMode(QPlainTextEdit::NoWrap);
+    mmObservacaoSimulada = readOnlyText("mmObservacaoSimulada");
+    grdSimulacao = named(new QTableWidget(0, 3), "grdSimulacao");
+    grdSimulacao->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grdSimulacao->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grdSimulacao->verticalHeader()->hide();
+    grdSimulacao->verticalHeader()->setDefaultSectionSize(grdSimulacao->fontMetrics().height() + 6);
+    grdSimulacao->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    grdSimulacao->horizontalHeader()->setStretchLastSection(true);
+    framework::GridStyle::Default().apply(grdSimulacao);
+
+    auto *xml = named(new QGroupBox, "gpbXmlImp");
+    m_translation->addCaption(xml, simulationTexts(SimulationText::XmlGroup));
+    (new QVBoxLayout(xml))->addWidget(mmXmlImp);
+    auto *observation = named(new QGroupBox, "gpbObservacaoSimulada");
+    m_translation->addCaption(observation, simulationTexts(SimulationText::ObservationGroup));
+    (new QVBoxLayout(observation))->addWidget(mmObservacaoSimulada);
+
+    // Inputs over the XML on the left; the readable account over the observation on the right.
+    auto *left = new QVBoxLayout;
+    left->addWidget(buildInputs());
+    left->addWidget(xml, 1);
+    auto *right = new QVBoxLayout;
+    right->addWidget(grdSimulacao, 3);
+    right->addWidget(observation, 1);
+    auto *columns = new QHBoxLayout(clientArea());
+    columns->addLayout(left, 2);
+    columns->addLayout(right, 3);
+}
+
+void TF_SimulacaoCTe::connectInputs()
+{
+    for (QLineEdit *edit : {edtValorPrestacao, edtAliquotaIcms, edtReducaoBase})
+        connectGuarded(edit, &QLineEdit::textChanged, this, [this](const QString &) {
+            recompute();
+        });
+    for (QComboBox *states : {cbxUfInicio, cbxUfFim})
+        connectGuarded(states, &QComboBox::currentIndexChanged, this, [this](int) {
+            statesChanged();
+        });
+    connectGuarded(chkTomadorContribuinte, &QCheckBox::toggled, this, [this](bool) { recompute(); });
+    connectGuarded(cbxCasoObservacao, &QComboBox::currentIndexChanged, this, [this](int) {
+        recompute();
+    });
+    connect(m_translation, &framework::FormTranslation::languageApplied, this, [this] {
+        for (int i = 0; i < int(std::size(kCases)); ++i)
+            cbxCasoObservacao->setItemText(i, simulationText(kCases[i].caption));
+        recompute();
+    });
+}
+
+void TF_SimulacaoCTe::statesChanged()
+{
+    // The Senate's rate for the pair; within one state the user gives the internal rate.
+    const std::optional<Rate> rate = senateInterstateRate(cbxUfInicio->currentText(),
+                                                          cbxUfFim->currentText());
+    edtAliquotaIcms->setText(rate ? shownRate(*rate).chopped(1) : QString());
+    recompute();
+}
+
+std::optional<SimulacaoPrestacao> TF_SimulacaoCTe::service(QString &refusal) const
+{
+    SimulacaoPrestacao service;
+    const std::optional<qint64> value = parseScaled(edtValorPrestacao->text(), 2);
+    if (!value) {
+        refusal = simulationText(SimulationText::InvalidMoney)
+                          .arg(simulationText(SimulationText::ServiceValue));
+        return std::nullopt;
+    }
+    service.valor = *value;
+    const struct
+    {
+        QLineEdit *edit;
+        SimulationText label;
+        Rate *rate;
+    } rates[] = {{edtAliquotaIcms, SimulationText::IcmsRate, &service.aliquotaIcms},
+                 {edtReducaoBase, SimulationText::BaseReduction, &service.reducaoBase}};
+    for (const auto &[edit, label, rate] : rates) {
+        // An empty rate is none.
+        const std::optional<qint64> read = edit->text().trimmed().isEmpty()
+                                                   ? std::optional<qint64>(0)
+                                                   : parseScaled(edit->text(), 4);
+        if (!read || *read > kHundredPercent) {
+            refusal = simulationText(SimulationText::InvalidRate).arg(simulationText(label));
+            return std::nullopt;
+        }
+        *rate = *read;
+    }
+    service.ufInicio = cbxUfInicio->currentText();
+    service.ufFim = cbxUfFim->currentText();
+    service.tomadorContribuinte = chkTomadorContribuinte->isChecked();
+    service.caso = kCases[std::max(cbxCasoObservacao->currentIndex(), 0)].kind;
+    service.ano = m_year;
+    return service;
+}
+
+void TF_SimulacaoCTe::recompute()
+{
+    QString refusal;
+    const std::optional<SimulacaoPrestacao> typed = service(refusal);
+    if (!typed) {
+        mmXmlImp->setPlainText(refusal);
+        B_Copiar->setEnabled(false);
+        showLines({});
+        return;
+    }
+    const SimulacaoResultado result = simularCTe(m_rule, *typed);
+    mmXmlImp->setPlainText(result.finding.isEmpty() ? result.imp.indented() : result.finding);
+    mmObservacaoSimulada->setPlainText(result.observacao);
+    B_Copiar->setEnabled(result.finding.isEmpty());
+    showLines(result.linhas);
+}
+
+void TF_SimulacaoCTe::showLines(const std::vector<SimulacaoLinha> &lines)
+{
+    grdSimulacao->setHorizontalHeaderLabels({simulationText(SimulationText::ItemColumn),
+                                             simulationText(SimulationText::ValueColumn),
+                                             simulationText(SimulationText::CalculationColumn)});
+    grdSimulacao->setRowCount(int(lines.size()));
+    for (int row = 0; row < int(lines.size()); ++row) {
+        const SimulacaoLinha &line = lines[size_t(row)];
+        grdSimulacao->setItem(row, 0, new QTableWidgetItem(line.item));
+        auto *value = new QTableWidgetItem(line.valor);
+        value->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        grdSimulacao->setItem(row, 1, value);
+        grdSimulacao->setItem(row, 2, new QTableWidgetItem(line.calculo));
+    }
+    grdSimulacao->resizeColumnsToContents();
+}
+
+void TF_SimulacaoCTe::B_CopiarClick()
+{
+    QApplication::clipboard()->setText(mmXmlImp->toPlainText());
+}
+
+} // namespace korva::cte_rules

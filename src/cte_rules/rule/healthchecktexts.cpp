@@ -1,0 +1,160 @@
+#include "cte_rules/rule/healthchecktexts.h"
+
+#include "cte_rules/rule/ibscbstexts.h"
+
+#include <QHash>
+
+namespace korva::cte_rules {
+
+namespace {
+
+using Texts = framework::FormTranslation::Texts;
+
+const QHash<HealthCheckText, Texts> &table()
+{
+    static const QHash<HealthCheckText, Texts> texts = {
+            {HealthCheckText::Caption,
+             {"Diagnóstico das Regras CT-e",
+              "Diagnóstico de las Reglas CT-e",
+              "CT-e Rules Health Check"}},
+            {HealthCheckText::Button, {"&Diagnóstico", "&Diagnóstico", "&Diagnose"}},
+            {HealthCheckText::ButtonHint,
+             {"Verifica todas as regras", "Verifica todas las reglas", "Checks every rule"}},
+            {HealthCheckText::CodeColumn, {"Código", "Código", "Code"}},
+            {HealthCheckText::DescriptionColumn, {"Descrição", "Descripción", "Description"}},
+            {HealthCheckText::SeverityColumn, {"Gravidade", "Gravedad", "Severity"}},
+            {HealthCheckText::FieldColumn, {"Campo", "Campo", "Field"}},
+            {HealthCheckText::MessageColumn, {"Mensagem", "Mensaje", "Message"}},
+            {HealthCheckText::Error, {"Erro", "Error", "Error"}},
+            {HealthCheckText::Warning, {"Aviso", "Aviso", "Warning"}},
+            {HealthCheckText::IcmsCstNotAccepted,
+             {"CST ICMS %1 não aceita no CT-e (aceitas: 00, 20, 40, 41, 51, 60 e 90).",
+              "CST ICMS %1 no aceptada en el CT-e (aceptadas: 00, 20, 40, 41, 51, 60 y 90).",
+              "ICMS CST %1 is not accepted on the CT-e (accepted: 00, 20, 40, 41, 51, 60 and "
+              "90)."}},
+            {HealthCheckText::SimplesWithOtherCst,
+             {"Regime Simples com CST ICMS %1: no CT-e o Simples Nacional leva CST 90.",
+              "Régimen Simples con CST ICMS %1: en el CT-e el Simples Nacional lleva CST 90.",
+              "Simples regime with ICMS CST %1: a Simples Nacional CT-e carries CST 90."}},
+            {HealthCheckText::CfopNotTransport,
+             {"CFOP %1 não é de prestação de serviço de transporte.",
+              "CFOP %1 no es de prestación de servicio de transporte.",
+              "CFOP %1 is not a transport service."}},
+            {HealthCheckText::NonContributorWithoutDifal,
+             {"CFOP 6357 (não contribuinte de outro estado) sem Alíquota Interna Destino.",
+              "CFOP 6357 (no contribuyente de otro estado) sin Alícuota Interna Destino.",
+              "CFOP 6357 (non-contributor in another state) without a destination internal rate."}},
+            {HealthCheckText::PovertyFundAbove2,
+             {"Alíquota Fundo Pobreza do DIFAL acima de 2%.",
+              "Alícuota Fondo Pobreza del DIFAL superior al 2%.",
+              "DIFAL poverty fund rate above 2%."}},
+            {HealthCheckText::CodeNotRegistered,
+             {"Código %1 não cadastrado.", "Código %1 no registrado.", "Code %1 is not registered."}},
+            {HealthCheckText::InstructionNotA,
+             {"Instrução de Cobrança %1 não está marcada 'A' e não pode ser usada.",
+              "Instrucción de Cobranza %1 no está marcada 'A' y no puede usarse.",
+              "Collection instruction %1 is not marked 'A' and cannot be used."}},
+            {HealthCheckText::TaxedPisWithoutRate,
+             {"Situação Tributária PIS/COFINS %1 tributada com a Alíquota PIS zerada.",
+              "Situación Tributaria PIS/COFINS %1 gravada con la Alícuota PIS en cero.",
+              "PIS/COFINS tax situation %1 is taxed but the PIS rate is zero."}},
+            {HealthCheckText::TaxedCofinsWithoutRate,
+             {"Situação Tributária PIS/COFINS %1 tributada com a Alíquota COFINS zerada.",
+              "Situación Tributaria PIS/COFINS %1 gravada con la Alícuota COFINS en cero.",
+              "PIS/COFINS tax situation %1 is taxed but the COFINS rate is zero."}},
+            {HealthCheckText::IbsCbsMissing,
+             {"A regra não informa o IBS/CBS, exigido no CT-e desde 2026.",
+              "La regla no informa el IBS/CBS, exigido en el CT-e desde 2026.",
+              "The rule does not state IBS/CBS, required on the CT-e since 2026."}},
+            {HealthCheckText::ObservationTooLong,
+             {"A Observação tem %1 caracteres; o máximo é 500.",
+              "La Observación tiene %1 caracteres; el máximo es 500.",
+              "The observation has %1 characters; at most 500 are allowed."}},
+            {HealthCheckText::UnpairedMark,
+             {"A marca %1 da Observação não tem o seu par.",
+              "La marca %1 de la Observación no tiene su par.",
+              "The mark %1 of the observation has no pair."}},
+            {HealthCheckText::UnknownPlaceholder,
+             {"Campo de substituição %1 desconhecido na Observação.",
+              "Campo de sustitución %1 desconocido en la Observación.",
+              "Unknown substitution field %1 in the observation."}},
+            {HealthCheckText::SameTaxesAs,
+             {"Regra ativa com os mesmos impostos da regra ativa %1.",
+              "Regla activa con los mismos impuestos que la regla activa %1.",
+              "Active rule with the same taxes as active rule %1."}},
+            {HealthCheckText::TaxesField, {"Impostos", "Impuestos", "Taxes"}},
+            {HealthCheckText::RuleNotListed,
+             {"A regra %1 não está na lista de regras: um filtro da lista a esconde, ou um código "
+              "de Saída dela não "
+              "está cadastrado.",
+              "La regla %1 no está en la lista de reglas: un filtro de la lista la oculta, o un "
+              "código de Salida de "
+              "ella no está registrado.",
+              "Rule %1 is not in the rules list: a filter of the list hides it, or one of its "
+              "issuing codes is not "
+              "registered."}},
+    };
+    return texts;
+}
+
+const QHash<QString, Texts> &fieldCaptions()
+{
+    static const QHash<QString, Texts> captions = {
+            {"SITUACAO_TRIBUTARIA_ICMS", {"CST ICMS Saída", "CST ICMS Salida", "Issuing ICMS CST"}},
+            {"CFOP", {"CFOP", "CFOP", "CFOP"}},
+            {"SITUACAO_TRIBUTARIA_PIS_COFINS",
+             {"CST PIS/COFINS Saída", "CST PIS/COFINS Salida", "Issuing PIS/COFINS CST"}},
+            {"ALIQUOTA_PIS", {"Alíquota PIS Saída", "Alícuota PIS Salida", "Issuing PIS rate"}},
+            {"ALIQUOTA_COFINS",
+             {"Alíquota COFINS Saída", "Alícuota COFINS Salida", "Issuing COFINS rate"}},
+            {"ENT_SIT_TRIBUTARIA_ICMS",
+             {"CST ICMS Dentro do Estado", "CST ICMS Dentro del Estado", "In-state ICMS CST"}},
+            {"ENT_SIT_TRIBUTARIA_IPI",
+             {"CST IPI Dentro do Estado", "CST IPI Dentro del Estado", "In-state IPI CST"}},
+            {"ENT_SIT_TRIBUTARIA_PIS_COFINS",
+             {"CST PIS/COFINS Dentro do Estado",
+              "CST PIS/COFINS Dentro del Estado",
+              "In-state PIS/COFINS CST"}},
+            {"ENT_SIT_TRIB_ICMS_FORA",
+             {"CST ICMS Fora do Estado", "CST ICMS Fuera del Estado", "Out-of-state ICMS CST"}},
+            {"ENT_SIT_TRIB_IPI_FORA",
+             {"CST IPI Fora do Estado", "CST IPI Fuera del Estado", "Out-of-state IPI CST"}},
+            {"ENT_SIT_TRIB_PIS_COFINS_FORA",
+             {"CST PIS/COFINS Fora do Estado",
+              "CST PIS/COFINS Fuera del Estado",
+              "Out-of-state PIS/COFINS CST"}},
+            {"CODIGO_INSTRUCAO_COBRANCA",
+             {"Inst. de Cobrança", "Inst. de Cobranza", "Collection instruction"}},
+            {"ALIQUOTA_INTERNA_DEST_DIFAL",
+             {"Alíquota Interna Destino", "Alícuota Interna Destino", "Destination internal rate"}},
+            {"ALIQUOTA_FUNDO_POBREZA_DIFAL",
+             {"Alíquota Fundo Pobreza", "Alícuota Fondo Pobreza", "Poverty fund rate"}},
+            {"SITUACAO_TRIBUTARIA_IBS_CBS", {"CST IBS/CBS", "CST IBS/CBS", "IBS/CBS CST"}},
+            {"CLASSIFICACAO_TRIB_IBS_CBS",
+             {"Classificação IBS/CBS", "Clasificación IBS/CBS", "IBS/CBS classification"}},
+            {"OBSERVACAO", {"Observação", "Observación", "Observation"}},
+    };
+    return captions;
+}
+
+} // namespace
+
+const Texts &healthCheckTexts(HealthCheckText id)
+{
+    return *table().constFind(id);
+}
+
+QString healthCheckText(HealthCheckText id)
+{
+    return framework::FormTranslation::inActiveLanguage(healthCheckTexts(id));
+}
+
+QString healthCheckFieldCaption(const QString &column)
+{
+    const auto found = fieldCaptions().constFind(column);
+    return found == fieldCaptions().constEnd()
+                   ? column
+                   : framework::FormTranslation::inActiveLanguage(*found);
+}
+
+} // namespace korva::cte_rules

@@ -1,0 +1,33 @@
+#include "cte_rules/rule/ibscbsschema.h"
+
+#include "db/databasealias.h"
+#include "db/dberror.h"
+#include "db/query.h"
+
+namespace korva::cte_rules {
+
+IbsCbs ibsCbsInHostSchema()
+{
+    db::Query probe;
+    probe.setDatabaseName(db::kDatabaseAlias);
+    probe.SQL() = QStringList{
+            "select /*PRG# 9105*/ C.SITUACAO_TRIBUTARIA_IBS_CBS, C.CLASSIFICACAO_TRIB_IBS_CBS,",
+            "       C.ALIQUOTA_IBS_UF, C.ALIQUOTA_IBS_MUN, C.ALIQUOTA_CBS, "
+            "C.PERC_DIFERIMENTO_IBS_UF,",
+            "       C.PERC_DIFERIMENTO_IBS_MUN, C.PERC_DIFERIMENTO_CBS, S.TRIBUTACAO, "
+            "S.DIFERIMENTO,",
+            "       T.CODIGO_SITUACAO_IBS_CBS, T.PERC_REDUCAO_IBS, T.PERC_REDUCAO_CBS, "
+            "T.DOCUMENTOS",
+            "  from KORVA_FIS.CTE_REGRA C, KORVA_FIS.SITUACAO_TRIBUTARIA_IBS_CBS S,",
+            "       KORVA_FIS.CLASSIFICACAO_TRIB_IBS_CBS T",
+            " where 1 = 0"};
+    try {
+        probe.Open();
+    } catch (const db::DbError &) {
+        // A missing object: the rule stays as the host's schema has it.
+        return IbsCbs::Absent;
+    }
+    return IbsCbs::Present;
+}
+
+} // namespace korva::cte_rules

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "cte_rules/rule/regracte_sql.h"
+
+#include <QChar>
+#include <QString>
+#include <QStringList>
+
+#include <stdexcept>
+
+namespace korva::cte_rules {
+
+// A rule file that cannot be written or read as a whole, with the message
+// for the user.
+class RuleFileError : public std::runtime_error
+{
+public:
+    explicit RuleFileError(const QString &message)
+        : std::runtime_error(message.toStdString())
+        , m_message(message)
+    {}
+    const QString &message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+// The layout of a rule file: a header of the rule's column names, then one
+// line per rule; UTF-8, fields split by ';', numbers with a decimal comma,
+// codes as text.
+struct RuleFile
+{
+    static constexpr QChar kSeparator = u';';
+
+    // The columns written, in the order of the rule's insert statement.
+    static const QStringList &columns(IbsCbs ibsCbs) { return RegraCTeSql::writtenColumns(ibsCbs); }
+    // Codes of other tables: text, whatever type their column has.
+    static bool isCode(const QString &column);
+    // 0 or 1.
+    static bool isFlag(const QString &column);
+};
+
+} // namespace korva::cte_rules

@@ -1,0 +1,61 @@
+#include "framework/userfeedback.h"
+
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QWidget>
+
+namespace korva::cte_rules {
+
+void UserFeedback::warning(QWidget *parent, const QString &text)
+{
+    QMessageBox::warning(parent, QGuiApplication::applicationDisplayName(), text, QMessageBox::Ok);
+}
+
+void UserFeedback::information(QWidget *parent, const QString &text)
+{
+    QMessageBox::information(parent,
+                             QGuiApplication::applicationDisplayName(),
+                             text,
+                             QMessageBox::Ok);
+}
+
+bool UserFeedback::confirm(QWidget *parent, const QString &text)
+{
+    return QMessageBox::question(parent,
+                                 QGuiApplication::applicationDisplayName(),
+                                 text,
+                                 QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::No)
+           == QMessageBox::Yes;
+}
+
+bool UserFeedback::canTakeFocus(const QWidget *control)
+{
+    return control && control->isVisible() && control->isEnabled()
+           && control->focusPolicy() != Qt::NoFocus;
+}
+
+bool UserFeedback::holdsFocus(const QWidget *control)
+{
+    return control && control->window()->focusWidget() == control;
+}
+
+void UserFeedback::focusIfPossible(QWidget *control)
+{
+    if (canTakeFocus(control))
+        control->setFocus(Qt::OtherFocusReason);
+}
+
+void UserFeedback::bringForward(QWidget *control)
+{
+    // A page is a child of the page control's stack; outer pages go last.
+    for (QWidget *page = control; page && !page->isWindow(); page = page->parentWidget()) {
+        auto *stack = qobject_cast<QStackedWidget *>(page->parentWidget());
+        if (auto *tabs = stack ? qobject_cast<QTabWidget *>(stack->parentWidget()) : nullptr)
+            tabs->setCurrentWidget(page);
+    }
+}
+
+} // namespace korva::cte_rules
