@@ -6,7 +6,7 @@
 #include <QTabWidget>
 #include <QWidget>
 
-namespace korva::cte_rules {
+namespace korva::framework {
 
 void UserFeedback::warning(QWidget *parent, const QString &text)
 {
@@ -58,4 +58,4 @@ void UserFeedback::bringForward(QWidget *control)
     }
 }
 
-} // namespace korva::cte_rules
+} // namespace korva::framework

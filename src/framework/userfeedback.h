@@ -3,10 +3,10 @@
 class QString;
 class QWidget;
 
-namespace korva::cte_rules {
+namespace korva::framework {
 
-// Message boxes and focus moves shared by the code checks and the checks
-// before saving.
+// Message boxes and focus moves shared by a screen's checks on leaving a
+// control and before saving.
 struct UserFeedback
 {
     static void warning(QWidget *parent, const QString &text);
@@ -25,4 +25,4 @@ struct UserFeedback
     static void bringForward(QWidget *control);
 };
 
-} // namespace korva::cte_rules
+} // namespace korva::framework

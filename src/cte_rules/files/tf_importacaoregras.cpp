@@ -147,21 +147,24 @@ void TF_ImportacaoRegras::B_ImportaClick()
     // The question a save of such a rule asks, once for all of them.
     const QList<int> withoutIbsCbs = m_import.linesWithoutIbsCbs(repeatedToo);
     if (!withoutIbsCbs.isEmpty()
-        && !UserFeedback::confirm(this,
-                                  ruleToolText(T::WithoutIbsCbsLines)
-                                          .arg(numbers(withoutIbsCbs).join(QStringLiteral(", ")),
-                                               ibsCbsText(IbsCbsText::SaveWithoutIbsCbs))))
+        && !framework::UserFeedback::confirm(
+                this,
+                ruleToolText(T::WithoutIbsCbsLines)
+                        .arg(numbers(withoutIbsCbs).join(QStringLiteral(", ")),
+                             ibsCbsText(IbsCbsText::SaveWithoutIbsCbs))))
         return;
     int written = 0;
     try {
         written = m_import.write(repeatedToo);
     } catch (const RuleImport::WriteFailure &failure) {
-        UserFeedback::warning(this,
-                              ruleToolText(T::ImportFailed).arg(failure.line).arg(failure.message));
+        framework::UserFeedback::warning(this,
+                                         ruleToolText(T::ImportFailed)
+                                                 .arg(failure.line)
+                                                 .arg(failure.message));
         return;
     }
     m_written = true;
-    UserFeedback::information(this, ruleToolText(T::Imported).arg(written));
+    framework::UserFeedback::information(this, ruleToolText(T::Imported).arg(written));
     accept();
 }
 

@@ -1,7 +1,7 @@
 #include "cte_rules/healthcheck/healthchecksql.h"
 
 #include "cte_rules/rule/healthchecktexts.h"
-#include "cte_rules/list/ibscbschecks.h"
+#include "cte_rules/rule/ibscbsfacts.h"
 #include "cte_rules/rule/ibscbstexts.h"
 #include "cte_rules/rule/rulecodes.h"
 #include "cte_rules/rule/substitutionfields.h"
@@ -88,11 +88,11 @@ void addCodeChecks(std::vector<Check> &checks, IbsCbs ibsCbs)
     if (ibsCbs == IbsCbs::Absent)
         return;
     for (const auto &[column, table, key] : {std::tuple{"SITUACAO_TRIBUTARIA_IBS_CBS",
-                                                        IbsCbsChecks::kSituationTable,
-                                                        IbsCbsChecks::kSituationKey},
+                                                        IbsCbsTables::kSituationTable,
+                                                        IbsCbsTables::kSituationKey},
                                              std::tuple{"CLASSIFICACAO_TRIB_IBS_CBS",
-                                                        IbsCbsChecks::kClassificationTable,
-                                                        IbsCbsChecks::kClassificationKey}})
+                                                        IbsCbsTables::kClassificationTable,
+                                                        IbsCbsTables::kClassificationKey}})
         checks.push_back(
                 {Text::Error,
                  QLatin1String(column),
@@ -117,7 +117,7 @@ void addPisCofinsChecks(std::vector<Check> &checks)
 
 void addIbsCbsChecks(std::vector<Check> &checks)
 {
-    const QString classifications = QLatin1String(IbsCbsChecks::kClassificationTable);
+    const QString classifications = QLatin1String(IbsCbsTables::kClassificationTable);
     checks.push_back(
             {Text::Warning,
              QStringLiteral("SITUACAO_TRIBUTARIA_IBS_CBS"),
@@ -139,7 +139,7 @@ void addIbsCbsChecks(std::vector<Check> &checks)
              QStringLiteral("CLASSIFICACAO_TRIB_IBS_CBS"),
              QStringLiteral("CLASSIFICACAO_TRIB_IBS_CBS IN (SELECT CODIGO_CLASSIFICACAO FROM %1"
                             " WHERE CASE WHEN %2 THEN 0 ELSE 1 END = 1)")
-                     .arg(classifications, QLatin1String(IbsCbsChecks::kUsableInCte)),
+                     .arg(classifications, QLatin1String(IbsCbsTables::kUsableInCte)),
              SqlLiteral::text(ibsCbsText(IbsCbsText::ClassificationNotForCte))});
 }
 

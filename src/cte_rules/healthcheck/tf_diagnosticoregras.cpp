@@ -2,8 +2,8 @@
 
 #include "cte_rules/healthcheck/healthchecksql.h"
 #include "cte_rules/rule/healthchecktexts.h"
-#include "cte_rules/list/tf_regrascte.h"
-#include "cte_rules/list/tf_regrasctedetalhe.h"
+#include "cte_rules/rule/rulelist.h"
+#include "cte_rules/rule/rulewindows.h"
 #include "framework/userfeedback.h"
 #include "db/field.h"
 #include "db/query.h"
@@ -39,14 +39,20 @@ const Column kColumns[] = {
 
 } // namespace
 
-TF_DiagnosticoRegras::TF_DiagnosticoRegras(TF_RegrasCTe &rules, IbsCbs ibsCbs)
-    : TF_EntryGrid5(&rules)
+void showHealthCheck(RuleList &list)
+{
+    TF_DiagnosticoRegras F_DiagnosticoRegras(list);
+    F_DiagnosticoRegras.ShowModal();
+}
+
+TF_DiagnosticoRegras::TF_DiagnosticoRegras(RuleList &rules)
+    : TF_EntryGrid5(&rules.listWindow())
     , m_rules(rules)
 {
     setObjectName(QStringLiteral("F_DiagnosticoRegras"));
     siLang_F_EntryGrid5->addCaption(this, healthCheckTexts(HealthCheckText::Caption));
     resize(1022, 480);
-    MainTable->SQL() = HealthCheckSql::statement(ibsCbs);
+    MainTable->SQL() = HealthCheckSql::statement(rules.ibsCbs());
     // Findings are looked at, not made or removed here.
     for (QWidget *button : {static_cast<QWidget *>(B_Novo), static_cast<QWidget *>(B_Exclui)})
         button->hide();
@@ -99,15 +105,13 @@ void TF_DiagnosticoRegras::B_AlteraClick()
     if (MainTable->IsEmpty())
         return;
     const QVariant rule = MainTable->FieldByName(QStringLiteral("ID_CTE_REGRA")).Value();
-    if (!m_rules.MainTable->Locate(QStringLiteral("ID_CTE_REGRA"), {rule})) {
-        UserFeedback::information(this,
-                                  healthCheckText(HealthCheckText::RuleNotListed)
-                                          .arg(rule.toString()));
+    if (!m_rules.shownRules().Locate(QStringLiteral("ID_CTE_REGRA"), {rule})) {
+        framework::UserFeedback::information(this,
+                                             healthCheckText(HealthCheckText::RuleNotListed)
+                                                     .arg(rule.toString()));
         return;
     }
-    m_rules.F_RegrasCTeDetalhe
-            ->editShowingField(*m_rules.MainTable,
-                               MainTable->FieldByName(QStringLiteral("COLUNA")).AsString());
+    m_rules.editCurrentRule(MainTable->FieldByName(QStringLiteral("COLUNA")).AsString());
     // What the user mended there is no finding any more.
     B_Localiza->click();
     MainTable->Locate(QStringLiteral("ID_CTE_REGRA"), {rule});

@@ -1,11 +1,10 @@
 #pragma once
 
-#include "cte_rules/rule/regracte_sql.h"
 #include "framework/tf_entrygrid5.h"
 
 namespace korva::cte_rules {
 
-class TF_RegrasCTe;
+class RuleList;
 
 // The health check of every CT-e rule: one row per finding (rule, severity,
 // field, message), filtered, sorted and printed as any list. Edit, or a
@@ -16,7 +15,7 @@ class TF_DiagnosticoRegras : public framework::TF_EntryGrid5
 {
     Q_OBJECT
 public:
-    TF_DiagnosticoRegras(TF_RegrasCTe &rules, IbsCbs ibsCbs);
+    explicit TF_DiagnosticoRegras(RuleList &rules);
 
     framework::DbTableView *grdDiagnostico;
 
@@ -28,7 +27,7 @@ protected:
 private:
     void buildGrid();
 
-    TF_RegrasCTe &m_rules;
+    RuleList &m_rules;
 };
 
 } // namespace korva::cte_rules

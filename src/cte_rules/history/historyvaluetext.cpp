@@ -1,6 +1,6 @@
 #include "cte_rules/history/historyvaluetext.h"
 
-#include "cte_rules/list/ibscbschecks.h"
+#include "cte_rules/rule/ibscbsfacts.h"
 #include "cte_rules/rule/regracte_sql.h"
 #include "cte_rules/rule/rulecodes.h"
 #include "cte_rules/rule/rulefile.h"
@@ -25,12 +25,12 @@ std::optional<CodeTable> codeTableOf(const QString &column)
         if (code.field == column)
             return CodeTable{code.table, code.keyColumn, code.descriptionColumn};
     if (column == QLatin1String("SITUACAO_TRIBUTARIA_IBS_CBS"))
-        return CodeTable{QLatin1String(IbsCbsChecks::kSituationTable),
-                         QLatin1String(IbsCbsChecks::kSituationKey),
+        return CodeTable{QLatin1String(IbsCbsTables::kSituationTable),
+                         QLatin1String(IbsCbsTables::kSituationKey),
                          QStringLiteral("DESCRICAO")};
     if (column == QLatin1String("CLASSIFICACAO_TRIB_IBS_CBS"))
-        return CodeTable{QLatin1String(IbsCbsChecks::kClassificationTable),
-                         QLatin1String(IbsCbsChecks::kClassificationKey),
+        return CodeTable{QLatin1String(IbsCbsTables::kClassificationTable),
+                         QLatin1String(IbsCbsTables::kClassificationKey),
                          QStringLiteral("DESCRICAO")};
     return std::nullopt;
 }

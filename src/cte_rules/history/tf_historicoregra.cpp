@@ -1,10 +1,13 @@
 #include "cte_rules/history/tf_historicoregra.h"
 
-#include "cte_rules/history/rulehistory.h"
+#include "cte_rules/rule/rulehistory.h"
+#include "cte_rules/rule/rulelist.h"
+#include "cte_rules/rule/rulewindows.h"
 #include "cte_rules/rule/ruletooltexts.h"
 #include "db/datasource.h"
 #include "db/field.h"
 #include "db/memtable.h"
+#include "db/query.h"
 #include "framework/core/actionguard.h"
 #include "framework/core/formtranslation.h"
 #include "framework/core/gridstyle.h"
@@ -280,6 +283,15 @@ void TF_HistoricoRegra::B_ImprimeClick()
                                Q_Historico);
     F_Listagem5->QRLabel1->setCaption(windowTitle() + QStringLiteral(" ") + txtRegra->text());
     F_Listagem5->Preview(this);
+}
+
+void showRuleHistory(RuleList &list)
+{
+    db::Query &rules = list.shownRules();
+    const bool hasRule = rules.Active() && rules.RecordCount() > 0;
+    TF_HistoricoRegra window(&list.listWindow());
+    window.Mostra(hasRule ? rules.FieldByName(QStringLiteral("ID_CTE_REGRA")).Value() : QVariant(),
+                  hasRule ? rules.FieldByName(QStringLiteral("DESCRICAO")).AsString() : QString());
 }
 
 } // namespace korva::cte_rules

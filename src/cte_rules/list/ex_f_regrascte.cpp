@@ -47,9 +47,9 @@ void openRegrasCTe(bool modal)
     if (clocksAgree(server, local))
         screen->ShowModal();
     else
-        UserFeedback::warning(nullptr,
-                              QStringLiteral("Data/hora do servidor é muito diferente "
-                                             "do computador local."));
+        framework::UserFeedback::warning(nullptr,
+                                         QStringLiteral("Data/hora do servidor é muito diferente "
+                                                        "do computador local."));
     delete screen;
 }
 

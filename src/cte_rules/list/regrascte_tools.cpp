@@ -1,52 +1,42 @@
 #include "cte_rules/list/regrascte_tools.h"
 
-#include "cte_rules/files/ruleexport.h"
-#include "cte_rules/rule/rulefile.h"
-#include "cte_rules/history/rulehistory.h"
-#include "cte_rules/files/ruleimport.h"
+#include "cte_rules/rule/rulehistory.h"
+#include "cte_rules/rule/rulelist.h"
 #include "cte_rules/rule/ruletooltexts.h"
-#include "cte_rules/history/tf_historicoregra.h"
-#include "cte_rules/files/tf_importacaoregras.h"
-#include "cte_rules/list/tf_regrascte.h"
-#include "framework/userfeedback.h"
-#include "db/field.h"
+#include "cte_rules/rule/rulewindows.h"
 #include "db/query.h"
 #include "framework/core/actionguard.h"
 #include "framework/core/formtranslation.h"
-#include "framework/dbtableview.h"
 #include "framework/menuaction.h"
+#include "framework/tf_entrygrid5.h"
 #include "framework/toolbarbutton.h"
 #include "framework/toolbarframe.h"
 
-#include <QDir>
-#include <QFileDialog>
-#include <QFileInfo>
-#include <QItemSelectionModel>
 #include <QMenu>
-
-#include <algorithm>
-#include <numeric>
 
 namespace korva::cte_rules {
 
 using framework::connectGuarded;
 using T = RuleToolText;
 
-RegrasCTeTools::RegrasCTeTools(TF_RegrasCTe &list)
-    : QObject(&list)
+RegrasCTeTools::RegrasCTeTools(framework::TF_EntryGrid5 &screen, RuleList &list)
+    : QObject(&screen)
+    , m_screen(screen)
     , m_list(list)
 {
     addButtons();
     translate();
-    // Export takes the rows a user picks, or all of them.
-    m_list.grdRegrasCTeDBTableView1->setSelectionMode(QAbstractItemView::ExtendedSelection);
     B_Historico->setVisible(RuleHistory::inHostSchema());
-    Historico1->setVisible(B_Historico->isVisibleTo(&m_list));
+    Historico1->setVisible(B_Historico->isVisibleTo(&m_screen));
 
-    connectGuarded(B_Copiar, &QToolButton::clicked, this, [this](bool) { B_CopiarClick(); });
-    connectGuarded(B_Historico, &QToolButton::clicked, this, [this](bool) { B_HistoricoClick(); });
-    connectGuarded(B_Exportar, &QToolButton::clicked, this, [this](bool) { B_ExportarClick(); });
-    connectGuarded(B_Importar, &QToolButton::clicked, this, [this](bool) { B_ImportarClick(); });
+    connectGuarded(B_Copiar, &QToolButton::clicked, this, [this](bool) {
+        m_list.copyCurrentRule();
+    });
+    connectGuarded(B_Historico, &QToolButton::clicked, this, [this](bool) {
+        showRuleHistory(m_list);
+    });
+    connectGuarded(B_Exportar, &QToolButton::clicked, this, [this](bool) { exportRules(m_list); });
+    connectGuarded(B_Importar, &QToolButton::clicked, this, [this](bool) { importRules(m_list); });
     const std::pair<framework::MenuAction *, framework::ToolBarButton *> items[]
             = {{Copiar1, B_Copiar},
                {Historico1, B_Historico},
@@ -58,52 +48,52 @@ RegrasCTeTools::RegrasCTeTools(TF_RegrasCTe &list)
 
 void RegrasCTeTools::addButtons()
 {
-    framework::ToolBarFrame &bar = *m_list.toolBarFrame;
+    framework::ToolBarFrame &bar = *m_screen.toolBarFrame;
     // Copy beside New, Edit and Delete; the others before Exit.
     B_Copiar = bar.addButton(QStringLiteral("B_Copiar"),
                              QStringLiteral("icon_copiar"),
-                             m_list.Template_Separator2);
+                             m_screen.Template_Separator2);
     B_Historico = bar.addButton(QStringLiteral("B_Historico"),
                                 QStringLiteral("icon_historico"),
-                                m_list.Template_Separator3);
-    bar.addSeparator(QStringLiteral("Template_Separator4"), 8, true, m_list.Template_Separator3);
+                                m_screen.Template_Separator3);
+    bar.addSeparator(QStringLiteral("Template_Separator4"), 8, true, m_screen.Template_Separator3);
     B_Exportar = bar.addButton(QStringLiteral("B_Exportar"),
                                QStringLiteral("icon_exportar"),
-                               m_list.Template_Separator3);
+                               m_screen.Template_Separator3);
     B_Importar = bar.addButton(QStringLiteral("B_Importar"),
                                QStringLiteral("icon_importar"),
-                               m_list.Template_Separator3);
+                               m_screen.Template_Separator3);
 
-    QMenu *menu = m_list.PopupMenu1;
+    QMenu *menu = m_screen.PopupMenu1;
     Copiar1 = framework::addMenuItem(menu,
                                      QStringLiteral("Copiar1"),
                                      QKeySequence(Qt::CTRL | Qt::Key_D),
                                      B_Copiar,
-                                     &m_list,
-                                     m_list.N1);
+                                     &m_screen,
+                                     m_screen.N1);
     Historico1 = framework::addMenuItem(menu,
                                         QStringLiteral("Historico1"),
                                         QKeySequence(Qt::CTRL | Qt::Key_H),
                                         B_Historico,
-                                        &m_list,
-                                        m_list.N2);
+                                        &m_screen,
+                                        m_screen.N2);
     Exportar1 = framework::addMenuItem(menu,
                                        QStringLiteral("Exportar1"),
                                        QKeySequence(Qt::CTRL | Qt::Key_E),
                                        B_Exportar,
-                                       &m_list,
-                                       m_list.N2);
+                                       &m_screen,
+                                       m_screen.N2);
     Importar1 = framework::addMenuItem(menu,
                                        QStringLiteral("Importar1"),
                                        QKeySequence(Qt::CTRL | Qt::Key_I),
                                        B_Importar,
-                                       &m_list,
-                                       m_list.N2);
+                                       &m_screen,
+                                       m_screen.N2);
 }
 
 void RegrasCTeTools::translate()
 {
-    framework::FormTranslation &t = *m_list.siLang_F_EntryGrid5;
+    framework::FormTranslation &t = *m_screen.siLang_F_EntryGrid5;
     const struct
     {
         framework::ToolBarButton *button;
@@ -123,91 +113,15 @@ void RegrasCTeTools::translate()
 
 void RegrasCTeTools::Ativa_Desativa_Botoes()
 {
-    const bool hasRows = m_list.MainTable->Active() && m_list.MainTable->RecordCount() > 0;
-    const bool mayInsert = m_list.B_Novo->isEnabled();
+    const db::Query &rules = m_list.shownRules();
+    const bool hasRows = rules.Active() && rules.RecordCount() > 0;
+    const bool mayInsert = m_screen.B_Novo->isEnabled();
     B_Copiar->setEnabled(mayInsert && hasRows);
     B_Exportar->setEnabled(hasRows);
     B_Importar->setEnabled(mayInsert);
     Copiar1->setEnabled(B_Copiar->isEnabled());
     Exportar1->setEnabled(B_Exportar->isEnabled());
     Importar1->setEnabled(B_Importar->isEnabled());
-}
-
-void RegrasCTeTools::B_CopiarClick()
-{
-    m_list.CopiaRegistro();
-}
-
-void RegrasCTeTools::B_HistoricoClick()
-{
-    db::Query &rules = *m_list.MainTable;
-    const bool hasRule = rules.Active() && rules.RecordCount() > 0;
-    TF_HistoricoRegra window(&m_list);
-    window.Mostra(hasRule ? rules.FieldByName(QStringLiteral("ID_CTE_REGRA")).Value() : QVariant(),
-                  hasRule ? rules.FieldByName(QStringLiteral("DESCRICAO")).AsString() : QString());
-}
-
-std::vector<int> RegrasCTeTools::rowsToExport() const
-{
-    std::vector<int> rows;
-    for (const QModelIndex &index :
-         m_list.grdRegrasCTeDBTableView1->selectionModel()->selectedRows())
-        rows.push_back(index.row());
-    if (rows.size() > 1) {
-        std::sort(rows.begin(), rows.end());
-        return rows;
-    }
-    rows.resize(std::size_t(m_list.MainTable->RecordCount()));
-    std::iota(rows.begin(), rows.end(), 0);
-    return rows;
-}
-
-void RegrasCTeTools::B_ExportarClick()
-{
-    const QString csv = ruleToolText(T::CsvFiles);
-    const QString xlsx = ruleToolText(T::XlsxFiles);
-    QString chosenFilter = csv;
-    QString path = QFileDialog::getSaveFileName(&m_list,
-                                                ruleToolText(T::ExportTitle),
-                                                QDir::home().filePath(
-                                                        QStringLiteral("regras-cte.csv")),
-                                                csv + QStringLiteral(";;") + xlsx,
-                                                &chosenFilter);
-    if (path.isEmpty())
-        return;
-    if (QFileInfo(path).suffix().isEmpty())
-        path += chosenFilter == xlsx ? QStringLiteral(".xlsx") : QStringLiteral(".csv");
-    const std::vector<int> rows = rowsToExport();
-    try {
-        RuleExport::write(path, *m_list.MainTable, rows, RuleFile::columns(m_list.ibsCbs()));
-    } catch (const RuleFileError &error) {
-        UserFeedback::warning(&m_list, error.message());
-        return;
-    }
-    UserFeedback::information(&m_list,
-                              ruleToolText(T::Exported)
-                                      .arg(QString::number(rows.size()),
-                                           QDir::toNativeSeparators(path)));
-}
-
-void RegrasCTeTools::B_ImportarClick()
-{
-    const QString path = QFileDialog::getOpenFileName(&m_list,
-                                                      ruleToolText(T::ImportTitle),
-                                                      QDir::homePath(),
-                                                      ruleToolText(T::CsvFiles));
-    if (path.isEmpty())
-        return;
-    RuleImport import(m_list.ibsCbs());
-    try {
-        import.read(path);
-    } catch (const RuleFileError &error) {
-        UserFeedback::warning(&m_list, error.message());
-        return;
-    }
-    TF_ImportacaoRegras preview(import, &m_list);
-    if (preview.Mostra(path))
-        m_list.B_Localiza->click();
 }
 
 } // namespace korva::cte_rules

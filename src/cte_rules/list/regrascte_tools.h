@@ -4,22 +4,24 @@
 
 namespace korva::framework {
 class MenuAction;
+class TF_EntryGrid5;
 class ToolBarButton;
 } // namespace korva::framework
 
 namespace korva::cte_rules {
 
-class TF_RegrasCTe;
+class RuleList;
 
 // The rules list's tools besides the generic ones, each a tool-bar button
 // with its menu item: copy the current rule into a new one, its history, and
 // the export and import of rules as files (moving them between companies
-// and databases).
+// and databases). They sit on the list's tool bar and menu and reach the
+// rules through what the list offers (RuleList).
 class RegrasCTeTools : public QObject
 {
     Q_OBJECT
 public:
-    explicit RegrasCTeTools(TF_RegrasCTe &list);
+    RegrasCTeTools(framework::TF_EntryGrid5 &screen, RuleList &list);
 
     framework::ToolBarButton *B_Copiar;
     framework::ToolBarButton *B_Historico;
@@ -36,14 +38,9 @@ public:
 private:
     void addButtons();
     void translate();
-    void B_CopiarClick();
-    void B_HistoricoClick();
-    void B_ExportarClick();
-    void B_ImportarClick();
-    // The rows a user selected, when more than one; otherwise every row listed.
-    std::vector<int> rowsToExport() const;
 
-    TF_RegrasCTe &m_list;
+    framework::TF_EntryGrid5 &m_screen;
+    RuleList &m_list;
 };
 
 } // namespace korva::cte_rules

@@ -118,9 +118,9 @@ void TaxCodeChecks::ExitCheck(const QString &editName)
         if (registered) {
             row.FieldByName(check->descriptionField).setValue(description);
         } else {
-            UserFeedback::warning(&m_form, code.unregistered);
+            framework::UserFeedback::warning(&m_form, code.unregistered);
             clearDescription(*check);
-            UserFeedback::focusIfPossible(&edit(check->edit));
+            framework::UserFeedback::focusIfPossible(&edit(check->edit));
         }
     }
     const QString value = row.FieldByName(code.field).AsString();

@@ -17,8 +17,11 @@
 #include "routines/rotinas.h"
 
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QScopeGuard>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace korva::cte_rules {
 
@@ -76,7 +79,9 @@ TF_RegrasCTe::TF_RegrasCTe(QWidget *parent)
     B_Print->setVisible(false);
     Imprime1->setVisible(false);
     buildGrid();
-    Tools = new RegrasCTeTools(*this);
+    // Export takes the rows a user picks, or all of them.
+    grdRegrasCTeDBTableView1->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    Tools = new RegrasCTeTools(*this, *this);
     buildHealthCheck();
     FormCreate();
 }
@@ -148,6 +153,25 @@ void TF_RegrasCTe::CopiaRegistro()
     // Taken by the new row; left over only when none could be inserted.
     const auto forget = qScopeGuard([this] { m_copyOf.clear(); });
     B_NovoClick();
+}
+
+std::vector<int> TF_RegrasCTe::selectedRows() const
+{
+    std::vector<int> rows;
+    for (const QModelIndex &index : grdRegrasCTeDBTableView1->selectionModel()->selectedRows())
+        rows.push_back(index.row());
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+void TF_RegrasCTe::refresh()
+{
+    B_Localiza->click();
+}
+
+void TF_RegrasCTe::editCurrentRule(const QString &field)
+{
+    F_RegrasCTeDetalhe->editShowingField(*MainTable, field);
 }
 
 void TF_RegrasCTe::Ativa_Desativa_Botoes()

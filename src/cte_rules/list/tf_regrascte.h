@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cte_rules/rule/regracte_sql.h"
+#include "cte_rules/rule/rulelist.h"
 #include "framework/tf_entrygrid5.h"
 
 #include <QPointer>
@@ -17,7 +18,7 @@ class TF_RegrasCTeDetalhe;
 // initial values of a new rule and of the check before a rule is written.
 // Each list has its own detail screen, which edits the list's current row
 // through the list's data source.
-class TF_RegrasCTe : public framework::TF_EntryGrid5
+class TF_RegrasCTe : public framework::TF_EntryGrid5, public RuleList
 {
     Q_OBJECT
 public:
@@ -36,8 +37,16 @@ public:
     // a key of its own, "CÓPIA DE " before the description, all else equal.
     // Nothing is written until it is saved.
     void CopiaRegistro();
-    IbsCbs ibsCbs() const { return m_ibsCbs; }
+    IbsCbs ibsCbs() const override { return m_ibsCbs; }
     void Ativa_Desativa_Botoes() override;
+
+    // What the tools and the windows the list opens see of it.
+    db::Query &shownRules() const override { return *MainTable; }
+    std::vector<int> selectedRows() const override;
+    void refresh() override;
+    void copyCurrentRule() override { CopiaRegistro(); }
+    void editCurrentRule(const QString &field) override;
+    QWidget &listWindow() override { return *this; }
 
     // The health check of all rules (tf_regrascte_diagnostico.cpp).
     framework::ToolBarButton *B_Diagnostico;

@@ -3,7 +3,7 @@
 #include "cte_rules/list/tf_regrascte.h"
 
 #include "cte_rules/rule/healthchecktexts.h"
-#include "cte_rules/healthcheck/tf_diagnosticoregras.h"
+#include "cte_rules/rule/rulewindows.h"
 #include "framework/core/actionguard.h"
 #include "framework/core/formtranslation.h"
 #include "framework/menuaction.h"
@@ -47,8 +47,7 @@ void TF_RegrasCTe::buildHealthCheck()
 
 void TF_RegrasCTe::B_DiagnosticoClick()
 {
-    TF_DiagnosticoRegras F_DiagnosticoRegras(*this, m_ibsCbs);
-    F_DiagnosticoRegras.ShowModal();
+    showHealthCheck(*this);
 }
 
 } // namespace korva::cte_rules

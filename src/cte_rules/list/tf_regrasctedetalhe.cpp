@@ -116,8 +116,8 @@ void TF_RegrasCTeDetalhe::showField(const QString &field)
         if (control->property("dataField").toString() != field
             || control->focusPolicy() == Qt::NoFocus)
             continue;
-        UserFeedback::bringForward(control);
-        UserFeedback::focusIfPossible(control);
+        framework::UserFeedback::bringForward(control);
+        framework::UserFeedback::focusIfPossible(control);
         return;
     }
 }

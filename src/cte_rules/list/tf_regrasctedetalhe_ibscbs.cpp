@@ -173,7 +173,7 @@ void TF_RegrasCTeDetalhe::connectIbsCbsHandlers(db::DataSource &source)
 void TF_RegrasCTeDetalhe::showIbsCbs()
 {
     m_ibsCbsChecks.setRow(MainTable);
-    const bool shown = IbsCbsChecks::appliesTo(MainTable);
+    const bool shown = IbsCbsTables::appliesTo(MainTable);
     pgcImpostos->setTabVisible(pgcImpostos->indexOf(tabIBSCBS), shown);
     if (!shown)
         return;

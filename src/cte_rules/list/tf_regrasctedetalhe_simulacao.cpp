@@ -2,15 +2,13 @@
 // after Save, for the rule as it stands on the screen.
 #include "cte_rules/list/tf_regrasctedetalhe.h"
 
-#include "cte_rules/preview/simulationrule.h"
+#include "cte_rules/rule/rulewindows.h"
 #include "cte_rules/rule/simulationtexts.h"
-#include "cte_rules/preview/tf_simulacaocte.h"
 #include "db/query.h"
 #include "framework/core/actionguard.h"
 #include "framework/core/formtranslation.h"
 #include "framework/toolbarbutton.h"
 #include "framework/toolbarframe.h"
-#include "routines/rotinas.h"
 
 namespace korva::cte_rules {
 
@@ -30,17 +28,7 @@ void TF_RegrasCTeDetalhe::btnSimularCTeClick()
 {
     // What is being typed counts, as it would for a save.
     ExecutaOnExit();
-    const QString homeState = routines::BuscaCampo(QStringLiteral("KORVA_FIS.EMPRESA"),
-                                                   QStringLiteral("UF"),
-                                                   QStringLiteral("CODIGO_EMPRESA"),
-                                                   QString(),
-                                                   routines::EmpresaAtual())
-                                      .toString();
-    TF_SimulacaoCTe F_SimulacaoCTe(simulationRuleOf(*MainTable),
-                                   routines::DataHoraServidor().date().year(),
-                                   homeState,
-                                   this);
-    F_SimulacaoCTe.exec();
+    showTaxGroupPreview(*MainTable, *this);
 }
 
 } // namespace korva::cte_rules

@@ -1,6 +1,6 @@
 #include "cte_rules/preview/simulationrule.h"
 
-#include "cte_rules/list/ibscbschecks.h"
+#include "cte_rules/rule/ibscbsfacts.h"
 #include "db/dataset.h"
 #include "db/field.h"
 
@@ -40,7 +40,7 @@ SimulacaoRegra simulationRuleOf(const db::DataSet &row)
     rule.formaDifal = text(row, "FORMA_CALCULO_DIFAL") == QLatin1String("D") ? QStringLiteral("D")
                                                                              : QStringLiteral("U");
     rule.observacao = row.FieldByName(QStringLiteral("OBSERVACAO")).AsString();
-    if (!IbsCbsChecks::appliesTo(&row) || text(row, "SITUACAO_TRIBUTARIA_IBS_CBS").isEmpty())
+    if (!IbsCbsTables::appliesTo(&row) || text(row, "SITUACAO_TRIBUTARIA_IBS_CBS").isEmpty())
         return rule;
 
     SimulacaoRegra::IbsCbs taxes;

@@ -1,5 +1,8 @@
 #include "cte_rules/preview/tf_simulacaocte.h"
 
+#include "cte_rules/preview/simulationrule.h"
+#include "cte_rules/rule/rulewindows.h"
+
 #include "cte_rules/preview/interstaterate.h"
 #include "cte_rules/rule/simulationtexts.h"
 #include "framework/core/actionguard.h"
@@ -8,6 +11,7 @@
 #include "framework/fieldinput.h"
 #include "framework/toolbarbutton.h"
 #include "framework/toolbarframe.h"
+#include "routines/rotinas.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -263,6 +267,21 @@ void TF_SimulacaoCTe::showLines(const std::vector<SimulacaoLinha> &lines)
 void TF_SimulacaoCTe::B_CopiarClick()
 {
     QApplication::clipboard()->setText(mmXmlImp->toPlainText());
+}
+
+void showTaxGroupPreview(const db::DataSet &rule, QWidget &parent)
+{
+    const QString homeState = routines::BuscaCampo(QStringLiteral("KORVA_FIS.EMPRESA"),
+                                                   QStringLiteral("UF"),
+                                                   QStringLiteral("CODIGO_EMPRESA"),
+                                                   QString(),
+                                                   routines::EmpresaAtual())
+                                      .toString();
+    TF_SimulacaoCTe F_SimulacaoCTe(simulationRuleOf(rule),
+                                   routines::DataHoraServidor().date().year(),
+                                   homeState,
+                                   &parent);
+    F_SimulacaoCTe.exec();
 }
 
 } // namespace korva::cte_rules

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cte_rules/list/ibscbschecks.h"
+#include "cte_rules/rule/ibscbsfacts.h"
 #include "db/dataset.h"
 #include "db/field.h"
 
@@ -10,15 +10,13 @@
 #include <stdexcept>
 #include <string>
 
-class QWidget;
-
 namespace korva::cte_rules {
 
 // The steps of the check of a rule before it is written: the row's values,
 // the look-ups in the code tables, and what a failed step does with its
 // message. On the detail screen a failure tells the user, may move the focus
-// and ends the save with SilentAbort; a file's rows are checked the same way
-// without a screen (see ImportRowSteps). A field the rule's query lacks or
+// and ends the save with SilentAbort (ScreenBeforePostSteps); a file's rows
+// are checked the same way without a screen (see ImportRowSteps). A field the rule's query lacks or
 // a control the screen lacks is a bug: std::logic_error.
 class BeforePostSteps
 {
@@ -84,31 +82,6 @@ public:
 
 private:
     db::DataSet &m_row;
-};
-
-// The steps on the detail screen of the list that owns the row.
-class ScreenBeforePostSteps : public BeforePostSteps
-{
-public:
-    ScreenBeforePostSteps(db::DataSet &row, QWidget &detail)
-        : BeforePostSteps(row)
-        , m_detail(detail)
-    {}
-
-    [[noreturn]] void failFocusing(const QString &message, const char *controlName) const override;
-    [[noreturn]] void failUnlessFocused(const QString &message,
-                                        const char *controlName) const override;
-    void failUnlessReadOnly(const QString &message,
-                            const char *controlName,
-                            const char *rateField) const override;
-    [[noreturn]] void failInRange(const QString &message, const char *controlName) const override;
-    [[noreturn]] void failHere(const QString &message) const override;
-    void unlessConfirmed(const QString &question, const char *controlName) const override;
-
-private:
-    QWidget *control(const char *name) const;
-
-    QWidget &m_detail;
 };
 
 } // namespace korva::cte_rules

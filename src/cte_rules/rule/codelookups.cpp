@@ -1,6 +1,6 @@
 #include "cte_rules/rule/codelookups.h"
 
-#include "cte_rules/list/ibscbschecks.h"
+#include "cte_rules/rule/ibscbsfacts.h"
 #include "cte_rules/rule/substitutionfields.h"
 #include "framework/lookup/sqlliteral.h"
 
@@ -100,7 +100,7 @@ QString ibsCbsClassificationsStatement(const QString &situation)
                 "korva_fis.classificacao_trib_ibs_cbs",
                 QStringLiteral("codigo_situacao_ibs_cbs = %1 and %2")
                         .arg(framework::SqlLiteral::text(situation.trimmed()),
-                             QLatin1String(IbsCbsChecks::kUsableInCte)),
+                             QLatin1String(IbsCbsTables::kUsableInCte)),
                 "codigo_classificacao");
 }
 

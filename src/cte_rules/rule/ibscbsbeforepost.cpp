@@ -1,14 +1,14 @@
 #include "cte_rules/rule/ibscbsbeforepost.h"
 
 #include "cte_rules/rule/beforepoststeps.h"
-#include "cte_rules/list/ibscbschecks.h"
+#include "cte_rules/rule/ibscbsfacts.h"
 #include "cte_rules/rule/ibscbstexts.h"
 
 namespace korva::cte_rules {
 
 void checkIbsCbs(const BeforePostSteps &s)
 {
-    if (!IbsCbsChecks::appliesTo(&s.row()))
+    if (!IbsCbsTables::appliesTo(&s.row()))
         return;
     const QString situation = s.code("SITUACAO_TRIBUTARIA_IBS_CBS");
     const QString classification = s.code("CLASSIFICACAO_TRIB_IBS_CBS");
@@ -32,8 +32,8 @@ void checkIbsCbs(const BeforePostSteps &s)
             s.failInRange(ibsCbsText(range.message), range.edit);
     // A code the user left standing after its exit check refused it.
     if (!situation.isEmpty()
-        && s.unregistered(IbsCbsChecks::kSituationTable,
-                          IbsCbsChecks::kSituationKey,
+        && s.unregistered(IbsCbsTables::kSituationTable,
+                          IbsCbsTables::kSituationKey,
                           "",
                           "SITUACAO_TRIBUTARIA_IBS_CBS"))
         s.failUnlessFocused(ibsCbsText(IbsCbsText::UnknownSituation), "edtCstIbsCbs");

@@ -127,11 +127,6 @@ void complete(const BeforePostSteps &s)
 
 } // namespace
 
-void RegraCTeBeforePost::run(db::DataSet &row, QWidget &detail)
-{
-    run(ScreenBeforePostSteps(row, detail));
-}
-
 void RegraCTeBeforePost::run(const BeforePostSteps &steps)
 {
     check(steps);

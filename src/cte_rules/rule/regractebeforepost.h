@@ -17,6 +17,7 @@ class BeforePostSteps;
 class RegraCTeBeforePost
 {
 public:
+    // Defined beside the detail screen's steps (ScreenBeforePostSteps).
     static void run(db::DataSet &row, QWidget &detail);
     // The same steps, failing as `steps` says.
     static void run(const BeforePostSteps &steps);

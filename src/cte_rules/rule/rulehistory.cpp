@@ -1,4 +1,4 @@
-#include "cte_rules/history/rulehistory.h"
+#include "cte_rules/rule/rulehistory.h"
 
 #include "cte_rules/rule/regracte_sql.h"
 #include "db/dberror.h"
