@@ -1,6 +1,7 @@
 #include "cte_rules/rule/healthchecktexts.h"
 
 #include "cte_rules/rule/ibscbstexts.h"
+#include "cte_rules/rule/textcatalog.h"
 
 #include <QHash>
 
@@ -10,9 +11,9 @@ namespace {
 
 using Texts = framework::FormTranslation::Texts;
 
-const QHash<HealthCheckText, Texts> &table()
+const TextCatalog<HealthCheckText> &table()
 {
-    static const QHash<HealthCheckText, Texts> texts = {
+    static const TextCatalog<HealthCheckText> texts = {
             {HealthCheckText::Caption,
              {"Diagnóstico das Regras CT-e",
               "Diagnóstico de las Reglas CT-e",
@@ -141,12 +142,12 @@ const QHash<QString, Texts> &fieldCaptions()
 
 const Texts &healthCheckTexts(HealthCheckText id)
 {
-    return *table().constFind(id);
+    return table().texts(id);
 }
 
 QString healthCheckText(HealthCheckText id)
 {
-    return framework::FormTranslation::inActiveLanguage(healthCheckTexts(id));
+    return table().text(id);
 }
 
 QString healthCheckFieldCaption(const QString &column)

@@ -1,6 +1,6 @@
 #include "cte_rules/rule/ibscbstexts.h"
 
-#include <QHash>
+#include "cte_rules/rule/textcatalog.h"
 
 namespace korva::cte_rules {
 
@@ -8,9 +8,9 @@ namespace {
 
 using Texts = framework::FormTranslation::Texts;
 
-const QHash<IbsCbsText, Texts> &table()
+const TextCatalog<IbsCbsText> &table()
 {
-    static const QHash<IbsCbsText, Texts> texts = {
+    static const TextCatalog<IbsCbsText> texts = {
             {IbsCbsText::CodesGroup, {"Tributação", "Tributación", "Taxation"}},
             {IbsCbsText::ClassificationLabel, {"Classificação", "Clasificación", "Classification"}},
             {IbsCbsText::RatesGroup, {"Alíquotas", "Alícuotas", "Rates"}},
@@ -82,12 +82,12 @@ const QHash<IbsCbsText, Texts> &table()
 
 const Texts &ibsCbsTexts(IbsCbsText id)
 {
-    return *table().constFind(id);
+    return table().texts(id);
 }
 
 QString ibsCbsText(IbsCbsText id)
 {
-    return framework::FormTranslation::inActiveLanguage(ibsCbsTexts(id));
+    return table().text(id);
 }
 
 } // namespace korva::cte_rules

@@ -1,6 +1,6 @@
 #include "cte_rules/rule/ruletooltexts.h"
 
-#include <QHash>
+#include "cte_rules/rule/textcatalog.h"
 
 namespace korva::cte_rules {
 
@@ -9,9 +9,9 @@ namespace {
 using Texts = framework::FormTranslation::Texts;
 using T = RuleToolText;
 
-const QHash<RuleToolText, Texts> &table()
+const TextCatalog<RuleToolText> &table()
 {
-    static const QHash<RuleToolText, Texts> texts = {
+    static const TextCatalog<RuleToolText> texts = {
             {T::CopyCaption, {"&Copiar", "C&opiar", "&Copy"}},
             {T::CopyHint,
              {"Cria uma nova regra igual à regra corrente",
@@ -172,12 +172,12 @@ const QHash<RuleToolText, Texts> &table()
 
 const Texts &ruleToolTexts(RuleToolText id)
 {
-    return *table().constFind(id);
+    return table().texts(id);
 }
 
 QString ruleToolText(RuleToolText id)
 {
-    return framework::FormTranslation::inActiveLanguage(ruleToolTexts(id));
+    return table().text(id);
 }
 
 } // namespace korva::cte_rules

@@ -1,6 +1,7 @@
 #include "cte_rules/rule/simulationtexts.h"
 
 #include "cte_rules/rule/ibscbstexts.h"
+#include "cte_rules/rule/textcatalog.h"
 
 #include <QHash>
 
@@ -10,9 +11,9 @@ namespace {
 
 using Texts = framework::FormTranslation::Texts;
 
-const QHash<SimulationText, Texts> &table()
+const TextCatalog<SimulationText> &table()
 {
-    static const QHash<SimulationText, Texts> texts = {
+    static const TextCatalog<SimulationText> texts = {
             {SimulationText::Caption, {"Simulação do CT-e", "Simulación del CT-e", "CT-e Preview"}},
             // "Simular CT-e" is wider than a tool-bar button: the hint says it whole.
             {SimulationText::Button, {"Si&mular", "Si&mular", "Pre&view"}},
@@ -144,12 +145,12 @@ const QHash<QString, Texts> &fieldTexts()
 
 const Texts &simulationTexts(SimulationText id)
 {
-    return *table().constFind(id);
+    return table().texts(id);
 }
 
 QString simulationText(SimulationText id)
 {
-    return framework::FormTranslation::inActiveLanguage(simulationTexts(id));
+    return table().text(id);
 }
 
 QString simulationFieldText(const QString &field)
