@@ -3,7 +3,7 @@
 #include "cte_rules/rule/ibscbsfacts.h"
 #include "cte_rules/rule/regracte_sql.h"
 #include "cte_rules/rule/rulecodes.h"
-#include "cte_rules/rule/rulefile.h"
+#include "cte_rules/rule/rulecatalog.h"
 #include "db/displayformat.h"
 #include "routines/rotinas.h"
 
@@ -39,26 +39,49 @@ std::optional<CodeTable> codeTableOf(const QString &column)
 
 QString HistoryValueText::text(const QString &column, const QVariant &value)
 {
+    // A column the module does not know reads as text.
+    static const RuleColumn unknown{"",
+                                    ColumnKind::Text,
+                                    ColumnGroup::Header,
+                                    NullRule::Keep,
+                                    NewRuleValue::Empty,
+                                    {}};
+    const RuleColumn *known = RuleCatalog::rule().find(column);
+    return text(known ? *known : unknown, value);
+}
+
+QString HistoryValueText::text(const RuleColumn &column, const QVariant &value)
+{
     if (value.isNull())
         return {};
     const QString stored = value.toString();
-    if (RegraCTeSql::rateColumns(IbsCbs::Present).contains(column)) {
+    const QString name = QLatin1String(column.name);
+    switch (column.kind) {
+    case ColumnKind::Rate: {
         // The history keeps numbers with a point, as the server writes them.
         bool isNumber = false;
         const double rate = stored.toDouble(&isNumber);
         return isNumber ? db::DisplayFormat::formatNumber(rate, RegraCTeSql::rateDisplayFormat())
                         : stored;
     }
-    if (RuleFile::isFlag(column))
+    case ColumnKind::Flag:
         return stored == QLatin1String("1")   ? QStringLiteral("Sim")
                : stored == QLatin1String("0") ? QStringLiteral("Não")
                                               : stored;
-    if (column == QLatin1String("FORMA_CALCULO_DIFAL"))
-        return stored == QLatin1String("U")   ? QStringLiteral("Base Única (Por Fora)")
-               : stored == QLatin1String("D") ? QStringLiteral("Base Dupla (Por Dentro)")
-                                              : stored;
-    if (codeTableOf(column))
-        return codeWithDescription(column, stored);
+    case ColumnKind::Letter:
+        if (name == QLatin1String("FORMA_CALCULO_DIFAL"))
+            return stored == QLatin1String("U")   ? QStringLiteral("Base Única (Por Fora)")
+                   : stored == QLatin1String("D") ? QStringLiteral("Base Dupla (Por Dentro)")
+                                                  : stored;
+        return stored;
+    case ColumnKind::Code:
+        if (codeTableOf(name))
+            return codeWithDescription(name, stored);
+        return stored;
+    case ColumnKind::Key:
+    case ColumnKind::Text:
+        break;
+    }
     // An observation's line breaks would hide its later lines in a grid row.
     return QString(stored).replace(QLatin1Char('\n'), QLatin1Char(' ')).remove(QLatin1Char('\r'));
 }

@@ -3,6 +3,7 @@
 #include "cte_rules/rule/ibscbsschema.h"
 #include "cte_rules/list/regrascte_tools.h"
 #include "cte_rules/rule/regracte_sql.h"
+#include "cte_rules/rule/rulecatalog.h"
 #include "cte_rules/rule/regractebeforepost.h"
 #include "cte_rules/list/tf_regrasctedetalhe.h"
 #include "db/field.h"
@@ -226,30 +227,9 @@ void TF_RegrasCTe::MainTableAfterInsert()
         MainTable->FieldByName(QLatin1String(name)).setValue(value);
     };
     set("ID_CTE_REGRA", routines::ProximaSequencia(RegraCTeSql::sequenceName()));
-    for (const char *name : {"REGIME_SIMPLES_ICMS",
-                             "DEDUZIR_VALOR_ICMS_RECEBER",
-                             "ICMS_BASE_ZERO",
-                             "ALIQUOTA_PIS",
-                             "ALIQUOTA_COFINS",
-                             "ENTRADA_ALIQUOTA_ICMS",
-                             "ENTRADA_REDUCAO_ICMS",
-                             "ENTRADA_ALIQUOTA_IPI",
-                             "ENTRADA_ALIQUOTA_PIS",
-                             "ENTRADA_ALIQUOTA_COFINS",
-                             "ALIQUOTA_INTERNA_DEST_DIFAL",
-                             "ALIQ_INT_REDUCAO_DEST_DIFAL",
-                             "ALIQUOTA_FUNDO_POBREZA_DIFAL"})
-        set(name, 0);
-    if (m_ibsCbs == IbsCbs::Present)
-        for (const char *name : {"ALIQUOTA_IBS_UF",
-                                 "ALIQUOTA_IBS_MUN",
-                                 "ALIQUOTA_CBS",
-                                 "PERC_DIFERIMENTO_IBS_UF",
-                                 "PERC_DIFERIMENTO_IBS_MUN",
-                                 "PERC_DIFERIMENTO_CBS"})
-            set(name, 0);
-    set("ATIVA", 1);
-    set("FORMA_CALCULO_DIFAL", QStringLiteral("U"));
+    for (const RuleColumn &column : RuleCatalog::rule().columns)
+        if (column.newRule != NewRuleValue::Empty && RuleCatalog::hasGroup(column.group, m_ibsCbs))
+            set(column.name, RuleCatalog::valueOf(column.newRule));
     for (auto value = copy.begin(); value != copy.end(); ++value)
         MainTable->FieldByName(value.key()).setValue(value.value());
     if (!copy.isEmpty()) {

@@ -1,9 +1,8 @@
 #include "cte_rules/rule/healthchecktexts.h"
 
 #include "cte_rules/rule/ibscbstexts.h"
+#include "cte_rules/rule/rulecatalog.h"
 #include "cte_rules/rule/textcatalog.h"
-
-#include <QHash>
 
 namespace korva::cte_rules {
 
@@ -98,46 +97,6 @@ const TextCatalog<HealthCheckText> &table()
     return texts;
 }
 
-const QHash<QString, Texts> &fieldCaptions()
-{
-    static const QHash<QString, Texts> captions = {
-            {"SITUACAO_TRIBUTARIA_ICMS", {"CST ICMS Saída", "CST ICMS Salida", "Issuing ICMS CST"}},
-            {"CFOP", {"CFOP", "CFOP", "CFOP"}},
-            {"SITUACAO_TRIBUTARIA_PIS_COFINS",
-             {"CST PIS/COFINS Saída", "CST PIS/COFINS Salida", "Issuing PIS/COFINS CST"}},
-            {"ALIQUOTA_PIS", {"Alíquota PIS Saída", "Alícuota PIS Salida", "Issuing PIS rate"}},
-            {"ALIQUOTA_COFINS",
-             {"Alíquota COFINS Saída", "Alícuota COFINS Salida", "Issuing COFINS rate"}},
-            {"ENT_SIT_TRIBUTARIA_ICMS",
-             {"CST ICMS Dentro do Estado", "CST ICMS Dentro del Estado", "In-state ICMS CST"}},
-            {"ENT_SIT_TRIBUTARIA_IPI",
-             {"CST IPI Dentro do Estado", "CST IPI Dentro del Estado", "In-state IPI CST"}},
-            {"ENT_SIT_TRIBUTARIA_PIS_COFINS",
-             {"CST PIS/COFINS Dentro do Estado",
-              "CST PIS/COFINS Dentro del Estado",
-              "In-state PIS/COFINS CST"}},
-            {"ENT_SIT_TRIB_ICMS_FORA",
-             {"CST ICMS Fora do Estado", "CST ICMS Fuera del Estado", "Out-of-state ICMS CST"}},
-            {"ENT_SIT_TRIB_IPI_FORA",
-             {"CST IPI Fora do Estado", "CST IPI Fuera del Estado", "Out-of-state IPI CST"}},
-            {"ENT_SIT_TRIB_PIS_COFINS_FORA",
-             {"CST PIS/COFINS Fora do Estado",
-              "CST PIS/COFINS Fuera del Estado",
-              "Out-of-state PIS/COFINS CST"}},
-            {"CODIGO_INSTRUCAO_COBRANCA",
-             {"Inst. de Cobrança", "Inst. de Cobranza", "Collection instruction"}},
-            {"ALIQUOTA_INTERNA_DEST_DIFAL",
-             {"Alíquota Interna Destino", "Alícuota Interna Destino", "Destination internal rate"}},
-            {"ALIQUOTA_FUNDO_POBREZA_DIFAL",
-             {"Alíquota Fundo Pobreza", "Alícuota Fondo Pobreza", "Poverty fund rate"}},
-            {"SITUACAO_TRIBUTARIA_IBS_CBS", {"CST IBS/CBS", "CST IBS/CBS", "IBS/CBS CST"}},
-            {"CLASSIFICACAO_TRIB_IBS_CBS",
-             {"Classificação IBS/CBS", "Clasificación IBS/CBS", "IBS/CBS classification"}},
-            {"OBSERVACAO", {"Observação", "Observación", "Observation"}},
-    };
-    return captions;
-}
-
 } // namespace
 
 const Texts &healthCheckTexts(HealthCheckText id)
@@ -152,10 +111,10 @@ QString healthCheckText(HealthCheckText id)
 
 QString healthCheckFieldCaption(const QString &column)
 {
-    const auto found = fieldCaptions().constFind(column);
-    return found == fieldCaptions().constEnd()
-                   ? column
-                   : framework::FormTranslation::inActiveLanguage(*found);
+    const RuleColumn *found = RuleCatalog::rule().find(column);
+    return found && !found->caption[0].isEmpty()
+                   ? framework::FormTranslation::inActiveLanguage(found->caption)
+                   : column;
 }
 
 } // namespace korva::cte_rules

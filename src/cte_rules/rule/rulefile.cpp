@@ -1,25 +1,27 @@
 #include "cte_rules/rule/rulefile.h"
 
-#include "cte_rules/rule/rulecodes.h"
+#include "cte_rules/rule/rulecatalog.h"
 
 namespace korva::cte_rules {
 
+namespace {
+
+bool isOfKind(const QString &column, ColumnKind kind)
+{
+    const RuleColumn *found = RuleCatalog::rule().find(column);
+    return found && found->kind == kind;
+}
+
+} // namespace
+
 bool RuleFile::isCode(const QString &column)
 {
-    for (const RuleCode &code : ruleCodes())
-        if (code.field == column)
-            return true;
-    return column == QLatin1String("SITUACAO_TRIBUTARIA_IBS_CBS")
-           || column == QLatin1String("CLASSIFICACAO_TRIB_IBS_CBS");
+    return isOfKind(column, ColumnKind::Code);
 }
 
 bool RuleFile::isFlag(const QString &column)
 {
-    static const QStringList flags = {"REGIME_SIMPLES_ICMS",
-                                      "DEDUZIR_VALOR_ICMS_RECEBER",
-                                      "ATIVA",
-                                      "ICMS_BASE_ZERO"};
-    return flags.contains(column);
+    return isOfKind(column, ColumnKind::Flag);
 }
 
 } // namespace korva::cte_rules
