@@ -163,6 +163,7 @@ TEST_F(RuleFiles, AValueNoColumnHoldsIsRefusedWithItsLineAndColumn)
 
 TEST_F(RuleFiles, AFileOfTooManyLinesIsRefusedByItsCountBeforeItIsParsed)
 {
+    const QStringList committed = rulesOf(*m_host);
     // A quote never closed: parsing would refuse the file for that.
     QByteArray bytes = "DESCRICAO;CFOP\n\"" + QByteArray("x;1\n").repeated(RuleImport::kMaxLines);
     const QString path = file("lines.csv", bytes);
@@ -177,10 +178,12 @@ TEST_F(RuleFiles, AFileOfTooManyLinesIsRefusedByItsCountBeforeItIsParsed)
                           .arg(path));
     }
     EXPECT_TRUE(import.lines().empty());
+    expectIntact(*m_host, committed);
 }
 
 TEST_F(RuleFiles, AReadingShowsItsProgressAndCanBeCancelled)
 {
+    const QStringList committed = rulesOf(*m_host);
     QByteArray bytes = contentsOf(ruleOneWith({}));
     const QByteArray rule = bytes.mid(bytes.indexOf("\r\n") + 2) + "\r\n";
     bytes += "\r\n" + rule.repeated(999);
@@ -198,6 +201,8 @@ TEST_F(RuleFiles, AReadingShowsItsProgressAndCanBeCancelled)
     EXPECT_GE(seen.back(), 256);
     EXPECT_TRUE(cancelled.lines().empty());
     EXPECT_EQ(cancelled.rows().RecordCount(), 0);
+    EXPECT_EQ(cancelled.write(false), 0);
+    expectIntact(*m_host, committed);
 
     seen.clear();
     RuleImport whole(IbsCbs::Present);
