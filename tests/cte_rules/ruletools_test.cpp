@@ -351,6 +351,7 @@ TEST_F(RuleTools, TheQuestionAboutRulesWithoutIbsCbsCountsThem)
     imported.whenShown<QMessageBox>([&](QMessageBox *box) {
         question = box->text();
         width = box->sizeHint().width();
+        box->grab().save(reportOutputPath(QStringLiteral("question.png"))); // for looking at
         box->button(QMessageBox::No)->click();
     });
     imported.whenModal("F_ImportacaoRegras", [](QWidget *modal) {
