@@ -13,6 +13,8 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
+#include <QProgressDialog>
 
 #include <numeric>
 
@@ -31,6 +33,25 @@ std::vector<int> rowsToExport(const RuleList &list)
     rows.resize(std::size_t(list.shownRules().RecordCount()));
     std::iota(rows.begin(), rows.end(), 0);
     return rows;
+}
+
+// A large file takes a while: the window goes on answering, and the reading
+// can be cancelled. False when the user cancelled it.
+bool readWithProgress(RuleImport &import, const QString &path, QWidget *parent)
+{
+    QProgressDialog progress(parent);
+    progress.setObjectName(QStringLiteral("dlgLeituraImportacao"));
+    auto *label = new QLabel(ruleToolText(T::ReadingFile).arg(QDir::toNativeSeparators(path)));
+    label->setTextFormat(Qt::PlainText);
+    progress.setLabel(label);
+    progress.setCancelButtonText(ruleToolText(T::CancelReading));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(300);
+    return import.read(path, [&progress](qsizetype done, qsizetype total) {
+        progress.setMaximum(int(total));
+        progress.setValue(int(done));
+        return !progress.wasCanceled();
+    });
 }
 
 } // namespace
@@ -75,7 +96,8 @@ void importRules(RuleList &list)
         return;
     RuleImport import(list.ibsCbs());
     try {
-        import.read(path);
+        if (!readWithProgress(import, path, parent))
+            return;
     } catch (const RuleFileError &error) {
         framework::UserFeedback::warning(parent, error.message());
         return;
