@@ -1,5 +1,6 @@
 #include "cte_rules/list/ibscbschecks.h"
 
+#include "cte_rules/list/formcontrol.h"
 #include "cte_rules/list/ratefield.h"
 #include "cte_rules/rule/regracte_sql.h"
 #include "cte_rules/rule/taxrates.h"
@@ -13,7 +14,6 @@
 #include <QLineEdit>
 
 #include <stdexcept>
-#include <string>
 
 namespace korva::cte_rules {
 
@@ -37,7 +37,7 @@ void IbsCbsChecks::situationExit()
 {
     db::DataSet &row = currentRow();
     db::Field &description = row.FieldByName(QStringLiteral("DESC_SIT_TRIB_IBS_CBS"));
-    if (control<QLineEdit>("edtCstIbsCbs").text().trimmed().isEmpty()) {
+    if (formControl<QLineEdit>(m_form, "edtCstIbsCbs").text().trimmed().isEmpty()) {
         description.Clear();
     } else {
         const QVariant found = routines::BuscaCampo(QLatin1String(IbsCbsTables::kSituationTable),
@@ -48,7 +48,8 @@ void IbsCbsChecks::situationExit()
         if (found.isNull()) {
             framework::UserFeedback::warning(&m_form, ibsCbsText(IbsCbsText::UnknownSituation));
             description.Clear();
-            framework::UserFeedback::focusIfPossible(&control<QLineEdit>("edtCstIbsCbs"));
+            framework::UserFeedback::focusIfPossible(
+                    &formControl<QLineEdit>(m_form, "edtCstIbsCbs"));
         } else {
             description.setValue(found);
         }
@@ -61,7 +62,7 @@ void IbsCbsChecks::situationRule(const QString &situation)
     const TaxRateRule &rule = taxRateRule(kSituationField);
     const TaxType indicators = rule.readType(situation);
     for (const GovernedRate &rate : rule.rates) {
-        QLineEdit &edit = control<QLineEdit>(rate.edit);
+        QLineEdit &edit = formControl<QLineEdit>(m_form, rate.edit);
         db::Field &value = currentRow().FieldByName(QLatin1String(rate.field));
         if (!TaxRateRule::opens(rate.opensWhen, indicators)) {
             RateField::close(edit, value);
@@ -78,7 +79,7 @@ void IbsCbsChecks::classificationExit()
     db::DataSet &row = currentRow();
     db::Field &description = row.FieldByName(QStringLiteral("DESC_CLASS_TRIB_IBS_CBS"));
     const QString code = row.FieldByName(kClassificationField).AsString();
-    if (control<QLineEdit>("edtClassTrib").text().trimmed().isEmpty()) {
+    if (formControl<QLineEdit>(m_form, "edtClassTrib").text().trimmed().isEmpty()) {
         description.Clear();
         m_classification = {};
     } else {
@@ -91,7 +92,8 @@ void IbsCbsChecks::classificationExit()
                                                        row.FieldByName(kSituationField).AsString());
         if (fault) {
             framework::UserFeedback::warning(&m_form, ibsCbsText(*fault));
-            framework::UserFeedback::focusIfPossible(&control<QLineEdit>("edtClassTrib"));
+            framework::UserFeedback::focusIfPossible(
+                    &formControl<QLineEdit>(m_form, "edtClassTrib"));
         }
     }
     showRates();
@@ -102,20 +104,22 @@ void IbsCbsChecks::showRates()
     if (!IbsCbsTables::appliesTo(m_row))
         return;
     const bool known = m_classification.registered;
-    control<QLabel>("txtRedIbs").setText(known ? percent(m_classification.reductionIbs) : QString());
-    control<QLabel>("txtRedCbs").setText(known ? percent(m_classification.reductionCbs) : QString());
+    formControl<QLabel>(m_form, "txtRedIbs")
+            .setText(known ? percent(m_classification.reductionIbs) : QString());
+    formControl<QLabel>(m_form, "txtRedCbs")
+            .setText(known ? percent(m_classification.reductionCbs) : QString());
     const struct
     {
         QLabel *text;
         const char *rate;
         double reduction;
-    } effective[] = {{&control<QLabel>("txtAliqEfetIbsUf"),
+    } effective[] = {{&formControl<QLabel>(m_form, "txtAliqEfetIbsUf"),
                       "ALIQUOTA_IBS_UF",
                       m_classification.reductionIbs},
-                     {&control<QLabel>("txtAliqEfetIbsMun"),
+                     {&formControl<QLabel>(m_form, "txtAliqEfetIbsMun"),
                       "ALIQUOTA_IBS_MUN",
                       m_classification.reductionIbs},
-                     {&control<QLabel>("txtAliqEfetCbs"),
+                     {&formControl<QLabel>(m_form, "txtAliqEfetCbs"),
                       "ALIQUOTA_CBS",
                       m_classification.reductionCbs}};
     for (const auto &[text, rate, reduction] : effective) {
@@ -124,15 +128,6 @@ void IbsCbsChecks::showRates()
                               ? QString()
                               : percent(value->AsFloat() * (1 - reduction / 100)));
     }
-}
-
-template<class Control>
-Control &IbsCbsChecks::control(const char *name) const
-{
-    auto *found = m_form.findChild<Control *>(QLatin1String(name));
-    if (!found)
-        throw std::logic_error(std::string("The rule screen has no control ") + name);
-    return *found;
 }
 
 db::DataSet &IbsCbsChecks::currentRow() const

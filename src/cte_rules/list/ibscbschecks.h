@@ -31,9 +31,6 @@ public:
 private:
     void situationRule(const QString &situation);
     db::DataSet &currentRow() const;
-    // The form's control of that objectName, of that class.
-    template<class Control>
-    Control &control(const char *name) const;
 
     QWidget &m_form;
     db::DataSet *m_row = nullptr;

@@ -1,14 +1,12 @@
 #include "cte_rules/list/screenbeforepoststeps.h"
 
+#include "cte_rules/list/formcontrol.h"
 #include "cte_rules/rule/regractebeforepost.h"
 #include "framework/core/actionguard.h"
 #include "framework/userfeedback.h"
 
 #include <QLineEdit>
 #include <QWidget>
-
-#include <stdexcept>
-#include <string>
 
 namespace korva::cte_rules {
 
@@ -19,10 +17,7 @@ void RegraCTeBeforePost::run(db::DataSet &row, QWidget &detail)
 
 QWidget *ScreenBeforePostSteps::control(const char *name) const
 {
-    auto *found = m_detail.findChild<QWidget *>(QLatin1String(name));
-    if (!found)
-        throw std::logic_error(std::string("The rule screen has no control ") + name);
-    return found;
+    return &formControl(m_detail, QLatin1String(name));
 }
 
 void ScreenBeforePostSteps::failFocusing(const QString &message, const char *controlName) const

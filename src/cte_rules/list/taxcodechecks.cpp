@@ -1,5 +1,6 @@
 #include "cte_rules/list/taxcodechecks.h"
 
+#include "cte_rules/list/formcontrol.h"
 #include "cte_rules/list/ratefield.h"
 #include "cte_rules/rule/rulecodes.h"
 #include "cte_rules/rule/taxrates.h"
@@ -208,18 +209,12 @@ void TaxCodeChecks::verifica_situacao_pis_cofins_entrada(const QString &situacao
 
 QLineEdit &TaxCodeChecks::edit(const QString &name) const
 {
-    auto *found = m_form.findChild<QLineEdit *>(name);
-    if (!found)
-        throw std::logic_error("The rule screen has no edit " + name.toStdString());
-    return *found;
+    return formControl<QLineEdit>(m_form, name);
 }
 
 QWidget &TaxCodeChecks::control(const QString &name) const
 {
-    auto *found = m_form.findChild<QWidget *>(name);
-    if (!found)
-        throw std::logic_error("The rule screen has no control " + name.toStdString());
-    return *found;
+    return formControl(m_form, name);
 }
 
 db::DataSet &TaxCodeChecks::currentRow() const
