@@ -136,6 +136,7 @@ TEST_F(ErrorFormTest, ALockedSaveIsToldWithoutAnotherQueryOnTheLockedFile)
     ModalAnswerer answer;
     answer.whenAny([&](QWidget *modal) {
         shown = memo(modal)->toPlainText();
+        saveScreenshot(modal, QStringLiteral("f_erro_bloqueado.png"));
         static_cast<QDialog *>(modal)->accept();
     });
     framework::ActionGuard::handle(nullptr, *locked);
