@@ -76,8 +76,8 @@ QString HostOptions::usage()
             "Opens (or creates with demonstration data) the embedded host database, loads the\n"
             "plug-in N51830_QX73914 from beside this program and opens its CT-e rules screen.\n"
             "--exec runs one statement of the host's dialect on the database and prints its rows.\n"
-            "--user names the session's user, whom the rule history records; the screen's session\n"
-            "takes the login name without it.\n");
+            "--user names the session's user, whom the rule history records; without it the\n"
+            "login name is recorded, for --exec as for the screen.\n");
 }
 
 } // namespace korva::host

@@ -247,9 +247,13 @@ int main(int argc, char *argv[])
             err() << "korva-host: brought the database "
                   << QFileInfo(options->databasePath).absoluteFilePath() << " up to date ("
                   << database->appliedSteps().join(QStringLiteral(", ")) << ")\n";
+        if (database->restoredRuleHistory())
+            err() << "korva-host: made the rule history triggers of "
+                  << QFileInfo(options->databasePath).absoluteFilePath()
+                  << " anew: they were missing or changed\n";
         if (!options->execStatement.isEmpty()) {
-            if (!options->user.isEmpty())
-                database->writeSessionUser(options->user);
+            // The history records who ran it, never an earlier session's user.
+            database->writeSessionUser(sessionUser(*options));
             return runStatement(*database, options->execStatement);
         }
         return runPlugin(*database, *options, headless);

@@ -45,6 +45,8 @@ public:
     QString path() const { return m_path; }
     // Names of the schema steps open() applied to the file.
     const QStringList &appliedSteps() const { return m_appliedSteps; }
+    // Whether open() had to make the rule history's triggers anew.
+    bool restoredRuleHistory() const { return m_restoredRuleHistory; }
 
     // Runs one statement of the suite's dialect (a block runs all or
     // nothing); named parameters come from `parameters` by name without the
@@ -76,6 +78,7 @@ private:
 
     QString m_path;
     QStringList m_appliedSteps;
+    bool m_restoredRuleHistory = false;
     QString m_connectionName;
     QSqlDatabase m_db;
 };

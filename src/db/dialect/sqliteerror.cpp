@@ -4,15 +4,23 @@
 
 namespace korva::db {
 
+namespace {
+const QString kLocked = QStringLiteral("O banco de dados está bloqueado por outra conexão. "
+                                       "Tente novamente em instantes.");
+} // namespace
+
 DbError sqliteError(sqlite3 *connection)
 {
     const QString driverText = QString::fromUtf8(sqlite3_errmsg(connection));
     const int code = sqlite3_errcode(connection) & 0xFF;
     if (code == SQLITE_BUSY || code == SQLITE_LOCKED)
-        return DbError(QStringLiteral("O banco de dados está bloqueado por outra conexão. "
-                                      "Tente novamente em instantes. (%1)")
-                               .arg(driverText));
+        return DbError(QStringLiteral("%1 (%2)").arg(kLocked, driverText));
     return DbError(driverText);
+}
+
+bool isLockedError(const QString &message)
+{
+    return message.startsWith(kLocked);
 }
 
 void execSqlite(sqlite3 *connection, const char *sql)
