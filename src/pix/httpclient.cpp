@@ -144,10 +144,33 @@ void HttpClient::clear()
     certificate.clear();
 }
 
-HttpResponse HttpClient::send(const QString &method, const QString &url)
+long HttpClient::effectiveTimeOutMs() const
+{
+    // Zero would mean no limit to libcurl: a stalled peer would hold the caller forever.
+    return timeOutMs > 0 ? timeOutMs : kDefaultTimeOutMs;
+}
+
+QDeadlineTimer HttpClient::callDeadline() const
+{
+    return QDeadlineTimer(effectiveTimeOutMs());
+}
+
+EPixHttpException HttpClient::timedOut(const QString &url) const
+{
+    return EPixHttpException(QStringLiteral("Tempo esgotado (%1 ms) na comunicação com %2")
+                                     .arg(effectiveTimeOutMs())
+                                     .arg(url));
+}
+
+HttpResponse HttpClient::send(const QString &method,
+                              const QString &url,
+                              const QDeadlineTimer &deadline)
 {
     lastError.clear();
     address::requireAllowed(url, allowPlainLoopback);
+    const qint64 remainingMs = deadline.remainingTime();
+    if (remainingMs <= 0)
+        throw timedOut(url);
     initialiseCurl();
     std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
     if (!curl)
@@ -215,10 +238,8 @@ HttpResponse HttpClient::send(const QString &method, const QString &url)
             curl_easy_setopt(h, CURLOPT_PROXYPASSWORD, proxyPassBytes.constData());
         }
     }
-    // Zero would mean no limit to libcurl: a stalled peer would hold the caller forever.
-    const long timeOut = timeOutMs > 0 ? timeOutMs : kDefaultTimeOutMs;
-    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, timeOut);
-    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, timeOut);
+    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(remainingMs));
+    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(remainingMs));
     configureCertificate(h, certificate);
 
     Download download{response.body};
@@ -237,11 +258,8 @@ HttpResponse HttpClient::send(const QString &method, const QString &url)
                             .arg(url)
                             .arg(kMaxAnswerBytes));
         }
-        if (code == CURLE_OPERATION_TIMEDOUT) {
-            throw EPixHttpException(QStringLiteral("Tempo esgotado (%1 ms) na comunicação com %2")
-                                            .arg(timeOut)
-                                            .arg(url));
-        }
+        if (code == CURLE_OPERATION_TIMEDOUT)
+            throw timedOut(url);
         throw EPixHttpException(
                 QStringLiteral("Falha na comunicação HTTP com %1: %2").arg(url, lastError));
     }

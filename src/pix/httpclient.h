@@ -1,12 +1,15 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QList>
 #include <QPair>
 #include <QString>
 #include <QStringList>
 
 namespace korva::pix {
+
+class EPixHttpException;
 
 // A call that gets no answer ends after this long unless a time-out is given.
 constexpr int kDefaultTimeOutMs = 90000;
@@ -55,19 +58,28 @@ public:
     QString proxyPort;
     QString proxyUser;
     QString proxyPass;
-    int timeOutMs = kDefaultTimeOutMs; // connection and whole call; zero or less: the default
+    int timeOutMs = kDefaultTimeOutMs; // a whole call, redirects included; zero or less: the default
     QString caFile;                    // authorities trusted besides the system's
     bool allowPlainLoopback = false;   // plain http to loopback test servers
 
     // The last transport error, empty after a completed exchange.
     QString lastError;
 
-    // Throws EPixHttpException for a refused address, a call that gets no
-    // complete answer in time, or an answer over kMaxAnswerBytes.
-    HttpResponse send(const QString &method, const QString &url);
+    // When a call that starts now must have ended: timeOutMs from now.
+    QDeadlineTimer callDeadline() const;
+
+    // Throws EPixHttpException for a refused address, an exchange that gets no
+    // complete answer before the deadline (or starts after it), or an answer
+    // over kMaxAnswerBytes. Several exchanges of one call (its redirects)
+    // share the call's deadline.
+    HttpResponse send(const QString &method, const QString &url, const QDeadlineTimer &deadline);
 
     // Headers, body, content type, user and password, certificate.
     void clear();
+
+private:
+    long effectiveTimeOutMs() const;
+    EPixHttpException timedOut(const QString &url) const;
 };
 
 } // namespace korva::pix

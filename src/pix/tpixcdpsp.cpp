@@ -273,9 +273,11 @@ void TPixCDPSP::leaveOrigin(QString &method)
 
 HttpResponse TPixCDPSP::sendFollowingRedirects(QString &method, QString url)
 {
+    // The time-out bounds the whole call: every hop spends from one budget.
+    const QDeadlineTimer deadline = m_http.callDeadline();
     HttpResponse response;
     try {
-        response = m_http.send(method, url);
+        response = m_http.send(method, url, deadline);
         for (int redirects = 0;
              m_followRedirects && isRedirect(response.resultCode) && redirects < kMaxRedirects;
              ++redirects) {
@@ -298,7 +300,7 @@ HttpResponse TPixCDPSP::sendFollowingRedirects(QString &method, QString url)
             if (address::origin(target) != address::origin(url))
                 leaveOrigin(method);
             url = target;
-            response = m_http.send(method, url);
+            response = m_http.send(method, url, deadline);
         }
     } catch (const EPixException &error) {
         RegistrarLog(QStringLiteral("  Erro de socket: ") + m_http.lastError, 4);

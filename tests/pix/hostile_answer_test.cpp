@@ -101,6 +101,31 @@ TEST_F(HostilePspTest, callsEndAtTheirTimeOutWhetherTheServerIsSilentOrDrips)
     }
 }
 
+TEST_F(HostilePspTest, aChainOfSlowRedirectsEndsAtTheTimeOutOfTheWholeCall)
+{
+    // Every hop answers well within the time-out; the eleven of them together do not.
+    const int hopMs = 400;
+    const int timeOutMs = 1000;
+    MockPsp &mock = startPsp([hopMs](httplib::SSLServer &server, MockPsp &) {
+        server.Post(kSandboxApi + "/loc",
+                    [hopMs](const httplib::Request &, httplib::Response &response) {
+                        std::this_thread::sleep_for(std::chrono::milliseconds(hopMs));
+                        response.status = 307;
+                        response.set_header("Location", "loc");
+                    });
+    });
+    makeClient();
+    host->TimeOut = timeOutMs;
+    EXPECT_TRUE(messageOf<EPixHttpException>([this] {
+                    psp->epLoc().CriarLocation(QStringLiteral("tx"));
+                }).startsWith(QStringLiteral("Tempo esgotado (%1 ms)").arg(timeOutMs)));
+    // A hop cannot be served in less than hopMs, so the budget holds this many at most;
+    // a time-out per hop would have let all twelve through.
+    const size_t served = mock.requestsContaining("/loc").size();
+    EXPECT_GE(served, 1u);
+    EXPECT_LE(served, size_t(timeOutMs / hopMs + 1));
+}
+
 TEST_F(HostilePspTest, oversizedAnswersAreRefusedAtTheCap)
 {
     const size_t twoHundredMegabytes = 200u * 1000 * 1000;

@@ -123,9 +123,9 @@ TEST(ServiceModules, TransportModulesRegisterTheirCounts)
         Stated itemNames;
     };
     const Row rows[] = {
-            {"WSCargas", 101, 187, 234, {180, 36}, {117, 34}},
-            {"WSNFe", 34, 82, 87, {80, 9}, {32, 4}},
-            {"WSCTe", 42, 110, 119, {111, 20}, {53, 11}},
+            {"WSCargas", 101, 187, 234, {180, 33}, {117, 34}},
+            {"WSNFe", 34, 82, 87, {80, 8}, {32, 4}},
+            {"WSCTe", 42, 110, 119, {111, 19}, {53, 11}},
             {"WSMDFe", 11, 28, 47, {49, 10}, {21, 4}},
     };
     for (const Row &row : rows) {

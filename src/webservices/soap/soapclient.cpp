@@ -1,6 +1,7 @@
 #include "webservices/soap/soapclient.h"
 
 #include "webservices/soap/httptransport.h"
+#include "webservices/soap/multirefs.h"
 #include "webservices/soap/recordlist.h"
 #include "webservices/soap/remotabletyperegistry.h"
 #include "webservices/soap/safexmlreader.h"
@@ -262,7 +263,8 @@ void SoapClient::readResponse(const QByteArray &xml,
             throw SoapError(QStringLiteral("The output slots given do not fit %1").arg(operation));
     }
 
-    SafeXmlReader in(xml);
+    // Only the SOAP encoding of RPC answers shares values by reference.
+    SafeXmlReader in(m_entry.documentStyle ? xml : resolveMultiRefs(xml));
     if (!in.readNextStartElement() || in.stream().name() != QLatin1String("Envelope")
         || in.stream().namespaceUri() != EnvelopeNamespace)
         throw SoapError(QStringLiteral("The answer is not a SOAP envelope"));
