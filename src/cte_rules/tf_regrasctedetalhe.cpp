@@ -2,6 +2,7 @@
 
 #include "cte_rules/codelookups.h"
 #include "cte_rules/lookupdialogaccess.h"
+#include "cte_rules/ruleconflict.h"
 #include "cte_rules/userfeedback.h"
 #include "db/dataset.h"
 #include "db/field.h"
@@ -61,6 +62,7 @@ TF_RegrasCTeDetalhe::TF_RegrasCTeDetalhe(db::DataSource &listSource, QWidget *pa
     buildSimulation();
     setFixedSize(627, 571);
     FirstTabField = edtDescricao;
+    StoredRow = ruleStoredRowCheck();
 }
 
 void TF_RegrasCTeDetalhe::connectHandlers()

@@ -66,6 +66,9 @@ TEST_P(ServerDialect, OracleBuiltInsGiveTheSameValues)
             {"select korva.pkg_erro.mensagem_erro('ORA-00001: unique constraint') from dual",
              "Registro já cadastrado: já existe um registro com esta chave."},
             {"select 1 from dual minus select 2 from dual", "1"},
+            // The filter's outer query names no sub-query; the server wants a name.
+            {"select count(*) from (select id_cte_regra from korva_fis.cte_regra) where 1 = 1",
+             "19"},
             {"select count(*) from korva_fis.cte_regra r, korva_fis.empresa e "
              "where e.codigo_empresa = 1 and r.ativa = 1",
              "11"},

@@ -4,6 +4,8 @@
 #include "db/dialect/routinecatalog.h"
 #include "db/dialect/sqlnames.h"
 
+#include <algorithm>
+
 namespace korva::db {
 
 namespace {
@@ -222,8 +224,11 @@ void SqlEmitter::stepStatement(Frame &frame)
                 && m_index.closing(i) == m_index.nextSignificant(plus + 1, end))
                 throw DbError(QStringLiteral("The Oracle outer join \"(+)\" has no PostgreSQL "
                                              "form here: write the join as LEFT JOIN"));
+            noteUnnamedSubquery(i, end);
         }
         write(token.text, token.kind);
+        if (!m_routines && token.isSymbol(QLatin1StringView(")")))
+            nameSubquery(i);
         return;
     }
     const qsizetype last = m_index.chainEnd(i, end);
@@ -297,6 +302,12 @@ void SqlEmitter::stepStatement(Frame &frame)
     } else if (word == QLatin1StringView("DELETE") && i == m_first
                && (after < 0 || !m_index.at(after).isWord(QLatin1StringView("FROM")))) {
         write(QStringLiteral("DELETE FROM"));
+    } else if (m_routines && word == QLatin1StringView("FOR") && after >= 0
+               && m_index.at(after).isWord(QLatin1StringView("UPDATE"))
+               && m_index.nextSignificant(after + 1, end) < 0) {
+        // SQLite locks the whole file: the write transaction a locking read
+        // runs in already keeps every other writer out.
+        frame.position = after + 1;
     } else {
         write(word);
     }
@@ -365,6 +376,48 @@ void SqlEmitter::pushDecode(const QList<TokenRange> &arguments)
     }
     frames.push_back(textFrame(QStringLiteral(" END")));
     pushInOrder(std::move(frames));
+}
+
+void SqlEmitter::noteUnnamedSubquery(qsizetype open, qsizetype end)
+{
+    const qsizetype before = m_index.lastSignificant({0, open});
+    const qsizetype inside = m_index.nextSignificant(open + 1, end);
+    if (before < 0 || inside < 0 || !isAnyWord(m_index.at(before), {"FROM", "JOIN"})
+        || !isAnyWord(m_index.at(inside), {"SELECT", "WITH"}))
+        return;
+    const qsizetype close = m_index.closing(open);
+    const qsizetype after = close < 0 ? -1 : m_index.nextSignificant(close + 1, end);
+    const bool named = after >= 0 && m_index.at(after).kind == Kind::Identifier
+                       && !isAnyWord(m_index.at(after),
+                                     {"WHERE",
+                                      "GROUP",
+                                      "ORDER",
+                                      "HAVING",
+                                      "UNION",
+                                      "MINUS",
+                                      "EXCEPT",
+                                      "INTERSECT",
+                                      "LEFT",
+                                      "RIGHT",
+                                      "INNER",
+                                      "FULL",
+                                      "CROSS",
+                                      "JOIN",
+                                      "ON",
+                                      "FOR",
+                                      "CONNECT",
+                                      "START"});
+    if (close >= 0 && !named)
+        m_unnamedSubqueries.push_back(close);
+}
+
+void SqlEmitter::nameSubquery(qsizetype close)
+{
+    const auto it = std::find(m_unnamedSubqueries.begin(), m_unnamedSubqueries.end(), close);
+    if (it == m_unnamedSubqueries.end())
+        return;
+    m_unnamedSubqueries.erase(it);
+    write(QStringLiteral(" KORVA_SUBQUERY_%1").arg(close));
 }
 
 // The work list is a stack: the first to be written goes on last.

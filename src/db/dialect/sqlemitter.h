@@ -69,6 +69,9 @@ private:
     bool writeServerCall(const QString &word, qsizetype open, qsizetype end, Frame &frame);
     void pushDecode(const QList<TokenRange> &arguments);
     void pushInOrder(std::vector<Frame> frames);
+    // PostgreSQL 15 wants a name for a sub-query in FROM, Oracle does not.
+    void noteUnnamedSubquery(qsizetype open, qsizetype end);
+    void nameSubquery(qsizetype close);
 
     const TokenIndex &m_index;
     const RoutineCatalog *m_routines; // null when the statement is for PostgreSQL
@@ -76,6 +79,7 @@ private:
     qsizetype m_droppedAlias = -1;    // the alias an INSERT may not name
     qsizetype m_aliasNeedsAs = -1;    // the alias UPDATE and DELETE want after AS
     QString m_insertAlias;
+    std::vector<qsizetype> m_unnamedSubqueries; // their closing brackets
     QHash<QString, std::shared_ptr<const SqlTokens>> m_bodies;
     std::vector<Frame> m_frames;
     QString m_out;
