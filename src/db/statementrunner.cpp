@@ -44,10 +44,15 @@ sqlite3 *handleOf(void *h)
     return static_cast<sqlite3 *>(h);
 }
 
+// PostgreSQL's code for a lock wait that ran out (lock_timeout).
+const QLatin1StringView lockNotAvailable("55P03");
+
 DbError qtError(const QSqlError &error)
 {
-    const QString text = error.databaseText();
-    return DbError(text.isEmpty() ? error.text() : text);
+    const QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
+    if (error.nativeErrorCode() == lockNotAvailable)
+        return lockWaitError(text);
+    return DbError(text);
 }
 
 void bindValue(sqlite3 *db, sqlite3_stmt *statement, int index, const QVariant &value)

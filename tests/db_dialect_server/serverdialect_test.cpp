@@ -1,10 +1,16 @@
 // The module's Oracle statements give the same answers on the host's
 // PostgreSQL server as on the embedded file; what the server cannot be told
-// is refused naming the construct, never run as another statement.
-#include "freshhostdatabase.h"
+// is refused naming the construct, never run as another statement; a lock
+// wait on the server is bounded as on the file.
+#include "db/dberror.h"
+#include "db/modulequery.h"
+#include "hostdb/hostdatabase.h"
 #include "hostdb/hosterror.h"
+#include "moduledatabasetest.h"
 
 #include <gtest/gtest.h>
+
+#include <QSqlQuery>
 
 using korva::host::HostError;
 using Where = FreshHostDatabase::Where;
@@ -146,6 +152,45 @@ TEST(ServerDialectRefusals, NamesTheConstructTheServerCannotBeTold)
         }
         EXPECT_NE(message.indexOf(QLatin1StringView(c.named)), -1) << message.toStdString();
     }
+}
+
+} // namespace
+
+namespace {
+
+// A row another session holds is waited for as long as the file's lock
+// (5 s), then the module says so plainly; nothing is written.
+class ServerLocks : public ModuleDatabaseTest
+{
+public:
+    ServerLocks()
+        : ModuleDatabaseTest(Where::Server)
+    {}
+};
+
+TEST_F(ServerLocks, ARowAnotherSessionHoldsEndsTheWaitWithAPlainMessage)
+{
+    const auto other = m_host.openSession(QStringLiteral("JOAO"));
+    QSqlQuery hold(other->connection());
+    ASSERT_TRUE(hold.exec(QStringLiteral("BEGIN")));
+    ASSERT_TRUE(hold.exec(
+            QStringLiteral("SELECT * FROM korva_fis.cte_regra WHERE id_cte_regra = 1 FOR UPDATE")));
+
+    korva::db::ModuleQuery update({QStringLiteral(
+            "UPDATE KORVA_FIS.CTE_REGRA SET DESCRICAO = 'ESPERA' WHERE ID_CTE_REGRA = 1")});
+    QString message;
+    try {
+        update.ExecSQL();
+    } catch (const korva::db::DbError &error) {
+        message = error.message();
+    }
+    EXPECT_TRUE(message.startsWith(QStringLiteral(
+            "O banco de dados está bloqueado por outra conexão. Tente novamente em instantes.")))
+            << message.toStdString();
+    EXPECT_TRUE(hold.exec(QStringLiteral("ROLLBACK")));
+    EXPECT_EQ(m_host.scalar(QStringLiteral(
+                      "select descricao from korva_fis.cte_regra where id_cte_regra = 1")),
+              QStringLiteral("TRANSPORTE ESTADUAL ESTAB. COMERCIAL"));
 }
 
 } // namespace

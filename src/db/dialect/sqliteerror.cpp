@@ -9,10 +9,15 @@ DbError sqliteError(sqlite3 *connection)
     const QString driverText = QString::fromUtf8(sqlite3_errmsg(connection));
     const int code = sqlite3_errcode(connection) & 0xFF;
     if (code == SQLITE_BUSY || code == SQLITE_LOCKED)
-        return DbError(QStringLiteral("O banco de dados está bloqueado por outra conexão. "
-                                      "Tente novamente em instantes. (%1)")
-                               .arg(driverText));
+        return lockWaitError(driverText);
     return DbError(driverText);
+}
+
+DbError lockWaitError(const QString &driverText)
+{
+    return DbError(QStringLiteral("O banco de dados está bloqueado por outra conexão. "
+                                  "Tente novamente em instantes. (%1)")
+                           .arg(driverText));
 }
 
 void execSqlite(sqlite3 *connection, const char *sql)

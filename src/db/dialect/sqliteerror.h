@@ -12,6 +12,10 @@ namespace korva::db {
 // message, so the server's translation still recognises it.
 DbError sqliteError(sqlite3 *connection);
 
+// A wait for another connection's lock that ran out (the file's on SQLite,
+// a row's on a server): the module's words, then the driver's.
+DbError lockWaitError(const QString &driverText);
+
 // Runs statements that need no parameters; raises sqliteError() on failure.
 void execSqlite(sqlite3 *connection, const char *sql);
 
