@@ -24,6 +24,7 @@ GridFooter::GridFooter(QTableView *view, int column, QWidget *parent)
     setPalette(colours);
     m_label->setFont(look.font);
     m_label->setObjectName(QStringLiteral("FooterText"));
+    m_label->setTextFormat(Qt::PlainText);
     m_label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     setFixedHeight(QFontMetrics(look.font).height() + 8);
 

@@ -50,7 +50,10 @@ protected:
     {
         if (event->type() == QEvent::ToolTip && toolTip().isEmpty()) {
             if (fontMetrics().horizontalAdvance(text()) > contentsRect().width())
-                QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(), text(), this);
+                // Escaped inside a paragraph: a tooltip reads any markup.
+                QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(),
+                                   QStringLiteral("<p>%1</p>").arg(text().toHtmlEscaped()),
+                                   this);
             else
                 QToolTip::hideText();
             return true;

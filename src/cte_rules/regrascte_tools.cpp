@@ -22,7 +22,9 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QMenu>
+#include <QProgressDialog>
 
 #include <algorithm>
 #include <numeric>
@@ -190,6 +192,25 @@ void RegrasCTeTools::B_ExportarClick()
                                            QDir::toNativeSeparators(path)));
 }
 
+// A large file takes a while: the window goes on answering, and the reading
+// can be cancelled.
+bool RegrasCTeTools::readWithProgress(RuleImport &import, const QString &path)
+{
+    QProgressDialog progress(&m_list);
+    progress.setObjectName(QStringLiteral("dlgLeituraImportacao"));
+    auto *label = new QLabel(ruleToolText(T::ReadingFile).arg(QDir::toNativeSeparators(path)));
+    label->setTextFormat(Qt::PlainText);
+    progress.setLabel(label);
+    progress.setCancelButtonText(ruleToolText(T::CancelReading));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(300);
+    return import.read(path, [&progress](qsizetype done, qsizetype total) {
+        progress.setMaximum(int(total));
+        progress.setValue(int(done));
+        return !progress.wasCanceled();
+    });
+}
+
 void RegrasCTeTools::B_ImportarClick()
 {
     const QString path = QFileDialog::getOpenFileName(&m_list,
@@ -200,7 +221,8 @@ void RegrasCTeTools::B_ImportarClick()
         return;
     RuleImport import(m_list.ibsCbs());
     try {
-        import.read(path);
+        if (!readWithProgress(import, path))
+            return;
     } catch (const RuleFileError &error) {
         UserFeedback::warning(&m_list, error.message());
         return;

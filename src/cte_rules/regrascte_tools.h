@@ -9,6 +9,7 @@ class ToolBarButton;
 
 namespace korva::cte_rules {
 
+class RuleImport;
 class TF_RegrasCTe;
 
 // The rules list's tools besides the generic ones, each a tool-bar button
@@ -40,6 +41,8 @@ private:
     void B_HistoricoClick();
     void B_ExportarClick();
     void B_ImportarClick();
+    // False when the user cancelled the reading.
+    bool readWithProgress(RuleImport &import, const QString &path);
     // The rows a user selected, when more than one; otherwise every row listed.
     std::vector<int> rowsToExport() const;
 

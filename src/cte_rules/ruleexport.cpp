@@ -1,16 +1,13 @@
 #include "cte_rules/ruleexport.h"
 
 #include "cte_rules/rulefile.h"
-#include "cte_rules/ruletooltexts.h"
 #include "db/csvtext.h"
 #include "db/dataset.h"
 #include "db/displayformat.h"
+#include "framework/core/filereplacement.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
-#include <QTemporaryFile>
 
 #include <xlsxwriter.h>
 
@@ -18,11 +15,10 @@ namespace korva::cte_rules {
 
 namespace {
 
-RuleFileError cannotWrite(const QString &path, const QString &reason)
-{
-    return RuleFileError(
-            ruleToolText(RuleToolText::CannotWrite).arg(QDir::toNativeSeparators(path), reason));
-}
+using framework::FileWriteError;
+
+// A zip's end-of-central-directory record without an archive comment.
+constexpr qint64 kZipEndSize = 22;
 
 std::vector<int> fieldIndexes(const db::DataSet &rules, const QStringList &columns)
 {
@@ -49,10 +45,14 @@ void RuleExport::write(const QString &path,
                        const std::vector<int> &rows,
                        const QStringList &columns)
 {
-    if (QFileInfo(path).suffix().compare(QLatin1String("xlsx"), Qt::CaseInsensitive) == 0)
-        writeXlsx(path, rules, rows, columns);
-    else
-        writeCsv(path, rules, rows, columns);
+    try {
+        if (QFileInfo(path).suffix().compare(QLatin1String("xlsx"), Qt::CaseInsensitive) == 0)
+            writeXlsx(path, rules, rows, columns);
+        else
+            writeCsv(path, rules, rows, columns);
+    } catch (const FileWriteError &error) {
+        throw RuleFileError(error.message());
+    }
 }
 
 void RuleExport::writeCsv(const QString &path,
@@ -69,12 +69,10 @@ void RuleExport::writeCsv(const QString &path,
     for (int row : rows) {
         values.clear();
         for (int field : fields)
-            values << textOf(rules.valueAt(row, field));
+            values << RuleFile::protectedCell(textOf(rules.valueAt(row, field)));
         out += db::CsvText::line(values, RuleFile::kSeparator).toUtf8() + "\r\n";
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(out) != out.size() || !file.commit())
-        throw cannotWrite(path, file.errorString());
+    framework::FileReplacement::write(path, out);
 }
 
 void RuleExport::writeXlsx(const QString &path,
@@ -83,21 +81,24 @@ void RuleExport::writeXlsx(const QString &path,
                            const QStringList &columns)
 {
     if (rows.size() >= LXW_ROW_MAX)
-        throw cannotWrite(path, QStringLiteral("%1 > %2").arg(rows.size()).arg(LXW_ROW_MAX - 1));
-    const std::vector<int> fields = fieldIndexes(rules, columns);
-    // Written beside the file and put in its place once complete.
-    QTemporaryFile partial(
-            QFileInfo(path).absoluteDir().filePath(QStringLiteral(".korva-export-XXXXXX.xlsx")));
-    if (!partial.open())
-        throw cannotWrite(path, partial.errorString());
-    partial.close();
-    const QByteArray partialName = QFile::encodeName(partial.fileName());
+        throw FileWriteError(path, QStringLiteral("%1 > %2").arg(rows.size()).arg(LXW_ROW_MAX - 1));
+    framework::FileReplacement::writeThrough(path, [&](const QString &partial) {
+        writeWorkbook(partial, path, rules, rows, columns);
+    });
+}
 
+void RuleExport::writeWorkbook(const QString &partial,
+                               const QString &path,
+                               const db::DataSet &rules,
+                               const std::vector<int> &rows,
+                               const QStringList &columns)
+{
+    const std::vector<int> fields = fieldIndexes(rules, columns);
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
-    lxw_workbook *workbook = workbook_new_opt(partialName.constData(), &options);
+    lxw_workbook *workbook = workbook_new_opt(QFile::encodeName(partial).constData(), &options);
     if (!workbook)
-        throw cannotWrite(path, QStringLiteral("libxlsxwriter"));
+        throw FileWriteError(path, QStringLiteral("libxlsxwriter"));
     lxw_worksheet *sheet = workbook_add_worksheet(workbook, "Regras CT-e");
     lxw_format *header = workbook_add_format(workbook);
     format_set_bold(header);
@@ -129,11 +130,14 @@ void RuleExport::writeXlsx(const QString &path,
     }
     const lxw_error closed = workbook_close(workbook);
     if (closed != LXW_NO_ERROR)
-        throw cannotWrite(path, QString::fromUtf8(lxw_strerror(closed)));
-    QFile::remove(path);
-    if (!QFile::rename(partial.fileName(), path))
-        throw cannotWrite(path, QStringLiteral("rename"));
-    partial.setAutoRemove(false);
+        throw FileWriteError(path, QString::fromUtf8(lxw_strerror(closed)));
+    // The library does not check every write of its zip: a workbook cut
+    // short lacks the archive's closing record.
+    QFile written(partial);
+    if (!written.open(QIODevice::ReadOnly) || written.size() < kZipEndSize
+        || !written.seek(written.size() - kZipEndSize)
+        || !written.read(kZipEndSize).startsWith(QByteArrayLiteral("PK\x05\x06")))
+        throw FileWriteError(path, QStringLiteral("libxlsxwriter: zip"));
 }
 
 } // namespace korva::cte_rules

@@ -13,9 +13,10 @@ namespace korva::cte_rules {
 
 // Writes rules to a file another database, or a person, can read: the
 // columns' names, then one line per rule (see RuleFile). A CSV file keeps
-// every text as it is; a workbook (.xlsx) holds texts as text cells, so a
-// spreadsheet never takes one for a formula. The file appears whole or not
-// at all; failures raise RuleFileError.
+// every text as it is, behind an apostrophe where a spreadsheet would take
+// it for a formula; a workbook (.xlsx) holds texts as text cells. The file
+// appears whole or not at all, the previous one kept byte for byte; failures
+// raise RuleFileError.
 class RuleExport
 {
 public:
@@ -35,6 +36,11 @@ private:
                           const db::DataSet &rules,
                           const std::vector<int> &rows,
                           const QStringList &columns);
+    static void writeWorkbook(const QString &partial,
+                              const QString &path,
+                              const db::DataSet &rules,
+                              const std::vector<int> &rows,
+                              const QStringList &columns);
 };
 
 } // namespace korva::cte_rules

@@ -38,6 +38,16 @@ struct RuleFile
     static bool isCode(const QString &column);
     // 0 or 1.
     static bool isFlag(const QString &column);
+    // The highest value a number column holds (the lowest is 0): rates are
+    // NUMBER(7,4), codes NUMBER(4). Narrower ranges are the save's checks.
+    static double maximum(const QString &column);
+
+    // A cell a spreadsheet would run as a formula (starting with =, +, -, @,
+    // a tab or a carriage return) is written after an apostrophe, and so is
+    // one that would otherwise read back without its own; reading removes
+    // exactly that apostrophe.
+    static QString protectedCell(const QString &value);
+    static QString unprotectedCell(const QString &cell);
 };
 
 } // namespace korva::cte_rules

@@ -76,14 +76,22 @@ RuleImport::RuleImport(IbsCbs ibsCbs)
 
 RuleImport::~RuleImport() = default;
 
-void RuleImport::read(const QString &path)
+bool RuleImport::read(const QString &path, const Progress &progress)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw RuleFileError(ruleToolText(T::CannotRead).arg(shown(path), file.errorString()));
     if (file.size() > kMaxBytes)
         throw RuleFileError(ruleToolText(T::TooBig).arg(shown(path)).arg(kMaxBytes / (1024 * 1024)));
-    const QString text = decode(file.readAll(), path);
+    const QByteArray bytes = file.readAll();
+    const qsizetype lineCount = bytes.count('\n') + (bytes.endsWith('\n') ? 0 : 1);
+    if (lineCount > kMaxLines)
+        throw RuleFileError(
+                ruleToolText(T::TooManyLines).arg(shown(path)).arg(lineCount).arg(kMaxLines));
+    const auto goOn = [&](qsizetype done) { return !progress || progress(done, lineCount); };
+    if (!goOn(0))
+        return false;
+    const QString text = decode(bytes, path);
     QList<db::CsvText::Record> records;
     try {
         records = db::CsvText::parse(text, RuleFile::kSeparator);
@@ -100,6 +108,12 @@ void RuleImport::read(const QString &path)
     ImportedRuleCheck check(m_ibsCbs, m_lookups);
     for (qsizetype r = 1; r < records.size(); ++r) {
         const db::CsvText::Record &record = records.at(r);
+        if (r % 256 == 0 && !goOn(record.line)) {
+            m_lines.clear();
+            m_rows->Close();
+            m_rows->Open();
+            return false;
+        }
         Line line;
         line.line = record.line;
         m_rows->Append();
@@ -120,6 +134,9 @@ void RuleImport::read(const QString &path)
     }
     markRepeated();
     m_rows->First();
+    if (progress)
+        progress(lineCount, lineCount);
+    return true;
 }
 
 QString RuleImport::decode(const QByteArray &bytes, const QString &path) const
@@ -186,7 +203,8 @@ std::optional<QString> RuleImport::setValue(const FileColumn &column, const QStr
 {
     if (column.kind == FileColumn::Kind::Key)
         return std::nullopt;
-    const QString trimmed = text.trimmed();
+    const QString cell = RuleFile::unprotectedCell(text);
+    const QString trimmed = cell.trimmed();
     if (column.kind == FileColumn::Kind::MissingInDatabase)
         return trimmed.isEmpty()
                        ? std::nullopt
@@ -196,7 +214,7 @@ std::optional<QString> RuleImport::setValue(const FileColumn &column, const QStr
     // without the blanks around it.
     const bool literal = field.DataType() == db::FieldType::String
                          && !RuleFile::isCode(column.name);
-    const QString value = literal ? text : trimmed;
+    const QString value = literal ? cell : trimmed;
     if (value.isEmpty()) {
         if (column.name != QLatin1String("ATIVA"))
             field.Clear();
@@ -222,6 +240,10 @@ std::optional<QString> RuleImport::setValue(const FileColumn &column, const QStr
             return refuse(T::NotANumber);
         if (field.DataType() == db::FieldType::Integer && number != std::floor(number))
             return refuse(T::NotAWholeNumber);
+        const double maximum = RuleFile::maximum(column.name);
+        if (number < 0 || number > maximum)
+            return ruleToolText(T::OutOfRange)
+                    .arg(column.name, value.left(60), db::DisplayFormat::plainNumber(maximum));
         field.setValue(number);
         return std::nullopt;
     }
@@ -269,6 +291,19 @@ void RuleImport::markRepeated()
         result.setAsString(*same);
         m_rows->Post();
     }
+}
+
+// The first line that repeats a rule written since the lines were read.
+const RuleImport::Line *RuleImport::newlyRepeated()
+{
+    std::vector<Status> before;
+    for (const Line &line : m_lines)
+        before.push_back(line.status);
+    markRepeated();
+    for (std::size_t i = 0; i < m_lines.size(); ++i)
+        if (before[i] == Status::Ok && m_lines[i].status == Status::Repeated)
+            return &m_lines[i];
+    return nullptr;
 }
 
 std::vector<const db::Field *> RuleImport::taxFields(const db::DataSet &rules) const
@@ -333,6 +368,8 @@ int RuleImport::write(bool repeatedToo)
         fields.push_back(m_rows->FieldByName(name).Index());
 
     db::TransactionGuard transaction(database);
+    if (const Line *repeated = newlyRepeated())
+        throw WriteFailure(repeated->line, repeated->finding);
     int written = 0;
     std::vector<QVariant> values(fields.size());
     for (std::size_t i = 0; i < m_lines.size(); ++i) {

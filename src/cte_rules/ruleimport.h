@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -50,13 +51,20 @@ public:
 
     // Larger files are not rule files: 100,000 rules take a fifth of it.
     static constexpr qint64 kMaxBytes = 128 * 1024 * 1024;
+    // Nor are files of more lines, counted before anything is parsed: a
+    // database holds hundreds of rules, the largest tried 100,000.
+    static constexpr qsizetype kMaxLines = 200'000;
+
+    // Told how many of the file's lines are read; false cancels the reading.
+    using Progress = std::function<bool(qsizetype done, qsizetype total)>;
 
     explicit RuleImport(IbsCbs ibsCbs);
     ~RuleImport();
 
     // Raises RuleFileError for a file refused as a whole (unreadable, too
-    // big, not UTF-8, an unknown column, no rule in it).
-    void read(const QString &path);
+    // big or too many lines, not UTF-8, an unknown column, no rule in it).
+    // False when `progress` cancelled it; nothing read is kept then.
+    bool read(const QString &path, const Progress &progress = {});
 
     const std::vector<Line> &lines() const { return m_lines; }
     // The lines' values, one row per line, with LINHA_ARQUIVO and
@@ -69,7 +77,9 @@ public:
 
     // Every line without error (the repeated ones only when asked), with new
     // keys from the rule sequence, in one transaction. Returns how many were
-    // written; raises WriteFailure after rolling back.
+    // written; raises WriteFailure after rolling back. Under the write lock
+    // the lines are compared with the rules again: a line another import
+    // wrote meanwhile is marked repeated and nothing is written.
     int write(bool repeatedToo);
 
 private:
@@ -88,6 +98,7 @@ private:
                                      const std::vector<FileColumn> &columns);
     std::optional<QString> setValue(const FileColumn &column, const QString &text);
     void markRepeated();
+    const Line *newlyRepeated();
     std::vector<const db::Field *> taxFields(const db::DataSet &rules) const;
     static QString taxKey(const std::vector<const db::Field *> &fields);
 

@@ -63,10 +63,6 @@ const QHash<RuleToolText, Texts> &table()
              {"%1 regra(s) exportada(s) para %2.",
               "%1 regla(s) exportada(s) a %2.",
               "%1 rule(s) exported to %2."}},
-            {T::CannotWrite,
-             {"Não foi possível gravar o arquivo %1: %2",
-              "No se pudo grabar el archivo %1: %2",
-              "Could not write the file %1: %2"}},
 
             {T::ImportTitle, {"Importar regras", "Importar reglas", "Import rules"}},
             {T::ImportWindowTitle,
@@ -112,6 +108,10 @@ const QHash<RuleToolText, Texts> &table()
              {"O arquivo %1 tem mais de %2 MB: não é um arquivo de regras.",
               "El archivo %1 tiene más de %2 MB: no es un archivo de reglas.",
               "The file %1 is larger than %2 MB: it is not a rule file."}},
+            {T::TooManyLines,
+             {"O arquivo %1 tem %2 linhas; o máximo é %3: não é um arquivo de regras.",
+              "El archivo %1 tiene %2 líneas; el máximo es %3: no es un archivo de reglas.",
+              "The file %1 has %2 lines; at most %3: it is not a rule file."}},
             {T::NotUtf8,
              {"O arquivo %1 não está em UTF-8 (linha %2).",
               "El archivo %1 no está en UTF-8 (línea %2).",
@@ -136,6 +136,10 @@ const QHash<RuleToolText, Texts> &table()
              {"Coluna %1: \"%2\" não é um número inteiro.",
               "Columna %1: \"%2\" no es un número entero.",
               "Column %1: \"%2\" is not a whole number."}},
+            {T::OutOfRange,
+             {"Coluna %1: %2 está fora do intervalo de 0 a %3.",
+              "Columna %1: %2 está fuera del intervalo de 0 a %3.",
+              "Column %1: %2 is outside the range 0 to %3."}},
             {T::NotAFlag,
              {"Coluna %1: \"%2\" não é 0 nem 1.",
               "Columna %1: \"%2\" no es 0 ni 1.",
@@ -163,7 +167,13 @@ const QHash<RuleToolText, Texts> &table()
               "DEDUZIR_VALOR_ICMS_RECEBER es 0.",
               "The field CODIGO_INSTRUCAO_COBRANCA must be empty when DEDUZIR_VALOR_ICMS_RECEBER "
               "is 0."}},
-            {T::WithoutIbsCbsLines, {"Linhas %1: %2", "Líneas %1: %2", "Lines %1: %2"}},
+            {T::WithoutIbsCbsRules,
+             {"Importar %1 regra(s) sem IBS/CBS assim mesmo?",
+              "¿Importar %1 regla(s) sin IBS/CBS de todos modos?",
+              "Import %1 rule(s) without IBS/CBS anyway?"}},
+            {T::ReadingFile,
+             {"Lendo o arquivo %1...", "Leyendo el archivo %1...", "Reading the file %1..."}},
+            {T::CancelReading, {"Cancelar", "Cancelar", "Cancel"}},
     };
     return texts;
 }

@@ -38,7 +38,6 @@ enum class RuleToolText {
     CsvFiles,
     XlsxFiles,
     Exported,
-    CannotWrite,
 
     ImportTitle,
     ImportWindowTitle,
@@ -55,19 +54,23 @@ enum class RuleToolText {
     NoRules,
     CannotRead,
     TooBig,
+    TooManyLines,
     NotUtf8,
     UnknownColumn,
     RepeatedColumn,
     FieldCount,
     NotANumber,
     NotAWholeNumber,
+    OutOfRange,
     NotAFlag,
     NotAForm,
     TooLong,
     ColumnMissingInDatabase,
     RateMustBeZero,
     InstructionWithoutDeduction,
-    WithoutIbsCbsLines,
+    WithoutIbsCbsRules,
+    ReadingFile,
+    CancelReading,
 };
 
 // In Portuguese, Spanish and English, for a form's translation.

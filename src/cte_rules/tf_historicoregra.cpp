@@ -105,6 +105,7 @@ void TF_HistoricoRegra::buildClientArea()
     lblRegra->setObjectName(QStringLiteral("lblRegra"));
     txtRegra = new QLabel(clientArea());
     txtRegra->setObjectName(QStringLiteral("txtRegra"));
+    txtRegra->setTextFormat(Qt::PlainText);
     QFont bold = txtRegra->font();
     bold.setBold(true);
     txtRegra->setFont(bold);

@@ -1,6 +1,5 @@
 #include "cte_rules/tf_importacaoregras.h"
 
-#include "cte_rules/ibscbstexts.h"
 #include "cte_rules/ruleimport.h"
 #include "cte_rules/ruletooltexts.h"
 #include "cte_rules/userfeedback.h"
@@ -25,14 +24,6 @@ namespace {
 
 using T = RuleToolText;
 
-QStringList numbers(const QList<int> &lines)
-{
-    QStringList texts;
-    for (int line : lines)
-        texts << QString::number(line);
-    return texts;
-}
-
 } // namespace
 
 TF_ImportacaoRegras::TF_ImportacaoRegras(RuleImport &import, QWidget *parent)
@@ -54,6 +45,7 @@ TF_ImportacaoRegras::TF_ImportacaoRegras(RuleImport &import, QWidget *parent)
     layout->setContentsMargins(6, 6, 6, 6);
     txtArquivo = new QLabel(clientArea());
     txtArquivo->setObjectName(QStringLiteral("txtArquivo"));
+    txtArquivo->setTextFormat(Qt::PlainText);
     QFont bold = txtArquivo->font();
     bold.setBold(true);
     txtArquivo->setFont(bold);
@@ -69,6 +61,7 @@ TF_ImportacaoRegras::TF_ImportacaoRegras(RuleImport &import, QWidget *parent)
     layout->addWidget(chkImportarRepetidas);
     txtResumo = new QLabel(clientArea());
     txtResumo->setObjectName(QStringLiteral("txtResumo"));
+    txtResumo->setTextFormat(Qt::PlainText);
     txtResumo->setWordWrap(true);
     layout->addWidget(txtResumo);
     framework::connectGuarded(chkImportarRepetidas, &QCheckBox::toggled, this, [this](bool) {
@@ -145,12 +138,10 @@ void TF_ImportacaoRegras::B_ImportaClick()
 {
     const bool repeatedToo = chkImportarRepetidas->isChecked();
     // The question a save of such a rule asks, once for all of them.
-    const QList<int> withoutIbsCbs = m_import.linesWithoutIbsCbs(repeatedToo);
-    if (!withoutIbsCbs.isEmpty()
-        && !UserFeedback::confirm(this,
-                                  ruleToolText(T::WithoutIbsCbsLines)
-                                          .arg(numbers(withoutIbsCbs).join(QStringLiteral(", ")),
-                                               ibsCbsText(IbsCbsText::SaveWithoutIbsCbs))))
+    // The lines are in the grid: the question only counts them.
+    const qsizetype withoutIbsCbs = m_import.linesWithoutIbsCbs(repeatedToo).size();
+    if (withoutIbsCbs > 0
+        && !UserFeedback::confirm(this, ruleToolText(T::WithoutIbsCbsRules).arg(withoutIbsCbs)))
         return;
     int written = 0;
     try {
@@ -158,6 +149,8 @@ void TF_ImportacaoRegras::B_ImportaClick()
     } catch (const RuleImport::WriteFailure &failure) {
         UserFeedback::warning(this,
                               ruleToolText(T::ImportFailed).arg(failure.line).arg(failure.message));
+        // A line another import wrote meanwhile is now marked repeated.
+        updateSummary();
         return;
     }
     m_written = true;

@@ -1,7 +1,8 @@
 #include "cte_rules/userfeedback.h"
 
+#include "framework/core/plainmessagebox.h"
+
 #include <QGuiApplication>
-#include <QMessageBox>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QWidget>
@@ -10,24 +11,28 @@ namespace korva::cte_rules {
 
 void UserFeedback::warning(QWidget *parent, const QString &text)
 {
-    QMessageBox::warning(parent, QGuiApplication::applicationDisplayName(), text, QMessageBox::Ok);
+    framework::showPlainMessage(parent,
+                                QMessageBox::Warning,
+                                QGuiApplication::applicationDisplayName(),
+                                text);
 }
 
 void UserFeedback::information(QWidget *parent, const QString &text)
 {
-    QMessageBox::information(parent,
-                             QGuiApplication::applicationDisplayName(),
-                             text,
-                             QMessageBox::Ok);
+    framework::showPlainMessage(parent,
+                                QMessageBox::Information,
+                                QGuiApplication::applicationDisplayName(),
+                                text);
 }
 
 bool UserFeedback::confirm(QWidget *parent, const QString &text)
 {
-    return QMessageBox::question(parent,
-                                 QGuiApplication::applicationDisplayName(),
-                                 text,
-                                 QMessageBox::Yes | QMessageBox::No,
-                                 QMessageBox::No)
+    return framework::showPlainMessage(parent,
+                                       QMessageBox::Question,
+                                       QGuiApplication::applicationDisplayName(),
+                                       text,
+                                       QMessageBox::Yes | QMessageBox::No,
+                                       QMessageBox::No)
            == QMessageBox::Yes;
 }
 

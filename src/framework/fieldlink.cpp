@@ -1,6 +1,7 @@
 #include "framework/fieldlink.h"
 
 #include "framework/core/actionguard.h"
+#include "framework/core/plainmessagebox.h"
 #include "framework/fieldinput.h"
 
 #include "db/dataset.h"
@@ -8,7 +9,6 @@
 #include "db/dberror.h"
 #include "db/field.h"
 
-#include <QMessageBox>
 #include <QTimer>
 
 namespace korva::framework {
@@ -114,7 +114,7 @@ void FieldLink::commitTyped(const QString &text)
         const QString refusal = refusalOf(*bound, text);
         if (!refusal.isEmpty()) {
             QWidget *window = control()->window();
-            QMessageBox::warning(window, window->windowTitle(), refusal, QMessageBox::Ok);
+            showPlainMessage(window, QMessageBox::Warning, window->windowTitle(), refusal);
             throw SilentAbort();
         }
     }

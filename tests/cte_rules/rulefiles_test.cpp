@@ -1,24 +1,17 @@
 // CT-e rules moved between databases as files: what is exported reads back
 // as the same rules elsewhere, a line the save would refuse stops the whole
 // import and is named, and a file that is not a rule file writes nothing.
-#include "cte_rules/regracte_sql.h"
 #include "cte_rules/ruleexport.h"
 #include "cte_rules/rulefile.h"
 #include "cte_rules/ruleimport.h"
-#include "db/csvtext.h"
-#include "db/databasealias.h"
-#include "db/query.h"
-#include "screenfixture.h"
+#include "rulefilesfixture.h"
 #include "zipentry.h"
 
 #include <QFile>
 #include <QRandomGenerator>
 #include <QSqlQuery>
 
-#include <numeric>
-
 using korva::cte_rules::IbsCbs;
-using korva::cte_rules::RegraCTeSql;
 using korva::cte_rules::RuleExport;
 using korva::cte_rules::RuleFile;
 using korva::cte_rules::RuleFileError;
@@ -27,96 +20,6 @@ using korva::host::HostDatabase;
 using Status = RuleImport::Status;
 
 namespace {
-
-class RuleFiles : public ScreenFixture
-{
-public:
-    void SetUp() override
-    {
-        ScreenFixture::SetUp();
-        keepOnlySoundDemoRules(*m_host);
-    }
-
-    // The rules of the module's database, as the list reads them.
-    QString exportRules(const QString &name)
-    {
-        korva::db::Query rules;
-        rules.setDatabaseName(korva::db::kDatabaseAlias);
-        rules.SQL() = RegraCTeSql::listQuery();
-        rules.Open();
-        std::vector<int> rows(std::size_t(rules.RecordCount()));
-        std::iota(rows.begin(), rows.end(), 0);
-        const QString path = m_host.filePath(name);
-        RuleExport::write(path, rules, rows, RuleFile::columns(IbsCbs::Present));
-        return path;
-    }
-
-    // Every rule's written columns but the key, sorted: what moves.
-    static QStringList rulesOf(HostDatabase &host)
-    {
-        QStringList columns = RuleFile::columns(IbsCbs::Present);
-        columns.removeOne("ID_CTE_REGRA");
-        QSqlQuery query(host.connection());
-        EXPECT_TRUE(query.exec(
-                QStringLiteral("SELECT %1 FROM KORVA_FIS__CTE_REGRA").arg(columns.join(", "))));
-        QStringList rules;
-        while (query.next()) {
-            QStringList values;
-            for (int c = 0; c < columns.size(); ++c)
-                values << (query.isNull(c) ? QStringLiteral("null") : query.value(c).toString());
-            rules << values.join('|');
-        }
-        rules.sort();
-        return rules;
-    }
-
-    // A second database without rules becomes the module's.
-    HostDatabase &emptyTarget()
-    {
-        m_target = HostDatabase::create(m_host.filePath("target.db"));
-        keepOnlySoundDemoRules(*m_target);
-        m_target->execute("delete korva_fis.cte_regra");
-        m_target->execute("delete korva_fis.cte_regra_historico");
-        m_database.Close();
-        m_database.adopt(&m_target->connection());
-        return *m_target;
-    }
-
-    QString file(const QString &name, const QByteArray &bytes)
-    {
-        const QString path = m_host.filePath(name);
-        QFile out(path);
-        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(bytes);
-        return path;
-    }
-
-    // The header and demo rule 1, with some of its columns changed.
-    QString ruleOneWith(const QMap<QString, QString> &changes)
-    {
-        QFile exported(exportRules("all.csv"));
-        EXPECT_TRUE(exported.open(QIODevice::ReadOnly));
-        const auto records = korva::db::CsvText::parse(QString::fromUtf8(exported.readAll()), ';');
-        const QStringList header = records.at(0).fields;
-        QStringList rule = records.at(1).fields;
-        for (auto change = changes.begin(); change != changes.end(); ++change)
-            rule[header.indexOf(change.key())] = change.value();
-        return file("one.csv",
-                    (korva::db::CsvText::line(header, ';') + "\r\n"
-                     + korva::db::CsvText::line(rule, ';'))
-                            .toUtf8());
-    }
-
-    void TearDown() override
-    {
-        // The module lets the target's connection go before it closes.
-        m_database.Close();
-        m_target.reset();
-        ScreenFixture::TearDown();
-    }
-
-    std::unique_ptr<HostDatabase> m_target;
-};
 
 TEST_F(RuleFiles, ExportedRulesReadBackEqualInAnEmptyDatabase)
 {
@@ -327,7 +230,11 @@ TEST_F(RuleFiles, AFileThatIsNoRuleFileIsRefusedAsAWhole)
     };
     const Case cases[] = {
             {"random.csv", randomBytes, "não está em UTF-8 (linha "},
-            {"junk.csv", asciiJunk, "Linha 1: \"lorem\" não é uma coluna da regra CT-e."},
+            // 10 MiB of short lines: too many to be rules, refused before parsing.
+            {"junk.csv", asciiJunk, "tem 436907 linhas; o máximo é 200000"},
+            {"junk-header.csv",
+             asciiJunk.left(asciiJunk.indexOf('\n') + 1).repeated(10),
+             "Linha 1: \"lorem\" não é uma coluna da regra CT-e."},
             {"latin1.csv", header + "\n1;C\xD3PIA;;00", "não está em UTF-8 (linha 2)."},
             {"nul.csv", header + QByteArray("\n1;A\0B;;00", 10), "não está em UTF-8 (linha 2)."},
             {"open-quote.csv",

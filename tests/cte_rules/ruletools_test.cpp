@@ -1,8 +1,11 @@
 // The list's tools driven through the real widgets: copy a rule, read its
 // history, export rules and import them back through the preview.
 #include "cte_rules/regrascte_tools.h"
+#include "cte_rules/ruleexport.h"
+#include "cte_rules/rulefile.h"
 #include "cte_rules/tf_historicoregra.h"
 #include "cte_rules/tf_importacaoregras.h"
+#include "db/csvtext.h"
 #include "db/memtable.h"
 #include "framework/dbtableview.h"
 #include "framework/menuaction.h"
@@ -10,6 +13,7 @@
 #include "framework/report/reportlabel.h"
 #include "framework/report/reportpreview.h"
 #include "framework/report/tf_listagem5.h"
+#include "reportoutputdir.h"
 #include "rulescreens.h"
 
 #include <QCheckBox>
@@ -17,8 +21,14 @@
 #include <QLabel>
 #include <QTimer>
 
+#include <numeric>
+
+using korva::cte_rules::IbsCbs;
+using korva::cte_rules::RuleExport;
+using korva::cte_rules::RuleFile;
 using korva::cte_rules::TF_HistoricoRegra;
 using korva::cte_rules::TF_ImportacaoRegras;
+using korva::db::CsvText;
 
 namespace {
 
@@ -301,6 +311,137 @@ TEST_F(RuleTools, ToolsFollowTheInsertRightAndTheRows)
     EXPECT_FALSE(tools().B_Copiar->isEnabled());
     EXPECT_FALSE(tools().B_Exportar->isEnabled());
     EXPECT_TRUE(tools().B_Importar->isEnabled());
+}
+
+// The question before rules without IBS/CBS go in counts them in one short
+// sentence, however many lines it concerns: the grid shows which.
+TEST_F(RuleTools, TheQuestionAboutRulesWithoutIbsCbsCountsThem)
+{
+    const QString exported = m_host.filePath("all.csv");
+    std::vector<int> rows(std::size_t(m_list->MainTable->RecordCount()));
+    std::iota(rows.begin(), rows.end(), 0);
+    RuleExport::write(exported, *m_list->MainTable, rows, RuleFile::columns(IbsCbs::Present));
+    QFile source(exported);
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    const auto records = CsvText::parse(QString::fromUtf8(source.readAll()), ';');
+    const QStringList header = records.at(0).fields;
+    QStringList rule = records.at(1).fields;
+    for (const char *column : {"SITUACAO_TRIBUTARIA_IBS_CBS", "CLASSIFICACAO_TRIB_IBS_CBS"})
+        rule[header.indexOf(column)].clear();
+    for (const char *column : {"ALIQUOTA_IBS_UF", "ALIQUOTA_CBS"})
+        rule[header.indexOf(column)] = "0";
+    QString text = CsvText::line(header, ';') + "\r\n";
+    for (int line = 0; line < 300; ++line)
+        text += CsvText::line(rule, ';') + "\r\n";
+    const QString path = m_host.filePath("without.csv");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text.toUtf8());
+    file.close();
+
+    QString question;
+    int width = 0;
+    ModalAnswerer imported;
+    imported.answerFileDialog(path);
+    imported.whenModal("F_ImportacaoRegras", [](QWidget *modal) {
+        auto *preview = static_cast<TF_ImportacaoRegras *>(modal);
+        preview->chkImportarRepetidas->click();
+        ModalAnswerer::clickQueued(preview->B_Importa);
+    });
+    imported.whenShown<QMessageBox>([&](QMessageBox *box) {
+        question = box->text();
+        width = box->sizeHint().width();
+        box->grab().save(reportOutputPath(QStringLiteral("question.png"))); // for looking at
+        box->button(QMessageBox::No)->click();
+    });
+    imported.whenModal("F_ImportacaoRegras", [](QWidget *modal) {
+        ModalAnswerer::clickQueued(static_cast<TF_ImportacaoRegras *>(modal)->B_Sair);
+    });
+    click(imported, tools().B_Importar);
+    EXPECT_EQ(question, "Importar 300 regra(s) sem IBS/CBS assim mesmo?");
+    EXPECT_LT(width, 600);
+    EXPECT_EQ(ruleCount(), 12);
+}
+
+// A file's header is data: the refusal that quotes it shows it as it is,
+// never as a heading.
+TEST_F(RuleTools, AnImportHeaderOfMarkupShowsAsPlainText)
+{
+    const QString path = m_host.filePath("markup.csv");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"(<h1 style="color:red">Regras</h1>;DESCRICAO)"
+               "\r\n1;A\r\n");
+    file.close();
+
+    QLabel *label = nullptr;
+    Qt::TextFormat boxFormat = Qt::AutoText;
+    Qt::TextFormat labelFormat = Qt::AutoText;
+    QString shown;
+    ModalAnswerer imported;
+    imported.answerFileDialog(path);
+    imported.whenShown<QMessageBox>([&](QMessageBox *box) {
+        boxFormat = box->textFormat();
+        label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+        if (label) {
+            labelFormat = label->textFormat();
+            shown = label->text();
+        }
+        box->grab().save(reportOutputPath(QStringLiteral("markup-header.png")));
+        box->accept();
+    });
+    click(imported, tools().B_Importar);
+    EXPECT_EQ(boxFormat, Qt::PlainText);
+    EXPECT_EQ(labelFormat, Qt::PlainText);
+    EXPECT_EQ(shown,
+              R"(Linha 1: "<h1 style="color:red">Regras</h1>" não é uma coluna da regra CT-e.)");
+    EXPECT_EQ(ruleCount(), 12);
+}
+
+// Wherever a rule's words or a file's reach a label, they stay words.
+TEST_F(RuleTools, DataShowsAsPlainTextInTheWindowsThatShowIt)
+{
+    m_host->execute("update korva_fis.cte_regra set descricao = '<b>NEGRITO</b>' where "
+                    "id_cte_regra = 1");
+    m_list->B_Localiza->click();
+    ASSERT_TRUE(m_list->MainTable->Locate("ID_CTE_REGRA", {1}));
+    const QString markedFile = m_host.filePath("<i>regras.csv");
+    QFile file(markedFile);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("DESCRICAO;ATIVA\r\nX;<u>sim</u>\r\n");
+    file.close();
+    struct Case
+    {
+        QAbstractButton *button;
+        QString fileToChoose;
+        const char *window;
+        QStringList labels;
+        const char *markup;
+    };
+    const Case cases[] = {
+            {tools().B_Historico, {}, "F_HistoricoRegra", {"txtRegra"}, "<b>NEGRITO</b>"},
+            {tools().B_Importar, markedFile, "F_ImportacaoRegras", {"txtArquivo"}, "<i>regras"},
+            {tools().B_Importar, markedFile, "F_ImportacaoRegras", {"txtResumo"}, "<u>sim</u>"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.labels.join(',').toStdString());
+        QList<std::pair<Qt::TextFormat, QString>> shown;
+        ModalAnswerer script;
+        if (!c.fileToChoose.isEmpty())
+            script.answerFileDialog(c.fileToChoose);
+        script.whenModal(c.window, [&](QWidget *modal) {
+            for (const QString &name : c.labels)
+                if (auto *label = modal->findChild<QLabel *>(name))
+                    shown.append({label->textFormat(), label->text()});
+            ModalAnswerer::clickQueued(modal->findChild<QAbstractButton *>("B_Sair"));
+        });
+        click(script, c.button);
+        ASSERT_EQ(shown.size(), c.labels.size());
+        for (const auto &[format, text] : shown) {
+            EXPECT_EQ(format, Qt::PlainText);
+            EXPECT_TRUE(text.contains(c.markup)) << text.toStdString();
+        }
+    }
 }
 
 } // namespace

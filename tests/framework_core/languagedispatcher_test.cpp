@@ -2,9 +2,12 @@
 #include "framework/core/formtranslation.h"
 #include "framework/core/languagedispatcher.h"
 
+#include "modalanswerer.h"
+
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QWidget>
 
@@ -75,4 +78,24 @@ TEST(ActionGuard, PassesEscapingErrorsToTheHandlerAndSwallowsTheSilentAbort)
     EXPECT_EQ(calls, 3);
     EXPECT_EQ(seen, "handler without arguments");
     ActionGuard::clearHandler();
+}
+
+// Before the module's handler is there, an error still shows as the text it
+// is, also one that quotes markup from the data.
+TEST(ActionGuard, WithoutAHandlerShowsTheErrorAsPlainText)
+{
+    ActionGuard::clearHandler();
+    const QString message = R"(Coluna <h1 style="color:red">X</h1> inválida)";
+    Qt::TextFormat format = Qt::AutoText;
+    QString shown;
+    ModalAnswerer answer;
+    answer.whenShown<QMessageBox>([&](QMessageBox *box) {
+        format = box->textFormat();
+        shown = box->text();
+        box->accept();
+    });
+    ActionGuard::run(nullptr, [&] { throw std::runtime_error(message.toStdString()); });
+    EXPECT_TRUE(answer.finished());
+    EXPECT_EQ(format, Qt::PlainText);
+    EXPECT_EQ(shown, message);
 }

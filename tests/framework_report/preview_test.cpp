@@ -1,6 +1,7 @@
 #include "framework/report/reportoutput.h"
 #include "framework/report/reportpreview.h"
 #include "framework/report/tf_listagem5.h"
+#include "filesizelimit.h"
 #include "modalanswerer.h"
 #include "pdfinspection.h"
 #include "reportoutputdir.h"
@@ -10,6 +11,9 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QPrinterInfo>
+
+#include <cerrno>
+#include <cstring>
 #include <gtest/gtest.h>
 
 using korva::framework::TF_Listagem5;
@@ -64,22 +68,54 @@ TEST(ReportPrinting, CancelledFileDialogWritesNothing)
 }
 
 // A folder that does not exist, and a device that is always full: the
-// save reports the failure instead of success, and the device stays a device.
+// save reports the failure and why instead of success, and the device stays
+// a device.
 TEST(ReportPrinting, UnwritablePathRaisesAClearError)
 {
-    for (const QString &path :
-         {QStringLiteral("/nonexistent-folder/listing.pdf"), QStringLiteral("/dev/full")}) {
-        SCOPED_TRACE(path.toStdString());
+    const struct
+    {
+        QString path;
+        int error;
+    } cases[] = {{QStringLiteral("/nonexistent-folder/listing.pdf"), ENOENT},
+                 {QStringLiteral("/dev/full"), ENOSPC}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
         TF_Listagem5 listing;
         try {
-            listing.exportPdf(path);
+            listing.exportPdf(c.path);
             ADD_FAILURE() << "no error";
         } catch (const std::runtime_error &error) {
             EXPECT_EQ(QString::fromUtf8(error.what()),
-                      QStringLiteral("Não foi possível gravar o arquivo \"%1\".").arg(path));
+                      QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2")
+                              .arg(c.path, QString::fromLocal8Bit(std::strerror(c.error))));
         }
     }
     EXPECT_FALSE(QFileInfo(QStringLiteral("/dev/full")).isFile());
+}
+
+// A listing printed over last month's where the file may not grow that far:
+// an error, and last month's file byte for byte.
+TEST(ReportPrinting, APdfTheSizeLimitCutsKeepsThePreviousFile)
+{
+    const QString path = reportOutputPath(QStringLiteral("listing.pdf"));
+    const QByteArray previous = QByteArray("%PDF-1.4 last month\n").repeated(40);
+    {
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write(previous);
+    }
+    TF_Listagem5 listing;
+    const LimitedRun run = underFileSizeLimit(2048, [&] { listing.exportPdf(path); });
+    ASSERT_TRUE(run.exitedCleanly);
+    EXPECT_TRUE(run.raised);
+    EXPECT_EQ(run.message,
+              QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2")
+                      .arg(path, QString::fromLocal8Bit(std::strerror(EFBIG))));
+    QFile kept(path);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), previous);
+    EXPECT_EQ(QFileInfo(path).dir().entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("listing.pdf")});
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 #include "framework/core/actionguard.h"
 
+#include "framework/core/plainmessagebox.h"
+
 #include <QApplication>
-#include <QMessageBox>
 
 namespace korva::framework {
 
@@ -14,7 +15,7 @@ ActionGuard::Handler &installedHandler()
 
 void showPlain(const QString &message)
 {
-    QMessageBox::critical(QApplication::activeWindow(), QString(), message);
+    showPlainMessage(QApplication::activeWindow(), QMessageBox::Critical, QString(), message);
 }
 } // namespace
 

@@ -1,16 +1,14 @@
 #include "framework/report/report.h"
 
 #include "db/dataset.h"
+#include "framework/core/filereplacement.h"
 #include "framework/report/rendercontext.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
-#include <QFile>
-#include <QFileInfo>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <stdexcept>
@@ -157,30 +155,8 @@ void Report::render(QPagedPaintDevice &device)
     painter.end();
 }
 
-namespace {
-
-// Writes the whole file or reports that it could not: a full disk must not
-// pass for a saved report. A regular file is replaced only once the new one
-// is complete; a device is written directly (never replaced by a file).
-bool writeWhole(const QString &path, const QByteArray &bytes)
-{
-    const QFileInfo target(path);
-    if (!target.exists() || target.isFile()) {
-        QSaveFile file(path);
-        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size()
-               && file.commit();
-    }
-    QFile device(path);
-    return device.open(QIODevice::WriteOnly) && device.write(bytes) == bytes.size()
-           && device.flush();
-}
-
-} // namespace
-
 void Report::exportPdf(const QString &path)
 {
-    const std::runtime_error failure(
-            QStringLiteral("Não foi possível gravar o arquivo \"%1\".").arg(path).toStdString());
     QBuffer pdf;
     pdf.open(QIODevice::WriteOnly);
     {
@@ -190,12 +166,11 @@ void Report::exportPdf(const QString &path)
         writer.setResolution(600);
         try {
             render(writer);
-        } catch (const std::runtime_error &) {
-            throw failure;
+        } catch (const std::runtime_error &error) {
+            throw FileWriteError(path, QString::fromUtf8(error.what()));
         }
     }
-    if (!writeWhole(path, pdf.data()))
-        throw failure;
+    FileReplacement::write(path, pdf.data());
 }
 
 } // namespace korva::framework::report

@@ -51,6 +51,8 @@ public:
     // Pages of the last rendering.
     int pageCount() const { return m_pageCount; }
 
+    // The rendering as a PDF file; raises FileWriteError when it cannot be
+    // written whole, leaving the file that was there.
     void exportPdf(const QString &path);
 
 protected:
