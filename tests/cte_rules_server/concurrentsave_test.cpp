@@ -7,6 +7,7 @@
 #include "hostdb/hostdatabase.h"
 
 #include <QDateTime>
+#include <QDir>
 
 using Where = FreshHostDatabase::Where;
 
@@ -33,7 +34,7 @@ public:
 
     // Opens rule 1, lets the other session do `change` meanwhile, types a new
     // description and saves; a refused save leaves the screen without saving.
-    // Returns the messages the user read.
+    // Returns the messages the user read, the refusal first.
     QStringList saveAfterTheOther(const QString &change, bool refused = true)
     {
         EXPECT_TRUE(m_list->MainTable->Locate(QStringLiteral("ID_CTE_REGRA"), {1}));
@@ -49,6 +50,17 @@ public:
             run(script, m_list->B_Altera);
             return script.texts();
         }
+        script.then([](QWidget *modal) { return qobject_cast<QMessageBox *>(modal) != nullptr; },
+                    [this](QWidget *modal) {
+                        m_refusal = static_cast<QMessageBox *>(modal)->text();
+                        // Kept in the build folder, to be looked at.
+                        const QString picture = QStringLiteral("concurrent-save-%1.png")
+                                                        .arg(QString::fromStdString(
+                                                                whereName(GetParam())));
+                        modal->grab().save(
+                                QDir(qEnvironmentVariable("KORVA_BUILD_DIR")).filePath(picture));
+                        static_cast<QMessageBox *>(modal)->accept();
+                    });
         script.then([this](QWidget *modal) { return detailUp(modal); },
                     [this](QWidget *) {
                         // Still open, in edit, with what the user typed.
@@ -60,7 +72,7 @@ public:
             static_cast<QMessageBox *>(modal)->button(QMessageBox::No)->click();
         });
         run(script, m_list->B_Altera);
-        return script.texts();
+        return QStringList{m_refusal} + script.texts();
     }
 
     // What the history says of the other's latest change of rule 1.
@@ -83,6 +95,7 @@ public:
     }
 
     std::unique_ptr<korva::host::HostDatabase> m_other;
+    QString m_refusal;
     bool m_stillOpen = false;
     QString m_typed;
 };
