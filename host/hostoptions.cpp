@@ -89,8 +89,8 @@ QString HostOptions::usage()
             "(\"host=/run/pg dbname=korva user=maria\") or URI (\"postgresql://maria@db/korva\");\n"
             "an empty database gets the schema and the demonstration data.\n"
             "--exec runs one statement of the host's dialect on the database and prints its rows.\n"
-            "--user names the session's user, whom the rule history records; the screen's session\n"
-            "takes the login name without it.\n");
+            "--user names the session's user, whom the rule history records; without it the\n"
+            "login name is recorded, for --exec as for the screen.\n");
 }
 
 } // namespace korva::host

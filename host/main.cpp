@@ -257,9 +257,13 @@ int main(int argc, char *argv[])
         if (!database->appliedSteps().isEmpty())
             err() << "korva-host: brought the database " << where << " up to date ("
                   << database->appliedSteps().join(QStringLiteral(", ")) << ")\n";
+        if (database->restoredRuleHistory())
+            err() << "korva-host: made the rule history triggers of "
+                  << QFileInfo(options->databasePath).absoluteFilePath()
+                  << " anew: they were missing or changed\n";
         if (!options->execStatement.isEmpty()) {
-            if (!options->user.isEmpty())
-                database->writeSessionUser(options->user);
+            // The history records who ran it, never an earlier session's user.
+            database->writeSessionUser(sessionUser(*options));
             return runStatement(*database, options->execStatement);
         }
         return runPlugin(*database, *options, headless);

@@ -203,6 +203,12 @@ std::unique_ptr<HostDatabase> HostDatabase::open(const QString &path)
     if (!database->holdsHostTables())
         throw HostError(QStringLiteral("%1 is not a KORVA host database").arg(path));
     database->m_appliedSteps = database->upgrade();
+    // Nothing else keeps the history: a file whose triggers were dropped or
+    // changed gets them back before anyone changes a rule on it.
+    if (!RuleHistoryTriggers::intact(database->m_db)) {
+        inTransaction(database->m_db, [&] { RuleHistoryTriggers::rebuild(database->m_db); });
+        database->m_restoredRuleHistory = true;
+    }
     return database;
 }
 

@@ -54,6 +54,8 @@ public:
     bool isServer() const { return m_server; }
     // Names of the schema steps open() applied to the file.
     const QStringList &appliedSteps() const { return m_appliedSteps; }
+    // Whether open() had to make the rule history's triggers anew.
+    bool restoredRuleHistory() const { return m_restoredRuleHistory; }
 
     // Runs one statement of the suite's dialect (a block runs all or
     // nothing); named parameters come from `parameters` by name without the
@@ -91,6 +93,7 @@ private:
     QString m_path;
     bool m_server = false;
     QStringList m_appliedSteps;
+    bool m_restoredRuleHistory = false;
     QString m_connectionName;
     QSqlDatabase m_db;
 };

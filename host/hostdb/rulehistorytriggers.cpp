@@ -29,10 +29,14 @@ QStringList queryColumn(QSqlDatabase &db, const QString &sql)
 }
 
 // One change number for all the rows a trigger writes, drawn as NEXTVAL
-// draws it; the insert takes the value just drawn.
+// draws it; the insert takes the value just drawn. Without the sequence the
+// change fails as NEXTVAL would, instead of going unrecorded.
 QString drawNumber()
 {
-    return QStringLiteral("    UPDATE DIALECT_SEQUENCE SET LAST_VALUE = LAST_VALUE + INCREMENT_BY "
+    return QStringLiteral("    SELECT RAISE(ABORT, 'sequence %1 does not exist')\n"
+                          "     WHERE NOT EXISTS (SELECT 1 FROM DIALECT_SEQUENCE WHERE NAME = "
+                          "'%1');\n"
+                          "    UPDATE DIALECT_SEQUENCE SET LAST_VALUE = LAST_VALUE + INCREMENT_BY "
                           "WHERE NAME = '%1';\n")
             .arg(kSequence);
 }
@@ -132,12 +136,12 @@ QStringList triggerStatements(const QStringList &ruleColumns,
     };
 }
 
-} // namespace
-
-void RuleHistoryTriggers::rebuild(QSqlDatabase &db)
+// The statements that make the triggers for the file as it is now; none
+// for a file without the history table.
+QStringList statementsFor(QSqlDatabase &db)
 {
     if (!db.tables().contains(kHistory, Qt::CaseInsensitive))
-        return;
+        return {};
     const QStringList columns = queryColumn(
             db, QStringLiteral("SELECT name FROM pragma_table_info('%1') ORDER BY cid").arg(kRules));
     const QStringList clock = queryColumn(
@@ -145,12 +149,37 @@ void RuleHistoryTriggers::rebuild(QSqlDatabase &db)
             QStringLiteral("SELECT BODY FROM DIALECT_ROUTINE WHERE NAME = 'SYSDATE' AND STEP = 1"));
     if (columns.isEmpty() || clock.isEmpty())
         throw HostError(QStringLiteral("the rule table or the server clock is missing"));
-    for (const QString &statement : triggerStatements(columns, clock.first(), kUser)) {
+    return triggerStatements(columns, clock.first(), kUser);
+}
+
+void run(QSqlDatabase &db, const QStringList &statements)
+{
+    for (const QString &statement : statements) {
         QSqlQuery query(db);
         if (!query.exec(statement))
             throw HostError(
                     QStringLiteral("the rule history triggers: %1").arg(query.lastError().text()));
     }
+}
+
+} // namespace
+
+void RuleHistoryTriggers::rebuild(QSqlDatabase &db)
+{
+    run(db, statementsFor(db));
+}
+
+bool RuleHistoryTriggers::intact(QSqlDatabase &db)
+{
+    // SQLite keeps each CREATE TRIGGER as it was written.
+    QStringList made = statementsFor(db).filter(QStringLiteral("CREATE TRIGGER"));
+    QStringList found = queryColumn(db,
+                                    QStringLiteral("SELECT sql FROM sqlite_master WHERE type = "
+                                                   "'trigger' AND name IN ('%1_I', '%1_U', '%1_D')")
+                                            .arg(kHistory));
+    made.sort();
+    found.sort();
+    return found == made;
 }
 
 } // namespace korva::host

@@ -14,6 +14,9 @@ public:
     // Makes the triggers anew on a file that has the history table; does
     // nothing on one that has not had that step yet. Throws HostError.
     static void rebuild(QSqlDatabase &db);
+    // Whether the file's triggers are exactly those rebuild() makes: a
+    // stray statement may have dropped or changed one. Throws HostError.
+    static bool intact(QSqlDatabase &db);
 };
 
 } // namespace korva::host

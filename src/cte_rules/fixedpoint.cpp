@@ -1,8 +1,9 @@
 #include "cte_rules/fixedpoint.h"
 
-#include <QRegularExpression>
+#include "framework/typednumber.h"
 
 #include <cmath>
+#include <limits>
 
 namespace korva::cte_rules {
 
@@ -44,24 +45,27 @@ Cents percentOf(Cents amount, Rate rate)
     return roundedQuotient(__int128(amount) * rate, kHundredPercent);
 }
 
-Rate rateOf(double percent)
+std::optional<Rate> rateOf(double percent)
 {
-    return std::llround(percent * 10000);
+    const double scaled = percent * 10000;
+    // A stored binary fraction of four decimals lies within far less than
+    // this of its whole number of ten-thousandths.
+    if (!std::isfinite(scaled) || scaled < 0 || scaled > double(kHundredPercent)
+        || std::abs(scaled - std::round(scaled)) > 1e-6)
+        return std::nullopt;
+    return std::llround(scaled);
 }
 
 std::optional<qint64> parseScaled(const QString &text, int decimals)
 {
-    static const QRegularExpression number(
-            QStringLiteral("^(\\d{1,3}(?:\\.\\d{3})+|\\d+)(?:,(\\d*))?$"));
-    const QRegularExpressionMatch read = number.match(text.trimmed());
-    if (!read.hasMatch() || read.captured(2).size() > decimals)
+    constexpr int kWholeDigits = 13;
+    const std::optional<framework::TypedNumber> number = framework::readTypedNumber(text);
+    if (!number || number->negative || number->fraction.size() > decimals)
         return std::nullopt;
-    const QString whole = read.captured(1).remove(u'.');
-    if (whole.size() > 12)
-        return std::nullopt;
-    qint64 value = whole.toLongLong();
-    const QString fraction = read.captured(2).leftJustified(decimals, u'0');
-    for (QChar digit : fraction)
+    if (number->whole.size() > kWholeDigits)
+        return std::numeric_limits<qint64>::max();
+    qint64 value = number->whole.toLongLong();
+    for (QChar digit : number->fraction.leftJustified(decimals, u'0'))
         value = value * 10 + digit.digitValue();
     return value;
 }

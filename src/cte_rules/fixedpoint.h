@@ -13,15 +13,20 @@ namespace korva::cte_rules {
 using Cents = qint64;
 using Rate = qint64;
 constexpr Rate kHundredPercent = 1'000'000;
+// The CT-e layout's largest amount: 13 whole digits and 2 decimals.
+constexpr Cents kMaxMoney = 999'999'999'999'999;
 
 // numerator / denominator to the nearest whole number, halves away from zero.
 qint64 roundedQuotient(__int128 numerator, __int128 denominator);
 // amount × rate / 100.
 Cents percentOf(Cents amount, Rate rate);
-// A rate the database holds (at most four decimals).
-Rate rateOf(double percent);
-// Digits with at most `decimals` digits after one decimal comma ("1.234,56"
-// with its dots is read too), scaled by 10^decimals; nothing otherwise.
+// A rate the database holds; nothing unless it is 0 to 100 with at most
+// four decimals.
+std::optional<Rate> rateOf(double percent);
+// A number typed as the module reads typed numbers ("1.234,56"), scaled by
+// 10^decimals; nothing when it is no number, is negative or has more than
+// `decimals` decimals. A whole part longer than the layout's 13 digits reads
+// as the largest value, beyond every range.
 std::optional<qint64> parseScaled(const QString &text, int decimals);
 
 // As the CT-e layout writes them: "1234.56"; a rate with two to four

@@ -118,8 +118,9 @@ void addPisCofinsChecks(std::vector<Check> &checks)
 void addIbsCbsChecks(std::vector<Check> &checks)
 {
     const QString classifications = QLatin1String(IbsCbsChecks::kClassificationTable);
+    // Outside the Simples Nacional a CT-e without the group is rejected (310).
     checks.push_back(
-            {Text::Warning,
+            {Text::Error,
              QStringLiteral("SITUACAO_TRIBUTARIA_IBS_CBS"),
              QStringLiteral(
                      "NVL(REGIME_SIMPLES_ICMS, 0) <> 1 AND SITUACAO_TRIBUTARIA_IBS_CBS IS NULL"),

@@ -70,10 +70,12 @@ const QHash<IbsCbsText, Texts> &table()
               "¡El valor del campo diferimiento CBS debe estar entre 0 y 100!",
               "The CBS deferral must be between 0 and 100!"}},
             {IbsCbsText::SaveWithoutIbsCbs,
-             {"A regra não informa o IBS/CBS, exigido no CT-e desde 2026. Gravar assim mesmo?",
-              "La regla no informa el IBS/CBS, exigido en el CT-e desde 2026. ¿Grabar de todos "
-              "modos?",
-              "The rule does not state IBS/CBS, required on the CT-e since 2026. Save anyway?"}},
+             {"A regra não informa o IBS/CBS: o CT-e de emitente fora do Simples Nacional é "
+              "rejeitado sem ele (310). Gravar assim mesmo?",
+              "La regla no informa el IBS/CBS: el CT-e de un emisor fuera del Simples Nacional es "
+              "rechazado sin él (310). ¿Grabar de todos modos?",
+              "The rule does not state IBS/CBS: the CT-e of an issuer outside the Simples Nacional "
+              "is rejected without it (310). Save anyway?"}},
     };
     return texts;
 }

@@ -17,6 +17,43 @@ QString times(Cents amount, Rate rate)
     return QStringLiteral("%1 × %2").arg(shownMoney(amount), shownRate(rate));
 }
 
+// An amount the document would write beyond the layout's digits, named by its field.
+struct AmountOutOfRange
+{
+    QString field;
+};
+
+// The first value the preview reads that it cannot take, in words; nothing
+// when all are within range, so that no product of them can overflow.
+std::optional<QString> outOfRange(const SimulacaoRegra &rule, const SimulacaoPrestacao &service)
+{
+    if (service.valor < 0 || service.valor > kMaxMoney)
+        return simulationText(SimulationText::MoneyOutOfRange)
+                .arg(simulationText(SimulationText::ServiceValue));
+    std::vector<std::pair<Rate, QString>> rates
+            = {{service.aliquotaIcms, simulationText(SimulationText::IcmsRate)},
+               {service.reducaoBase, simulationText(SimulationText::BaseReduction)},
+               {rule.aliquotaPis, QStringLiteral("ALIQUOTA_PIS")},
+               {rule.aliquotaCofins, QStringLiteral("ALIQUOTA_COFINS")},
+               {rule.aliquotaInternaDestino, QStringLiteral("ALIQUOTA_INTERNA_DEST_DIFAL")},
+               {rule.reducaoInternaDestino, QStringLiteral("ALIQ_INT_REDUCAO_DEST_DIFAL")},
+               {rule.fundoPobreza, QStringLiteral("ALIQUOTA_FUNDO_POBREZA_DIFAL")}};
+    if (const auto &taxes = rule.ibsCbs)
+        rates.insert(rates.end(),
+                     {{taxes->aliquotaUf, QStringLiteral("ALIQUOTA_IBS_UF")},
+                      {taxes->aliquotaMun, QStringLiteral("ALIQUOTA_IBS_MUN")},
+                      {taxes->aliquotaCbs, QStringLiteral("ALIQUOTA_CBS")},
+                      {taxes->diferimentoUf, QStringLiteral("PERC_DIFERIMENTO_IBS_UF")},
+                      {taxes->diferimentoMun, QStringLiteral("PERC_DIFERIMENTO_IBS_MUN")},
+                      {taxes->diferimentoCbs, QStringLiteral("PERC_DIFERIMENTO_CBS")},
+                      {taxes->reducaoIbs, QStringLiteral("PERC_REDUCAO_IBS")},
+                      {taxes->reducaoCbs, QStringLiteral("PERC_REDUCAO_CBS")}});
+    for (const auto &[rate, name] : rates)
+        if (rate < 0 || rate > kHundredPercent)
+            return simulationText(SimulationText::RateOutOfRange).arg(name);
+    return std::nullopt;
+}
+
 // Fills one group of the `imp` group and the readable lines beside it.
 class Group
 {
@@ -29,6 +66,8 @@ public:
     void code(const QString &field, const QString &value) { add(field, value, value, QString()); }
     void money(const QString &field, Cents value, const QString &calculation)
     {
+        if (value < -kMaxMoney || value > kMaxMoney)
+            throw AmountOutOfRange{field};
         add(field, xmlMoney(value), shownMoney(value), calculation);
     }
     void rate(const QString &field, Rate value, const QString &calculation = QString())
@@ -76,6 +115,20 @@ public:
 
     void run()
     {
+        if (const std::optional<QString> finding = outOfRange(m_rule, m_service)) {
+            refuse(*finding);
+            return;
+        }
+        try {
+            build();
+        } catch (const AmountOutOfRange &amount) {
+            refuse(simulationText(SimulationText::MoneyOutOfRange).arg(amount.field));
+        }
+    }
+
+private:
+    void build()
+    {
         Group imp(QStringLiteral("imp"), m_result.linhas);
         std::optional<Group> icms = icmsGroup();
         if (!icms)
@@ -94,7 +147,6 @@ public:
         m_result.imp = imp.take();
     }
 
-private:
     void refuse(const QString &finding)
     {
         m_result.finding = finding;
@@ -192,6 +244,10 @@ private:
                                                      shownRate(internal),
                                                      shownRate(inter));
         if (doubleBase) {
+            // Near 100% the double base grows past any amount the layout takes.
+            if (__int128(value) * (kHundredPercent - inter)
+                > __int128(kMaxMoney) * (kHundredPercent - internal))
+                throw AmountOutOfRange{QStringLiteral("vBCUFFim")};
             base = roundedQuotient(__int128(value) * (kHundredPercent - inter),
                                    kHundredPercent - internal);
             baseCalculation = QStringLiteral("%1 × (1 − %2) / (1 − %3)")

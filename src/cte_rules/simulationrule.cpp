@@ -13,9 +13,13 @@ QString text(const db::DataSet &row, const char *column)
     return row.FieldByName(QLatin1String(column)).AsString().trimmed();
 }
 
+// A stored value that is no rate becomes one below zero, which the preview
+// refuses by its column's name.
+constexpr Rate kNoRate = -1;
+
 Rate rate(const db::DataSet &row, const char *column)
 {
-    return rateOf(row.FieldByName(QLatin1String(column)).AsFloat());
+    return rateOf(row.FieldByName(QLatin1String(column)).AsFloat()).value_or(kNoRate);
 }
 
 bool ticked(const db::DataSet &row, const char *column)
@@ -56,8 +60,8 @@ SimulacaoRegra simulationRuleOf(const db::DataSet &row)
     taxes.diferimentoMun = rate(row, "PERC_DIFERIMENTO_IBS_MUN");
     taxes.diferimentoCbs = rate(row, "PERC_DIFERIMENTO_CBS");
     const IbsCbsClassification classification = IbsCbsClassification::read(taxes.classificacao);
-    taxes.reducaoIbs = rateOf(classification.reductionIbs);
-    taxes.reducaoCbs = rateOf(classification.reductionCbs);
+    taxes.reducaoIbs = rateOf(classification.reductionIbs).value_or(kNoRate);
+    taxes.reducaoCbs = rateOf(classification.reductionCbs).value_or(kNoRate);
     rule.ibsCbs = taxes;
     return rule;
 }

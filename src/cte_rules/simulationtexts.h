@@ -31,6 +31,8 @@ enum class SimulationText {
     CalculationColumn,
     InvalidMoney,
     InvalidRate,
+    MoneyOutOfRange,
+    RateOutOfRange,
     MissingIcmsCst,
     DoubleBaseAtHundred,
     BaseZero,

@@ -1,6 +1,7 @@
 #include "framework/fieldinput.h"
 
 #include "framework/core/languagedispatcher.h"
+#include "framework/typednumber.h"
 
 #include "db/displayformat.h"
 #include "db/field.h"
@@ -9,7 +10,6 @@
 #include <QValidator>
 
 #include <array>
-#include <cmath>
 
 namespace korva::framework {
 
@@ -34,28 +34,26 @@ public:
     }
 };
 
+// Only a minus sign is kept out as it is typed, where the field takes none
+// or after the first character. Anything else stays as typed, so that the
+// commit reads the whole text or refuses it in words: a key dropped here
+// would turn "1e18" into 118.
 class NumberValidator : public QValidator
 {
 public:
-    NumberValidator(bool wholeNumbers, bool acceptsSign, QObject *parent)
+    NumberValidator(bool acceptsSign, QObject *parent)
         : QValidator(parent)
-        , m_pattern(QStringLiteral("^%1\\d*%2$")
-                            .arg(acceptsSign ? QStringLiteral("-?") : QString(),
-                                 wholeNumbers ? QString() : QStringLiteral("(,\\d*)?")))
+        , m_acceptsSign(acceptsSign)
     {}
 
     State validate(QString &input, int &) const override
     {
-        input.replace(u'.', u',');
-        if (!m_pattern.match(input).hasMatch())
-            return Invalid;
-        // A sign or a comma alone is on its way to a number.
-        static const QRegularExpression digit(QStringLiteral("\\d"));
-        return input.isEmpty() || input.contains(digit) ? Acceptable : Intermediate;
+        const qsizetype minus = input.lastIndexOf(u'-');
+        return minus < 0 || (m_acceptsSign && minus == 0) ? Acceptable : Invalid;
     }
 
 private:
-    QRegularExpression m_pattern;
+    bool m_acceptsSign;
 };
 
 } // namespace
@@ -70,7 +68,7 @@ QValidator *inputValidator(db::FieldType type, bool upperCase, bool acceptsSign,
     switch (type) {
     case db::FieldType::Integer:
     case db::FieldType::Float:
-        return new NumberValidator(type == db::FieldType::Integer, acceptsSign, parent);
+        return new NumberValidator(acceptsSign, parent);
     case db::FieldType::String:
         return upperCase ? new UpperCaseValidator(parent) : nullptr;
     case db::FieldType::DateTime:
@@ -99,13 +97,14 @@ QString refusalOf(const db::Field &field, const QString &text)
     }
     case db::FieldType::Integer:
     case db::FieldType::Float: {
-        double value = 0;
-        if (!db::DisplayFormat::parseNumber(text, &value))
+        const std::optional<TypedNumber> number = readTypedNumber(text);
+        if (!number)
             return inActiveLanguage({"\"%1\" não é um número válido.",
                                      "\"%1\" no es un número válido.",
                                      "\"%1\" is not a valid number."})
                     .arg(text.trimmed());
-        if (field.DataType() == db::FieldType::Integer && value != std::floor(value))
+        static const QRegularExpression nonZero(QStringLiteral("[1-9]"));
+        if (field.DataType() == db::FieldType::Integer && number->fraction.contains(nonZero))
             return inActiveLanguage({"\"%1\" não é um número inteiro.",
                                      "\"%1\" no es un número entero.",
                                      "\"%1\" is not a whole number."})
@@ -123,6 +122,14 @@ QString refusalOf(const db::Field &field, const QString &text)
         break;
     }
     return {};
+}
+
+QString storedForm(const db::Field &field, const QString &text)
+{
+    const bool number = field.DataType() == db::FieldType::Integer
+                        || field.DataType() == db::FieldType::Float;
+    const std::optional<TypedNumber> read = number ? readTypedNumber(text) : std::nullopt;
+    return read ? read->text() : text;
 }
 
 } // namespace korva::framework

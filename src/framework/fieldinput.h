@@ -19,14 +19,18 @@ namespace korva::framework {
 // The most characters a text field takes; 0 when the field sets no limit.
 int maximumLength(const db::Field &field);
 
-// Keystroke rules for a field of `type`: a number takes digits, one decimal
-// comma (a typed point becomes one) and, only when `acceptsSign`, a leading
-// minus; a text is turned to upper case when `upperCase`. Null when there
-// is nothing to check.
+// Keystroke rules for a field of `type`: a number takes a minus only when
+// `acceptsSign`, and only first; what else is typed stays for refusalOf()
+// to judge. A text is turned to upper case when `upperCase`. Null when
+// there is nothing to check.
 QValidator *inputValidator(db::FieldType type, bool upperCase, bool acceptsSign, QObject *parent);
 
 // Why the field would not take `text`, in the active language; empty when
 // it takes it. An empty text always fits: it clears the field.
 QString refusalOf(const db::Field &field, const QString &text);
+
+// What the field stores of a `text` it takes: a number as the data layer
+// reads it ("1.000,50" becomes "1000,50"), anything else as it is.
+QString storedForm(const db::Field &field, const QString &text);
 
 } // namespace korva::framework

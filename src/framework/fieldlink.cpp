@@ -122,7 +122,7 @@ void FieldLink::commitTyped(const QString &text)
         if (text.isEmpty())
             field.Clear();
         else
-            field.setAsString(text);
+            field.setAsString(storedForm(field, text));
     });
 }
 

@@ -3,8 +3,10 @@
 #include "plugin/errorartwork.h"
 
 #include "db/databasealias.h"
+#include "db/dialect/sqliteerror.h"
 #include "db/query.h"
 #include "db/updatesql.h" // query.h needs it complete
+#include "framework/core/formtranslation.h"
 
 #include <QAction>
 #include <QApplication>
@@ -113,7 +115,9 @@ void TF_Erro::Translate(QObject *, const std::exception &E)
         return;
     }
     sMensagemTecnica = message;
-    Memo1->setPlainText(translatedText(message));
+    // The server's translation would wait for the same lock again before
+    // the user hears of the first wait.
+    Memo1->setPlainText(db::isLockedError(message) ? lockedText() : translatedText(message));
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     Memo1->setFocus();
@@ -128,6 +132,15 @@ QString TF_Erro::translatedText(const QString &message)
     query.ParamByName(QStringLiteral("1")).setAsString(message);
     query.Open();
     return query.IsEmpty() ? QString() : query.FieldByName(QStringLiteral("mensagem")).AsString();
+}
+
+QString TF_Erro::lockedText()
+{
+    // The server's own sentence for a locked record, in the session's language.
+    return framework::FormTranslation::inActiveLanguage(
+            {"Registro em uso por outro usuário. Tente novamente em instantes.",
+             "Registro en uso por otro usuario. Intente nuevamente en instantes.",
+             "Record in use by another user. Try again in a moment."});
 }
 
 void TF_Erro::SpeedButton1Click()

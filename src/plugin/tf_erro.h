@@ -26,7 +26,9 @@ public:
 
     // The module's exception handler: errors of the online accounting posting
     // go to the posting-inconsistency flow; any other is translated by the
-    // server and shown modally. A failing translation query propagates.
+    // server and shown modally (a locked file's error without asking the
+    // server, which waits on the same lock). A failing translation query
+    // propagates.
     void Translate(QObject *sender, const std::exception &E);
 
     // Where errors mentioning "CTB_ONLINE" go; does nothing until set.
@@ -39,6 +41,7 @@ public:
 
 private:
     static QString translatedText(const QString &message);
+    static QString lockedText();
 
     QLabel *Image1 = nullptr;
     QPushButton *SpeedButton1 = nullptr;

@@ -212,8 +212,9 @@ TEST_F(HealthCheckWindow, FindingsAreSortedFilteredAndPrintedAsAList)
                      [](QWidget *modal) { ModalAnswerer::clickQueued(window(modal)->B_Sair); });
     runHealthCheck(script);
     EXPECT_FALSE(script.timedOut());
-    EXPECT_EQ(severities, QStringList(6, "Aviso") + QStringList(7, "Erro"));
-    EXPECT_EQ(errors, 7);
+    // Rule 16 without IBS/CBS and outside the Simples Nacional is an error.
+    EXPECT_EQ(severities, QStringList(5, "Aviso") + QStringList(8, "Erro"));
+    EXPECT_EQ(errors, 8);
 
     const PdfInspection pdf(pdfPath);
     ASSERT_GE(pdf.pageCount(), 1);

@@ -328,8 +328,18 @@ TEST_F(IbsCbsPage, ARuleWithoutIbsCbsIsSavedOnlyWhenTheUserSaysSo)
         typeRequired("frete sem ibs");
         ModalAnswerer::clickQueued(m_detail->B_Grava);
     });
-    script.then([this](QWidget *modal) { return isQuestionAboutIbsCbs(modal); },
-                answer(QMessageBox::No));
+    // Outside the Simples Nacional the question says the CT-e would be rejected.
+    script.then(
+            [](QWidget *modal) {
+                auto *box = qobject_cast<QMessageBox *>(modal);
+                return box
+                       && box->text()
+                                  == QStringLiteral(
+                                          "A regra não informa o IBS/CBS: o CT-e de emitente fora "
+                                          "do Simples Nacional é rejeitado sem ele (310). Gravar "
+                                          "assim mesmo?");
+            },
+            answer(QMessageBox::No));
     script.then([this](QWidget *modal) { return detailUp(modal); },
                 [&](QWidget *) {
                     // No: back to the situation, on its page.

@@ -348,7 +348,8 @@ TEST_F(RegrasCTeScreens, ARefusedRateSaysSoOnceKeepsTheFocusAndStopsTheSave)
         rate->setFocus();
         rate->selectAll();
         QTest::keyClicks(rate, "abc");
-        EXPECT_EQ(rate->text(), QStringLiteral("0")) << "letters are no part of a rate";
+        EXPECT_EQ(rate->text(), QStringLiteral("abc")) << "what is typed stays to be refused";
+        rate->selectAll();
         QTest::keyClicks(rate, ",");
         ModalAnswerer::clickQueued(m_detail->B_Grava);
     });

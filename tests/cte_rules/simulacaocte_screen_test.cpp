@@ -30,6 +30,16 @@ void choose(QComboBox *box, const char *state)
     QTest::keyClicks(box, QLatin1String(state));
 }
 
+// Once the preview is closed: the detail screen left, its new rule discarded.
+void leaveUnsaved(RegrasCTeScreens &screens, ModalAnswerer &script)
+{
+    script.then([&screens](QWidget *modal) { return screens.detailUp(modal); },
+                [&screens](QWidget *) { ModalAnswerer::clickQueued(screens.m_detail->B_Sair); });
+    script.then(isQuestion, [](QWidget *modal) {
+        static_cast<QMessageBox *>(modal)->button(QMessageBox::No)->click();
+    });
+}
+
 TEST_F(RegrasCTeScreens, PreviewOfAnUnsavedRuleFollowsItsInputs)
 {
     const int before = ruleCount();
@@ -98,11 +108,73 @@ TEST_F(RegrasCTeScreens, PreviewOfAnUnsavedRuleFollowsItsInputs)
         previewed = true;
         ModalAnswerer::clickQueued(preview->B_Sair);
     });
-    script.then([this](QWidget *modal) { return detailUp(modal); },
-                [this](QWidget *) { ModalAnswerer::clickQueued(m_detail->B_Sair); });
-    script.then(isQuestion, [](QWidget *modal) {
-        static_cast<QMessageBox *>(modal)->button(QMessageBox::No)->click();
+    leaveUnsaved(*this, script);
+    run(script, m_list->B_Novo);
+    EXPECT_TRUE(previewed);
+    EXPECT_EQ(ruleCount(), before);
+}
+
+// Typed as people type them, or refused in words where the XML would be.
+TEST_F(RegrasCTeScreens, PreviewReadsGroupedAmountsAndRefusesWhatItCannotTake)
+{
+    korva::cte_rules::SimulacaoRegra rule;
+    rule.cstIcms = QStringLiteral("00");
+    TF_SimulacaoCTe preview(rule, 2026, "SP", nullptr);
+    preview.show();
+    const auto xml = [&preview] { return preview.mmXmlImp->toPlainText(); };
+    const struct
+    {
+        const char *value;
+        const char *rate;
+        const char *shown; // how the XML begins, or what it holds
+    } cases[] = {
+            {"1.000.000,50", "12", "<vICMS>120000.06</vICMS>"},
+            {"1e18", "12", "Valor da Prestação inválido"},
+            {"1000", "1e1", "Alíquota ICMS inválida"},
+            {"10.000.000.000.000,00",
+             "12",
+             "Valor da Prestação fora do intervalo: o CT-e aceita até 13 dígitos inteiros"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.value);
+        ::enterText(preview.edtValorPrestacao, QString::fromUtf8(c.value));
+        ::enterText(preview.edtAliquotaIcms, QString::fromUtf8(c.rate));
+        EXPECT_EQ(preview.edtValorPrestacao->text(), QString::fromUtf8(c.value));
+        const bool refused = !QString::fromUtf8(c.shown).startsWith('<');
+        if (refused)
+            EXPECT_TRUE(xml().startsWith(QString::fromUtf8(c.shown))) << xml().toStdString();
+        else
+            EXPECT_TRUE(xml().contains(QString::fromUtf8(c.shown))) << xml().toStdString();
+        EXPECT_EQ(preview.B_Copiar->isEnabled(), !refused);
+    }
+}
+
+// A rate the screen holds that is no rate, as typed into the DIFAL page
+// before any save: the preview names it instead of writing a number.
+TEST_F(RegrasCTeScreens, PreviewOfARuleWithARateOutOfRangeNamesIt)
+{
+    bool previewed = false;
+    ModalAnswerer script;
+    script.whenModal("F_RegrasCTeDetalhe", [this](QWidget *) {
+        enterText(control("edtDescricao"), "PREVIA");
+        enterText(control("edtSitTritutaria"), "00");
+        m_detail->pgcImpostos->setCurrentWidget(m_detail->tsDIFAL);
+        enterText(control("edtAliquotaInternaDestino"), "99999999999999999999");
+        m_detail->pgcImpostos->setCurrentWidget(m_detail->tabImpostoSaida);
+        ModalAnswerer::clickQueued(m_detail->btnSimularCTe);
     });
+    script.whenModal("F_SimulacaoCTe", [&previewed](QWidget *modal) {
+        auto *preview = static_cast<TF_SimulacaoCTe *>(modal);
+        choose(preview->cbxUfFim, "BA");
+        EXPECT_EQ(preview->mmXmlImp->toPlainText().toStdString(),
+                  "ALIQUOTA_INTERNA_DEST_DIFAL fora do intervalo: a alíquota vai de 0 a 100, com "
+                  "até 4 casas decimais.");
+        EXPECT_FALSE(preview->B_Copiar->isEnabled());
+        previewed = true;
+        ModalAnswerer::clickQueued(preview->B_Sair);
+    });
+    leaveUnsaved(*this, script);
+    const int before = ruleCount();
     run(script, m_list->B_Novo);
     EXPECT_TRUE(previewed);
     EXPECT_EQ(ruleCount(), before);

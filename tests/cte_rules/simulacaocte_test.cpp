@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <ostream>
 
 using namespace korva::cte_rules;
@@ -407,6 +408,110 @@ TEST(PreviewFindings, AnIcmsCstTheCteRefusesGivesTheHealthCheckFindingInsteadOfA
             << "a double base over 1 − 100% has no value";
 }
 
+// A value the preview cannot take, typed or stored, or an amount the layout
+// cannot write: a message where the XML would be, never a number.
+struct BadInput
+{
+    const char *name;
+    SimulacaoRegra rule;
+    SimulacaoPrestacao service;
+    const char *finding;
+};
+
+void PrintTo(const BadInput &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+class PreviewRefusal : public ::testing::TestWithParam<BadInput>
+{};
+
+TEST_P(PreviewRefusal, SaysWhichValueInsteadOfWritingANumber)
+{
+    const BadInput &row = GetParam();
+    const SimulacaoResultado result = simularCTe(row.rule, row.service);
+    EXPECT_EQ(result.finding.toStdString(), row.finding);
+    EXPECT_TRUE(result.imp.children.empty());
+    EXPECT_TRUE(result.imp.indented().isEmpty());
+}
+
+SimulacaoRegra withPis(Rate pis)
+{
+    SimulacaoRegra rule = plainRule();
+    rule.aliquotaPis = pis;
+    return rule;
+}
+
+// IBS UF and municipal IBS at 100% each, beyond the transition: vIBS is twice the value.
+SimulacaoRegra wholeIbs()
+{
+    SimulacaoRegra rule = ibsCbs("000", true, false, 0, 0);
+    rule.ibsCbs->aliquotaUf = rule.ibsCbs->aliquotaMun = kHundredPercent;
+    return rule;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+        OutOfRange,
+        PreviewRefusal,
+        ::testing::Values(
+                BadInput{"ServiceValueOf14Digits",
+                         plainRule(),
+                         within(kMaxMoney + 1, 120000),
+                         "Valor da Prestação fora do intervalo: o CT-e aceita até 13 dígitos "
+                         "inteiros e 2 casas decimais."},
+                BadInput{"IcmsRateOver100",
+                         plainRule(),
+                         within(100000, kHundredPercent + 1),
+                         "Alíquota ICMS fora do intervalo: a alíquota vai de 0 a 100, com até 4 "
+                         "casas decimais."},
+                BadInput{"NegativeBaseReduction",
+                         plainRule("20"),
+                         reduced(within(100000, 120000), -1),
+                         "Redução da base % fora do intervalo: a alíquota vai de 0 a 100, com até "
+                         "4 casas decimais."},
+                // A stored 99999999999999999999 was written as pICMSUFFim -922337203685477.5808.
+                BadInput{"StoredDifalRateNoRate",
+                         difal("U", -1, 20000),
+                         between("SP", "BA", 100000, 70000),
+                         "ALIQUOTA_INTERNA_DEST_DIFAL fora do intervalo: a alíquota vai de 0 a "
+                         "100, com até 4 casas decimais."},
+                // A stored PIS rate of 1e20 made an IBS/CBS base of 9.2·10¹⁵ on 1 000,00.
+                BadInput{"StoredPisRateOver100",
+                         withPis(kHundredPercent * 10),
+                         within(100000, 120000),
+                         "ALIQUOTA_PIS fora do intervalo: a alíquota vai de 0 a 100, com até 4 "
+                         "casas decimais."},
+                BadInput{"ClassificationReductionNoRate",
+                         ibsCbs("200", true, false, -1, 0),
+                         within(100000, 0),
+                         "PERC_REDUCAO_IBS fora do intervalo: a alíquota vai de 0 a 100, com até "
+                         "4 casas decimais."},
+                // 99.9999% inside: the double base is a million times the value.
+                BadInput{"DoubleBaseBeyondTheLayout",
+                         difal("D", kHundredPercent - 1, 0),
+                         between("BA", "SP", kMaxMoney / 10, 120000),
+                         "vBCUFFim fora do intervalo: o CT-e aceita até 13 dígitos inteiros e 2 "
+                         "casas decimais."},
+                BadInput{"IbsSumBeyondTheLayout",
+                         wholeIbs(),
+                         inYear(within(kMaxMoney, 0), 2033),
+                         "vIBS fora do intervalo: o CT-e aceita até 13 dígitos inteiros e 2 casas "
+                         "decimais."}));
+
+TEST(PreviewFindings, TheLargestAmountsStillComputeExactly)
+{
+    // 9 999 999 999 999,99 at 100% IBS UF only: every value the layout's largest.
+    SimulacaoRegra rule = wholeIbs();
+    rule.ibsCbs->aliquotaMun = 0;
+    const SimulacaoResultado result = simularCTe(rule, inYear(within(kMaxMoney, 0), 2033));
+    ASSERT_TRUE(result.finding.isEmpty()) << result.finding.toStdString();
+    const QStringList group = groupOf(result, QStringLiteral("IBSCBS"));
+    for (const char *value : {"gIBSCBS/vBC=9999999999999.99",
+                              "gIBSCBS/gIBSUF/vIBSUF=9999999999999.99",
+                              "gIBSCBS/vIBS=9999999999999.99"})
+        EXPECT_TRUE(group.contains(QLatin1String(value))) << value;
+}
+
 TEST(PreviewFindings, TheReadableSideShowsEachDeductionOfTheBase)
 {
     const SimulacaoResultado result = simularCTe(reducedWithEveryDeduction(),
@@ -502,9 +607,39 @@ TEST(PreviewAmounts, ReadAndWriteExactly)
                  {"1.23,4", 2, std::nullopt},
                  {"", 2, std::nullopt},
                  {"abc", 2, std::nullopt},
-                 {"-5", 2, std::nullopt}};
+                 {"-5", 2, std::nullopt},
+                 {"1.000.000,50", 2, 100000050},
+                 {"1.000", 2, 100000},
+                 {"7.6", 4, 76000}, // a point that groups nothing is the decimal separator
+                 {"0.125", 4, 1250},
+                 {"9.999.999.999.999,99", 2, kMaxMoney},
+                 {"1e18", 2, std::nullopt},
+                 {"1E5", 2, std::nullopt},
+                 {"1,5e2", 2, std::nullopt},
+                 {"0x10", 2, std::nullopt},
+                 {"1,2,3", 2, std::nullopt},
+                 {"1.000.00", 2, std::nullopt},
+                 {"1 000", 2, std::nullopt},
+                 {"99999999999999999999", 4, std::numeric_limits<qint64>::max()}};
     for (const auto &entry : typed)
         EXPECT_EQ(parseScaled(entry.text, entry.decimals), entry.scaled) << entry.text;
+    // What the database holds, read as a rate or refused.
+    const struct
+    {
+        double stored;
+        std::optional<Rate> rate;
+    } stored[] = {{17.125, 171250},
+                  {100, kHundredPercent},
+                  {0, 0},
+                  {1e20, std::nullopt},
+                  {99999999999999999999.0, std::nullopt},
+                  {100.0001, std::nullopt},
+                  {-0.5, std::nullopt},
+                  {12.34567, std::nullopt},
+                  {std::numeric_limits<double>::quiet_NaN(), std::nullopt},
+                  {std::numeric_limits<double>::infinity(), std::nullopt}};
+    for (const auto &entry : stored)
+        EXPECT_EQ(rateOf(entry.stored), entry.rate) << entry.stored;
     EXPECT_EQ(xmlRate(171250), "17.125");
     EXPECT_EQ(xmlRate(400), "0.04");
     EXPECT_EQ(shownMoney(123456789), "1.234.567,89");

@@ -218,7 +218,9 @@ protected:
     DbEdit code;
 };
 
-TEST_F(NumberEdits, TakeOnlyWhatANumberCanBe)
+// What is typed stays, so that nothing else is read than what the user
+// sees; only a minus sign where the field takes none never goes in.
+TEST_F(NumberEdits, KeepWhatIsTypedButAMisplacedSign)
 {
     struct Case
     {
@@ -228,10 +230,10 @@ TEST_F(NumberEdits, TakeOnlyWhatANumberCanBe)
         const char *code;
     };
     const Case cases[] = {
-            {"7,6", "7,6", "7,6", "76"},
-            {"7.6", "7,6", "7,6", "76"}, // a point is the decimal comma
-            {"abc1x2", "12", "12", "12"},
-            {"1,2,3", "1,23", "1,23", "123"}, // one comma only
+            {"7,6", "7,6", "7,6", "7,6"},
+            {"1.000.000,50", "1.000.000,50", "1.000.000,50", "1.000.000,50"},
+            {"1e18", "1e18", "1e18", "1e18"},
+            {"abc1x2", "abc1x2", "abc1x2", "abc1x2"},
             {"-5", "5", "-5", "5"},
             {"5-", "5", "5", "5"}, // the sign leads
     };
@@ -242,6 +244,51 @@ TEST_F(NumberEdits, TakeOnlyWhatANumberCanBe)
         rate.setAcceptsSign(true);
         EXPECT_EQ(typed(rate, c.keys), c.signedRate);
         EXPECT_EQ(typed(code, c.keys), c.code);
+    }
+}
+
+// Points group thousands, a comma separates the decimals; an exponent or
+// anything else a number does not hold is refused with the usual words and
+// stores nothing.
+TEST_F(NumberEdits, ReadNumbersAsPeopleTypeThemAndRefuseTheRest)
+{
+    struct Case
+    {
+        DbEdit *edit;
+        const char *keys;
+        double stored;       // when taken
+        const char *refusal; // otherwise
+    };
+    const Case cases[] = {
+            {&rate, "1.000.000,50", 1000000.5, nullptr},
+            {&rate, "1.000", 1000, nullptr},
+            {&rate, "7.6", 7.6, nullptr}, // a point that groups nothing is the decimal comma
+            {&rate, "1e18", 0, "\"1e18\" não é um número válido."},
+            {&rate, "1E5", 0, "\"1E5\" não é um número válido."},
+            {&rate, "abc1x2", 0, "\"abc1x2\" não é um número válido."},
+            {&rate, "1,2,3", 0, "\"1,2,3\" não é um número válido."},
+            {&rate, "1.00.0", 0, "\"1.00.0\" não é um número válido."},
+            {&code, "1.000", 1000, nullptr},
+            {&code, "7,0", 7, nullptr},
+            {&code, "7,6", 0, "\"7,6\" não é um número inteiro."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.keys);
+        const QString field = c.edit == &rate ? QStringLiteral("ALIQUOTA")
+                                              : QStringLiteral("CODIGO");
+        table.FieldByName(field).Clear();
+        c.edit->setFocus();
+        typed(*c.edit, c.keys);
+        ModalAnswerer answer;
+        if (c.refusal) {
+            EXPECT_THROW(c.edit->commitText(), SilentAbort);
+            EXPECT_EQ(answer.texts(), QStringList{QString::fromUtf8(c.refusal)});
+            EXPECT_TRUE(table.FieldByName(field).IsNull());
+        } else {
+            c.edit->commitText();
+            EXPECT_TRUE(answer.texts().isEmpty());
+            EXPECT_DOUBLE_EQ(table.FieldByName(field).AsFloat(), c.stored);
+        }
     }
 }
 

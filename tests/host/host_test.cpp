@@ -11,7 +11,10 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
+#include <QSqlQuery>
 #include <QTemporaryDir>
+
+#include <functional>
 
 namespace {
 
@@ -29,11 +32,16 @@ QString builtHost()
                               : QDir(buildDir).filePath(QStringLiteral("korva-host"));
 }
 
-HostRun runHost(const QString &program, const QStringList &arguments)
+// `variables` are set for the host's process, over this one's environment.
+HostRun runHost(const QString &program,
+                const QStringList &arguments,
+                const QList<std::pair<QString, QString>> &variables = {})
 {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    for (const auto &[name, value] : variables)
+        environment.insert(name, value);
     process.setProcessEnvironment(environment);
     process.start(program, arguments);
     HostRun run;
@@ -58,6 +66,20 @@ protected:
         ASSERT_TRUE(QFileInfo(builtHost()).isExecutable()) << builtHost().toStdString();
     }
     QString path(const QString &name) const { return m_dir.filePath(name); }
+
+    // Changes the file as another program would, past the host and its dialect.
+    static void changeRaw(const QString &db, const std::function<void(QSqlDatabase &)> &change)
+    {
+        {
+            QSqlDatabase file = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"),
+                                                          QStringLiteral("raw"));
+            file.setDatabaseName(db);
+            ASSERT_TRUE(file.open());
+            change(file);
+            file.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("raw"));
+    }
 
     // A copy of korva-host in a folder of its own, with `plugin` beside it
     // under the plug-in's name (none when empty).
@@ -116,15 +138,7 @@ TEST_F(HostProgramTest, AFileOfAnEarlierBuildIsBroughtUpToDateOnOpen)
                        QStringLiteral("select 1 from dual")})
                       .exitCode,
               0);
-    {
-        QSqlDatabase file = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"),
-                                                      QStringLiteral("earlier"));
-        file.setDatabaseName(db);
-        ASSERT_TRUE(file.open());
-        makeEarlierSchema(file);
-        file.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("earlier"));
+    changeRaw(db, [](QSqlDatabase &file) { makeEarlierSchema(file); });
 
     const QStringList countRules
             = {QStringLiteral("--db"),
@@ -202,6 +216,55 @@ TEST_F(HostProgramTest, TheNamedUserIsWhomTheRuleHistoryRecords)
                       {QStringLiteral("--db"), db, QStringLiteral("--user"), QStringLiteral(" ")});
     EXPECT_EQ(nameless.exitCode, 1);
     EXPECT_THAT(nameless.err.toStdString(), ::testing::HasSubstr("--user needs a name"));
+}
+
+// A statement run without --user is recorded as the login's, not as the
+// user an earlier session left in the file, and a history trigger dropped
+// by a stray statement is back before the statement runs.
+TEST_F(HostProgramTest, ExecWithoutAUserRecordsTheLoginOnTriggersTheHostMadeAgain)
+{
+    const QString db = path(QStringLiteral("host.db"));
+    ASSERT_EQ(runHost(builtHost(),
+                      {QStringLiteral("--db"),
+                       db,
+                       QStringLiteral("--user"),
+                       QStringLiteral("ANA.FISCAL"),
+                       QStringLiteral("--exec"),
+                       QStringLiteral("select 1 from dual")})
+                      .exitCode,
+              0);
+    changeRaw(db, [](QSqlDatabase &file) {
+        EXPECT_TRUE(QSqlQuery(file).exec(
+                QStringLiteral("DROP TRIGGER KORVA_FIS__CTE_REGRA_HISTORICO_U")));
+    });
+
+    const QList<std::pair<QString, QString>> login = {{QStringLiteral("USER"),
+                                                       QStringLiteral("BRUNO.LOGIN")},
+                                                      {QStringLiteral("LOGNAME"),
+                                                       QStringLiteral("BRUNO.LOGIN")}};
+    const HostRun changed
+            = runHost(builtHost(),
+                      {QStringLiteral("--db"),
+                       db,
+                       QStringLiteral("--exec"),
+                       QStringLiteral(
+                               "update korva_fis.cte_regra set ativa = 0 where id_cte_regra = 5")},
+                      login);
+    ASSERT_EQ(changed.exitCode, 0) << changed.err.toStdString();
+    EXPECT_THAT(changed.err.toStdString(),
+                ::testing::HasSubstr("made the rule history triggers of"));
+    const HostRun history = runHost(builtHost(),
+                                    {QStringLiteral("--db"),
+                                     db,
+                                     QStringLiteral("--exec"),
+                                     QStringLiteral(
+                                             "select usuario, tipo, coluna from "
+                                             "korva_fis.cte_regra_historico where id_cte_regra = 5 "
+                                             "and usuario <> 'KORVA'")},
+                                    login);
+    EXPECT_EQ(history.out, QStringLiteral("USUARIO\tTIPO\tCOLUNA\nBRUNO.LOGIN\tU\tATIVA\n"));
+    EXPECT_THAT(history.err.toStdString(),
+                ::testing::Not(::testing::HasSubstr("made the rule history triggers")));
 }
 
 TEST_F(HostProgramTest, BadArgumentsAndForeignFilesAreRefusedClearly)

@@ -1,6 +1,7 @@
 // The embedded database records who changed which CT-e rule, when and how,
 // in the transaction of the change.
 #include "freshhostdatabase.h"
+#include "hostdb/hostdatabase.h"
 #include "hostdb/hosterror.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <QDateTime>
 #include <QSqlQuery>
 
+using korva::host::HostDatabase;
 using korva::host::HostError;
 
 namespace {
@@ -54,6 +56,13 @@ protected:
         while (query.next())
             columns << query.value(0).toString();
         return columns;
+    }
+
+    // Runs SQLite's own statement, past the dialect, as another program would.
+    static void runRaw(QSqlDatabase &db, const QString &sql)
+    {
+        QSqlQuery query(db);
+        ASSERT_TRUE(query.exec(sql)) << sql.toStdString();
     }
 
     FreshHostDatabase m_host;
@@ -169,6 +178,93 @@ TEST_F(RuleHistory, EveryColumnOfTheRuleIsRecorded)
     expected.sort();
     EXPECT_EQ(names, expected);
     EXPECT_TRUE(names.contains(QStringLiteral("ALIQUOTA_CBS")));
+}
+
+// A trigger dropped or replaced by a stray statement is made again when the
+// host next opens the file; a file whose triggers are whole is left alone.
+TEST_F(RuleHistory, TriggersDroppedOrChangedAreMadeAgainWhenTheFileIsOpened)
+{
+    const QString path = m_host->path();
+    const QString update = QStringLiteral("KORVA_FIS__CTE_REGRA_HISTORICO_U");
+    const QString drop = QStringLiteral("DROP TRIGGER %1").arg(update);
+    const QStringList strays[] = {
+            {drop},
+            {QStringLiteral("DROP TRIGGER KORVA_FIS__CTE_REGRA_HISTORICO_I")},
+            {drop,
+             QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE ON KORVA_FIS__CTE_REGRA "
+                            "BEGIN SELECT 1; END")
+                     .arg(update)},
+    };
+    std::unique_ptr<HostDatabase> host;
+    int id = 50;
+    for (const QStringList &stray : strays) {
+        SCOPED_TRACE(stray.join(QStringLiteral("; ")).toStdString());
+        QSqlDatabase &db = host ? host->connection() : m_host->connection();
+        for (const QString &statement : stray)
+            runRaw(db, statement);
+        host.reset();
+        m_host.close();
+        host = HostDatabase::open(path);
+        EXPECT_TRUE(host->restoredRuleHistory());
+        host->execute(QStringLiteral("insert into korva_fis.cte_regra (id_cte_regra, descricao, "
+                                     "situacao_tributaria_icms, cfop, "
+                                     "situacao_tributaria_pis_cofins, ativa) values "
+                                     "(:id, 'FRETE', '00', 5353, '01', 1)"),
+                      {{QStringLiteral("id"), id}});
+        host->execute(QStringLiteral("update korva_fis.cte_regra set descricao = 'FRETE NOVO' "
+                                     "where id_cte_regra = :id"),
+                      {{QStringLiteral("id"), id}});
+        const auto recorded
+                = host->execute(QStringLiteral(
+                                        "select tipo from korva_fis.cte_regra_historico "
+                                        "where id_cte_regra = :id order by numero_alteracao"),
+                                {{QStringLiteral("id"), id}});
+        ASSERT_EQ(recorded.rows.size(), 2);
+        EXPECT_EQ(recorded.rows[0][0], QStringLiteral("I"));
+        EXPECT_EQ(recorded.rows[1][0], QStringLiteral("U"));
+        ++id;
+    }
+    host.reset();
+    host = HostDatabase::open(path);
+    EXPECT_FALSE(host->restoredRuleHistory());
+    EXPECT_EQ(host->execute(QStringLiteral("PRAGMA integrity_check")).rows.value(0).value(0),
+              QStringLiteral("ok"));
+}
+
+// Without its sequence the history cannot number a change: the change
+// fails with the reason instead of being written unrecorded.
+TEST_F(RuleHistory, AMissingSequenceFailsTheChangeInsteadOfLeavingItUnrecorded)
+{
+    runRaw(m_host->connection(),
+           QStringLiteral("DELETE FROM DIALECT_SEQUENCE WHERE NAME = "
+                          "'KORVA_FIS.SQ_CTE_REGRA_HISTORICO'"));
+    const QString rules = QStringLiteral(
+            "select id_cte_regra, descricao from korva_fis.cte_regra order by id_cte_regra");
+    const auto before = m_host->execute(rules).rows;
+    const QString changes[] = {
+            QStringLiteral("insert into korva_fis.cte_regra (id_cte_regra, descricao, "
+                           "situacao_tributaria_icms, cfop, situacao_tributaria_pis_cofins, "
+                           "ativa) values (60, 'FRETE', '00', 5353, '01', 1)"),
+            QStringLiteral(
+                    "update korva_fis.cte_regra set descricao = 'NAO GRAVADA' where id_cte_regra "
+                    "= 1"),
+            QStringLiteral("delete korva_fis.cte_regra where id_cte_regra = 2"),
+    };
+    for (const QString &change : changes) {
+        SCOPED_TRACE(change.toStdString());
+        try {
+            m_host->execute(change);
+            ADD_FAILURE() << "the change was written without its history";
+        } catch (const HostError &error) {
+            EXPECT_TRUE(error.message().contains(
+                    QStringLiteral("sequence KORVA_FIS.SQ_CTE_REGRA_HISTORICO does not exist")))
+                    << error.message().toStdString();
+        }
+    }
+    EXPECT_EQ(m_host->execute(rules).rows, before);
+    EXPECT_EQ(historyRows(), 0);
+    EXPECT_EQ(m_host.scalar(QStringLiteral("PRAGMA integrity_check")).toString(),
+              QStringLiteral("ok"));
 }
 
 } // namespace

@@ -1,8 +1,11 @@
 #include "db/databasealias.h"
 #include "freshhostdatabase.h"
+#include "lockholder.h"
 #include "modalanswerer.h"
 
+#include "db/dberror.h"
 #include "db/query.h"
+#include "db/statementrunner.h"
 #include "db/updatesql.h"
 #include "framework/core/actionguard.h"
 #include "hostdb/hostdatabase.h"
@@ -18,9 +21,12 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <optional>
 #include <stdexcept>
 
 #include <gtest/gtest.h>
+
+#include <sqlite3.h>
 
 using namespace korva;
 using plugin::F_Erro;
@@ -88,6 +94,64 @@ TEST_F(ErrorFormTest, AUniqueKeyViolationInAButtonHandlerShowsTheServersSentence
     EXPECT_TRUE(F_Erro->technicalMessage().contains(QStringLiteral("UNIQUE constraint failed")));
     EXPECT_EQ(F_Erro->result(), QDialog::Accepted);
     EXPECT_FALSE(F_Erro->isVisible());
+}
+
+// A save that waited out another program's lock is told at once: the error
+// window runs no statement of its own on the file that is still locked.
+TEST_F(ErrorFormTest, ALockedSaveIsToldWithoutAnotherQueryOnTheLockedFile)
+{
+    auto *handle = static_cast<sqlite3 *>(db::StatementRunner::sqliteHandle(fixture->connection()));
+    sqlite3_busy_timeout(handle, 300);
+    const auto description = [this] {
+        return fixture.scalar(
+                QStringLiteral("select descricao from korva_fis.cte_regra where id_cte_regra = 1"));
+    };
+    const QVariant before = description();
+    LockHolder lock;
+    ASSERT_TRUE(lock.start(fixture->path())) << lock.error().toStdString();
+
+    std::optional<db::DbError> locked;
+    try {
+        db::Query save;
+        save.setDatabaseName(korva::db::kDatabaseAlias);
+        save.SQL() << QStringLiteral(
+                "update korva_fis.cte_regra set descricao = 'NAO GRAVADA' where id_cte_regra = 1");
+        save.ExecSQL();
+    } catch (const db::DbError &error) {
+        locked = error;
+    }
+    ASSERT_TRUE(locked.has_value()) << "the update ran on a locked file";
+
+    // Every statement the connection begins from here on is counted.
+    int statements = 0;
+    sqlite3_trace_v2(
+            handle,
+            SQLITE_TRACE_STMT,
+            [](unsigned, void *count, void *, void *) {
+                ++*static_cast<int *>(count);
+                return 0;
+            },
+            &statements);
+    QString shown;
+    ModalAnswerer answer;
+    answer.whenAny([&](QWidget *modal) {
+        shown = memo(modal)->toPlainText();
+        saveScreenshot(modal, QStringLiteral("f_erro_bloqueado.png"));
+        static_cast<QDialog *>(modal)->accept();
+    });
+    framework::ActionGuard::handle(nullptr, *locked);
+    sqlite3_trace_v2(handle, 0, nullptr, nullptr);
+
+    EXPECT_EQ(statements, 0);
+    EXPECT_EQ(answer.seen(), QStringList{QStringLiteral("F_Erro")});
+    EXPECT_EQ(shown,
+              QStringLiteral("Registro em uso por outro usuário. Tente novamente em instantes."));
+    EXPECT_TRUE(F_Erro->technicalMessage().contains(QStringLiteral("database is locked")));
+
+    ASSERT_TRUE(lock.release());
+    EXPECT_EQ(fixture.scalar(QStringLiteral("PRAGMA integrity_check")).toString(),
+              QStringLiteral("ok"));
+    EXPECT_EQ(description(), before);
 }
 
 TEST_F(ErrorFormTest, EnterClosesTheWindow)

@@ -4,6 +4,11 @@
 
 namespace korva::db {
 
+namespace {
+const QString kLocked = QStringLiteral("O banco de dados está bloqueado por outra conexão. "
+                                       "Tente novamente em instantes.");
+} // namespace
+
 DbError sqliteError(sqlite3 *connection)
 {
     const QString driverText = QString::fromUtf8(sqlite3_errmsg(connection));
@@ -15,9 +20,12 @@ DbError sqliteError(sqlite3 *connection)
 
 DbError lockWaitError(const QString &driverText)
 {
-    return DbError(QStringLiteral("O banco de dados está bloqueado por outra conexão. "
-                                  "Tente novamente em instantes. (%1)")
-                           .arg(driverText));
+    return DbError(QStringLiteral("%1 (%2)").arg(kLocked, driverText));
+}
+
+bool isLockedError(const QString &message)
+{
+    return message.startsWith(kLocked);
 }
 
 void execSqlite(sqlite3 *connection, const char *sql)

@@ -11,6 +11,9 @@ namespace korva::db {
 // the module's own words come first; the driver's text stays in the
 // message, so the server's translation still recognises it.
 DbError sqliteError(sqlite3 *connection);
+// Whether `message` is such a busy file's error: anything more asked of the
+// file now would wait as long again.
+bool isLockedError(const QString &message);
 
 // A wait for another connection's lock that ran out (the file's on SQLite,
 // a row's on a server): the module's words, then the driver's.
