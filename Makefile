@@ -13,7 +13,7 @@ WERROR_FLAG = -DKORVA_WERROR=$(if $(filter 1,$(WERROR)),ON,OFF)
 export CCACHE_BASEDIR ?= $(CURDIR)
 export CCACHE_NOHASHDIR ?= 1
 
-.PHONY: all setup configure build run test test-sanitize bench clean
+.PHONY: all setup configure build run run-server test test-sanitize bench clean
 
 all: build
 
@@ -28,6 +28,14 @@ build: configure
 
 run: build
 	$(BUILD)/korva-host --db $(DB)
+
+# The same on PostgreSQL: a throw-away cluster in the build folder (Unix socket
+# only), removed when korva-host ends.
+SERVER_DIR ?= $(BUILD)/server-cluster
+run-server: build
+	@connection=$$(bash scripts/pg-cluster.sh start $(SERVER_DIR)) && \
+	  trap 'bash scripts/pg-cluster.sh stop $(SERVER_DIR)' EXIT INT TERM && \
+	  $(BUILD)/korva-host --server "$$connection"
 
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)

@@ -50,6 +50,15 @@ std::optional<HostOptions> HostOptions::parse(const QStringList &arguments,
                 return std::nullopt;
             }
             options.user = name->trimmed();
+        } else if (argument == QLatin1StringView("--server")) {
+            const auto connection = value();
+            if (!connection)
+                return std::nullopt;
+            if (connection->trimmed().isEmpty()) {
+                *error = QStringLiteral("--server needs a connection string");
+                return std::nullopt;
+            }
+            options.server = *connection;
         } else if (argument == QLatin1StringView("--screenshot")) {
             const auto path = value();
             if (!path)
@@ -70,11 +79,15 @@ std::optional<HostOptions> HostOptions::parse(const QStringList &arguments,
 QString HostOptions::usage()
 {
     return QStringLiteral(
-            "usage: korva-host [--db FILE] [--user NAME] [--language 1|2|3] [--modeless] "
-            "[--screenshot FILE.png]\n"
-            "       korva-host [--db FILE] [--user NAME] --exec \"STATEMENT\"\n"
+            "usage: korva-host [--db FILE | --server CONNECTION] [--user NAME] [--language 1|2|3]\n"
+            "                  [--modeless] [--screenshot FILE.png]\n"
+            "       korva-host [--db FILE | --server CONNECTION] [--user NAME] --exec "
+            "\"STATEMENT\"\n"
             "Opens (or creates with demonstration data) the embedded host database, loads the\n"
             "plug-in N51830_QX73914 from beside this program and opens its CT-e rules screen.\n"
+            "--server works on a PostgreSQL database instead, given as a libpq connection string\n"
+            "(\"host=/run/pg dbname=korva user=maria\") or URI (\"postgresql://maria@db/korva\");\n"
+            "an empty database gets the schema and the demonstration data.\n"
             "--exec runs one statement of the host's dialect on the database and prints its rows.\n"
             "--user names the session's user, whom the rule history records; without it the\n"
             "login name is recorded, for --exec as for the screen.\n");

@@ -16,6 +16,7 @@ struct HostOptions
     QString execStatement;  // --exec: run this and print its rows
     QString screenshotPath; // --screenshot: grab the screen to this PNG
     QString user;           // --user: the session's user
+    QString server;         // --server: a PostgreSQL connection instead of the file
 
     // Parses the arguments (program name first); on a mistake returns none
     // and sets `error`.

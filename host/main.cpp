@@ -98,9 +98,19 @@ bool hasVisibleWindow()
 // The host's own SQL functions must outlive the plug-in on its connection.
 bool connectionKeptItsFunctions(HostDatabase &database)
 {
+    if (database.isServer())
+        return true; // the server's routines are its own
     const QVariant handle = database.connection().driver()->handle();
     sqlite3 *connection = *static_cast<sqlite3 *const *>(handle.constData());
     return korva::db::SqlFunctions::owner(connection) == korva::db::SqlFunctions::ownToken();
+}
+
+// Where a headless session leaves its pictures: beside the database file,
+// or beside the program for a server.
+QDir pictureFolder(const HostDatabase &database)
+{
+    return database.isServer() ? QDir(QCoreApplication::applicationDirPath())
+                               : QFileInfo(database.path()).absoluteDir();
 }
 
 int grabScreen(const QString &path)
@@ -132,9 +142,7 @@ int openScreens(PluginLibrary &plugin,
     plugin.dbSync(nullptr, &database.connection(), nullptr);
     QString picture = options.screenshotPath;
     if (picture.isEmpty() && headless)
-        picture = QFileInfo(database.path())
-                          .absoluteDir()
-                          .filePath(screenName + QStringLiteral(".png"));
+        picture = pictureFolder(database).filePath(screenName + QStringLiteral(".png"));
     if (!picture.isEmpty()) {
         // Without a display nobody could close a modal screen: show it
         // modelessly, keep its picture and leave.
@@ -193,7 +201,7 @@ int runPlugin(HostDatabase &database, const HostOptions &options, bool headless)
 
     std::optional<UnattendedWindows> unattended;
     if (headless)
-        unattended.emplace(QFileInfo(database.path()).absoluteDir());
+        unattended.emplace(pictureFolder(database));
     int result = Failure;
     const bool opened = guarded("its screens",
                                 [&] { result = openScreens(plugin, database, options, headless); });
@@ -238,14 +246,16 @@ int main(int argc, char *argv[])
     }
     try {
         bool created = false;
-        const auto database = HostDatabase::openOrCreate(options->databasePath, &created);
+        const auto database = options->server.isEmpty()
+                                      ? HostDatabase::openOrCreate(options->databasePath, &created)
+                                      : HostDatabase::connect(options->server, &created);
+        const QString where = options->server.isEmpty()
+                                      ? QFileInfo(options->databasePath).absoluteFilePath()
+                                      : options->server;
         if (created)
-            err() << "korva-host: created the database "
-                  << QFileInfo(options->databasePath).absoluteFilePath()
-                  << " with demonstration data\n";
+            err() << "korva-host: created the database " << where << " with demonstration data\n";
         if (!database->appliedSteps().isEmpty())
-            err() << "korva-host: brought the database "
-                  << QFileInfo(options->databasePath).absoluteFilePath() << " up to date ("
+            err() << "korva-host: brought the database " << where << " up to date ("
                   << database->appliedSteps().join(QStringLiteral(", ")) << ")\n";
         if (database->restoredRuleHistory())
             err() << "korva-host: made the rule history triggers of "

@@ -21,10 +21,12 @@ struct StatementResult
     int rowsAffected = 0;
 };
 
-// The host suite's database, embedded: one SQLite file holding the schemas'
+// The host suite's database: embedded, one SQLite file holding the schemas'
 // tables (as SCHEMA__NAME), the sequences, DUAL, the session table and the
-// suite's routines. The connection carries the SQL dialect, so statements in
-// the suite's Oracle dialect run on it as they are.
+// suite's routines; or a PostgreSQL database on a server holding the same in
+// the server's forms (real schemas and sequences, routines in PL/pgSQL). The
+// connection carries the SQL dialect, so statements in the suite's Oracle
+// dialect run on it as they are.
 class HostDatabase
 {
 public:
@@ -35,6 +37,11 @@ public:
     // (the steps it lacks are applied, its data kept).
     static std::unique_ptr<HostDatabase> open(const QString &path);
     static std::unique_ptr<HostDatabase> openOrCreate(const QString &path, bool *created = nullptr);
+    // A PostgreSQL database: created with the schema and the demonstration
+    // data when it holds no host tables yet, else brought up to the current
+    // schema. `connection` is a libpq connection string ("host=/run/pg
+    // dbname=korva user=maria") or URI ("postgresql://maria@db.local/korva").
+    static std::unique_ptr<HostDatabase> connect(const QString &connection, bool *created = nullptr);
 
     ~HostDatabase();
     HostDatabase(const HostDatabase &) = delete;
@@ -42,7 +49,9 @@ public:
 
     // The open connection; its address is what the host hands the plug-in.
     QSqlDatabase &connection() { return m_db; }
+    // The file, or the server's connection string.
     QString path() const { return m_path; }
+    bool isServer() const { return m_server; }
     // Names of the schema steps open() applied to the file.
     const QStringList &appliedSteps() const { return m_appliedSteps; }
     // Whether open() had to make the rule history's triggers anew.
@@ -62,8 +71,13 @@ public:
     void writeSessionParameters(const QList<std::pair<QString, QString>> &parameters);
 
 private:
-    explicit HostDatabase(const QString &path);
+    HostDatabase(const QString &path, bool server);
     void installDialect();
+    bool holdsHostTables();
+    bool holdsOtherTables(); // on the server
+    // The server's version of an embedded script, by its resource name.
+    QString scriptText(const QString &resource) const;
+    QString stepTableName() const;
     // The last failure of the connection, naming a lock as a lock.
     HostError unreadable() const;
     void executeOne(const QString &statement,
@@ -77,6 +91,7 @@ private:
     void applyStep(const SchemaStep &step);
 
     QString m_path;
+    bool m_server = false;
     QStringList m_appliedSteps;
     bool m_restoredRuleHistory = false;
     QString m_connectionName;

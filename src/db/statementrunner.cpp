@@ -4,6 +4,7 @@
 #include "db/paramlist.h"
 #include "db/valuekind.h"
 #include "db/dialect/atomicblock.h"
+#include "db/dialect/postgreserror.h"
 #include "db/dialect/sqliteerror.h"
 
 #include <QDateTime>
@@ -22,6 +23,16 @@ namespace korva::db {
 
 namespace {
 
+// PostgreSQL folds a name written without quotes to lower case, Oracle to
+// upper case: the module reads it as Oracle reports it. A name with capitals
+// was quoted and stays as written.
+QString oracleCase(const QString &name, const QSqlDatabase &db)
+{
+    if (!postgresHandle(db) || name != name.toLower())
+        return name;
+    return name.toUpper();
+}
+
 struct StatementFinalizer
 {
     void operator()(sqlite3_stmt *statement) const { sqlite3_finalize(statement); }
@@ -33,10 +44,15 @@ sqlite3 *handleOf(void *h)
     return static_cast<sqlite3 *>(h);
 }
 
+// PostgreSQL's code for a lock wait that ran out (lock_timeout).
+const QLatin1StringView lockNotAvailable("55P03");
+
 DbError qtError(const QSqlError &error)
 {
-    const QString text = error.databaseText();
-    return DbError(text.isEmpty() ? error.text() : text);
+    const QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
+    if (error.nativeErrorCode() == lockNotAvailable)
+        return lockWaitError(text);
+    return DbError(text);
 }
 
 void bindValue(sqlite3 *db, sqlite3_stmt *statement, int index, const QVariant &value)
@@ -158,9 +174,15 @@ void StatementRunner::select(const QString &sql,
 int StatementRunner::exec(const QStringList &statements, const ParamLookup &params)
 {
     if (!m_sqlite) {
+        // A block is one unit on the server too.
+        std::optional<AtomicBlock> block;
+        if (statements.size() > 1 && postgresHandle(m_db))
+            block.emplace(m_db);
         int changes = 0;
         for (const QString &statement : statements)
             changes += execQt(statement, params);
+        if (block)
+            block->commit();
         return changes;
     }
     std::optional<AtomicBlock> block;
@@ -300,7 +322,7 @@ void StatementRunner::selectQt(const QString &sql,
     for (int c = 0; c < columns; ++c) {
         const QSqlField field = record.field(c);
         FieldDef &def = defs[std::size_t(c)];
-        def.name = field.name();
+        def.name = oracleCase(field.name(), m_db);
         def.type = typeOfMeta(field.metaType().id());
         def.size = def.type == FieldType::String && field.length() > 0 ? field.length() : 0;
     }

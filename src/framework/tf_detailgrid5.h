@@ -1,10 +1,13 @@
 #pragma once
 
+#include "framework/storedrowcheck.h"
+
 #include <QDialog>
 #include <QPointer>
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QMenu;
@@ -45,7 +48,10 @@ public:
     void Novo();
     void Altera();
     // Transaction, post, apply, OnCommit(false), commit, clear the cache; on
-    // failure: roll back, back to editing, raise again.
+    // failure: roll back, back to editing, raise again. With StoredRow set, a
+    // changed row is first compared with what is stored: when another session
+    // changed or deleted it meanwhile, nothing is written, the user is told
+    // and the screen stays in edit with the user's values (SilentAbort).
     void Grava();
     void Cancela();
     // Completes the edit of the focused control and runs its exit check once.
@@ -75,6 +81,7 @@ public:
     QPointer<QWidget> FirstTabField;
     // Runs inside the saving transaction: true after a deletion, false after a save.
     std::function<void(bool deleted)> OnCommit;
+    std::optional<StoredRowCheck> StoredRow;
     // The form's show handler (FormShow unless a descendant replaces it);
     // view-only mode takes it away for as long as it lasts.
     std::function<void(QObject *sender)> OnShow;

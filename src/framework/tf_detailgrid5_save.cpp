@@ -2,6 +2,7 @@
 // that must run before a save.
 #include "framework/tf_detailgrid5.h"
 
+#include "framework/core/actionguard.h"
 #include "framework/core/formtranslation.h"
 #include "framework/dbedit.h"
 #include "framework/dbmemo.h"
@@ -25,19 +26,31 @@ bool editing(const db::Query &query)
 
 void TF_DetailGrid5::Grava()
 {
-    // Committed even when the transaction was someone else's.
-    db::TransactionGuard transaction(MainTable->database());
-    try {
-        if (editing(*MainTable))
-            MainTable->Post();
-        MainTable->ApplyUpdates();
-        OnCommit(false);
-        transaction.commit();
-    } catch (...) {
-        transaction.rollback();
-        // The posted row stays in the cache, so the next save applies it again.
-        Altera();
-        throw;
+    std::optional<QString> conflict;
+    {
+        // Committed even when the transaction was someone else's.
+        db::TransactionGuard transaction(MainTable->database());
+        try {
+            if (StoredRow && MainTable->state() == State::Edit)
+                conflict = StoredRow->conflict(*MainTable);
+            if (!conflict) {
+                if (editing(*MainTable))
+                    MainTable->Post();
+                MainTable->ApplyUpdates();
+                OnCommit(false);
+                transaction.commit();
+            }
+        } catch (...) {
+            transaction.rollback();
+            // The posted row stays in the cache, so the next save applies it again.
+            Altera();
+            throw;
+        }
+    }
+    if (conflict) {
+        // Rolled back, lock released: the user's values stay to be copied.
+        QMessageBox::warning(this, windowTitle(), *conflict);
+        throw SilentAbort();
     }
     MainTable->CommitUpdates();
 }

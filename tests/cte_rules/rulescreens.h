@@ -37,6 +37,7 @@ inline bool isQuestion(QWidget *modal)
 class RegrasCTeScreens : public ScreenFixture
 {
 public:
+    using ScreenFixture::ScreenFixture;
     void SetUp() override
     {
         ScreenFixture::SetUp();

@@ -25,6 +25,7 @@ class TF_PesquisaGlobal5;
 class ScreenFixture : public ModuleDatabaseTest
 {
 public:
+    using ModuleDatabaseTest::ModuleDatabaseTest;
     void SetUp() override;
     void TearDown() override;
 

@@ -7,14 +7,19 @@
 #include <QVariant>
 
 #include <memory>
+#include <string>
 
-// A new embedded host database for one test: a temporary file built by the
-// host's own schema and seed, open on the host's connection, removed with
-// this object. Reached like an owner of the host database (`->execute()`).
+// A new host database for one test, built by the host's own schema and
+// seed and open on the host's connection: a temporary file, or a database
+// of its own on the test cluster's PostgreSQL server (KORVA_TEST_SERVER, set
+// by CTest for the tests labelled `server`), removed with this object.
+// Reached like an owner of the host database (`->execute()`).
 class FreshHostDatabase
 {
 public:
-    FreshHostDatabase();
+    enum class Where { File, Server };
+
+    explicit FreshHostDatabase(Where where = Where::File);
     ~FreshHostDatabase();
     FreshHostDatabase(const FreshHostDatabase &) = delete;
     FreshHostDatabase &operator=(const FreshHostDatabase &) = delete;
@@ -33,7 +38,19 @@ public:
     // Closes the connection; the file stays until this object goes.
     void close();
 
+    // Another connection to the same database, as a second user's session
+    // of the suite would open it; its name says who. Closed with this object.
+    std::unique_ptr<korva::host::HostDatabase> openSession(const QString &user) const;
+
+    // The connection string of the test cluster's server; empty when no
+    // test cluster runs.
+    static QString testServer();
+
 private:
     QTemporaryDir m_dir;
+    QString m_serverDatabase; // name of the database made on the server
     std::unique_ptr<korva::host::HostDatabase> m_host;
 };
+
+// How a test's name shows which database it ran on.
+std::string whereName(FreshHostDatabase::Where where);

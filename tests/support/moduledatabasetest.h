@@ -14,10 +14,15 @@ inline void adoptAsDataBase(korva::db::Database &module, FreshHostDatabase &host
     module.adopt(&host->connection());
 }
 
-// A test on a fresh host database that the module reaches as "Data_Base".
+// A test on a fresh host database that the module reaches as "Data_Base";
+// the embedded file unless a server test asks for the server.
 class ModuleDatabaseTest : public ::testing::Test
 {
 protected:
+    explicit ModuleDatabaseTest(FreshHostDatabase::Where where = FreshHostDatabase::Where::File)
+        : m_host(where)
+    {}
+
     void SetUp() override { adoptAsDataBase(m_database, m_host); }
 
     FreshHostDatabase m_host;

@@ -1,7 +1,8 @@
 #include "cte_rules/list/tf_regrasctedetalhe.h"
 
-#include "cte_rules/rule/codelookups.h"
 #include "cte_rules/list/lookupdialogaccess.h"
+#include "cte_rules/rule/codelookups.h"
+#include "cte_rules/rule/ruleconflict.h"
 #include "framework/userfeedback.h"
 #include "db/dataset.h"
 #include "db/field.h"
@@ -61,6 +62,7 @@ TF_RegrasCTeDetalhe::TF_RegrasCTeDetalhe(db::DataSource &listSource, QWidget *pa
     buildSimulation();
     setFixedSize(627, 571);
     FirstTabField = edtDescricao;
+    StoredRow = ruleStoredRowCheck();
 }
 
 void TF_RegrasCTeDetalhe::connectHandlers()

@@ -38,6 +38,8 @@ sqlite3 *sqliteHandle(const QSqlDatabase &db)
 
 QStringList SqlDialect::statements(const QString &oracleSql, const QSqlDatabase &db)
 {
+    if (db.driverName() == QLatin1StringView("QPSQL"))
+        return SqlRewriter().statements(oracleSql);
     if (!isSqlite(db))
         return {oracleSql};
     sqlite3 *connection = sqliteHandle(db);

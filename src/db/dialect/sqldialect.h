@@ -10,7 +10,11 @@ namespace korva::db {
 
 // The module writes its statements once, in the host's Oracle dialect.
 // On SQLite they are rewritten and the Oracle built-ins they call are
-// registered on the connection; on any other driver they pass unchanged.
+// registered on the connection. On PostgreSQL (QPSQL) they are rewritten
+// into the server's forms (see SqlEmitter): the host's database there has
+// the schemas as schemas, sequences, DUAL, the function SYSDATE() and each
+// package routine SCHEMA.PKG.NAME as the function SCHEMA.PKG__NAME (a
+// procedure returns nothing). On any other driver they pass unchanged.
 //
 // How the SQLite database must be laid out for the rewritten statements:
 //  - an object SCHEMA.NAME of the schemas KORVA, KORVA_FIS, KORVA_MAT and

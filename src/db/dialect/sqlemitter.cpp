@@ -1,7 +1,10 @@
 #include "db/dialect/sqlemitter.h"
 
+#include "db/dberror.h"
 #include "db/dialect/routinecatalog.h"
 #include "db/dialect/sqlnames.h"
+
+#include <algorithm>
 
 namespace korva::db {
 
@@ -45,8 +48,14 @@ bool startsLine(const QString &text)
 } // namespace
 
 SqlEmitter::SqlEmitter(const TokenIndex &index, TokenRange statement, const RoutineCatalog &routines)
+    : SqlEmitter(index, statement)
+{
+    m_routines = &routines;
+}
+
+SqlEmitter::SqlEmitter(const TokenIndex &index, TokenRange statement)
     : m_index(index)
-    , m_routines(routines)
+    , m_routines(nullptr)
 {
     m_first = index.nextSignificant(statement.begin, statement.end);
     if (m_first < 0)
@@ -209,7 +218,17 @@ void SqlEmitter::stepStatement(Frame &frame)
     if (i == m_aliasNeedsAs)
         write(QStringLiteral("AS "));
     if (token.kind != Kind::Identifier) {
+        if (!m_routines && token.isSymbol(QLatin1StringView("("))) {
+            const qsizetype plus = m_index.nextSignificant(i + 1, end);
+            if (plus >= 0 && m_index.at(plus).isSymbol(QLatin1StringView("+"))
+                && m_index.closing(i) == m_index.nextSignificant(plus + 1, end))
+                throw DbError(QStringLiteral("The Oracle outer join \"(+)\" has no PostgreSQL "
+                                             "form here: write the join as LEFT JOIN"));
+            noteUnnamedSubquery(i, end);
+        }
         write(token.text, token.kind);
+        if (!m_routines && token.isSymbol(QLatin1StringView(")")))
+            nameSubquery(i);
         return;
     }
     const qsizetype last = m_index.chainEnd(i, end);
@@ -223,11 +242,23 @@ void SqlEmitter::stepStatement(Frame &frame)
         frame.position = last + 1;
         const QString name = parts.join(QLatin1Char('.'));
         if (parts.last() == QLatin1StringView("NEXTVAL")) {
-            write(QStringLiteral("KORVA_NEXTVAL('%1')")
-                          .arg(parts.mid(0, parts.size() - 1).join(QLatin1Char('.'))));
+            write(QStringLiteral("%1('%2')")
+                          .arg(m_routines ? QStringLiteral("KORVA_NEXTVAL")
+                                          : QStringLiteral("NEXTVAL"),
+                               parts.mid(0, parts.size() - 1).join(QLatin1Char('.'))));
         } else if (!m_insertAlias.isEmpty() && parts.size() == 2 && parts.first() == m_insertAlias) {
             write(parts.last());
-        } else if (const auto routine = m_routines.find(name);
+        } else if (!m_routines) {
+            // A package routine is a server function of its schema.
+            if (parts.size() == 3 && sqlnames::isHostSchema(parts.first()))
+                write(QStringLiteral("%1.%2__%3%4")
+                              .arg(parts[0],
+                                   parts[1],
+                                   parts[2],
+                                   called ? QString() : QStringLiteral("()")));
+            else
+                write(name);
+        } else if (const auto routine = m_routines->find(name);
                    routine && routine->kind == Routine::Kind::Function
                    && !routine->bodies.isEmpty()) {
             QList<TokenRange> arguments;
@@ -250,13 +281,17 @@ void SqlEmitter::stepStatement(Frame &frame)
     }
 
     const QString &word = parts.first();
-    if (word == QLatin1StringView("SYSDATE") && !called) {
-        const auto routine = m_routines.find(word);
+    if (!m_routines && word == QLatin1StringView("SYSDATE") && !called) {
+        write(QStringLiteral("SYSDATE()")); // the host's clock, with its offset
+    } else if (!m_routines && called && writeServerCall(word, after, end, frame)) {
+        return;
+    } else if (m_routines && word == QLatin1StringView("SYSDATE") && !called) {
+        const auto routine = m_routines->find(word);
         write(QStringLiteral("("));
         m_frames.push_back(textFrame(QStringLiteral(")")));
         pushBody(routine && !routine->bodies.isEmpty() ? routine->bodies.first() : defaultSysdate,
                  {});
-    } else if (called && functionNames().contains(word)) {
+    } else if (m_routines && called && functionNames().contains(word)) {
         write(functionNames().value(word));
     } else if (word == QLatin1StringView("MINUS")) {
         write(QStringLiteral("EXCEPT"));
@@ -267,9 +302,129 @@ void SqlEmitter::stepStatement(Frame &frame)
     } else if (word == QLatin1StringView("DELETE") && i == m_first
                && (after < 0 || !m_index.at(after).isWord(QLatin1StringView("FROM")))) {
         write(QStringLiteral("DELETE FROM"));
+    } else if (m_routines && word == QLatin1StringView("FOR") && after >= 0
+               && m_index.at(after).isWord(QLatin1StringView("UPDATE"))
+               && m_index.nextSignificant(after + 1, end) < 0) {
+        // SQLite locks the whole file: the write transaction a locking read
+        // runs in already keeps every other writer out.
+        frame.position = after + 1;
     } else {
         write(word);
     }
+}
+
+bool SqlEmitter::writeServerCall(const QString &word, qsizetype open, qsizetype end, Frame &frame)
+{
+    const qsizetype close = m_index.closing(open);
+    if (close < 0 || close >= end)
+        return false;
+    const QList<TokenRange> arguments = this->arguments(open, close);
+    const auto replace = [&](std::vector<Frame> frames) {
+        frame.position = close + 1;
+        pushInOrder(std::move(frames));
+        return true;
+    };
+    if (word == QLatin1StringView("NVL")) {
+        write(QStringLiteral("COALESCE")); // the arguments follow as written
+        return true;
+    }
+    if (word == QLatin1StringView("INSTR")) {
+        if (arguments.size() != 2)
+            throw DbError(QStringLiteral("INSTR with a start or an occurrence has no PostgreSQL "
+                                         "form here"));
+        return replace({textFrame(QStringLiteral("STRPOS(")),
+                        statementFrame(arguments[0]),
+                        textFrame(QStringLiteral(", ")),
+                        statementFrame(arguments[1]),
+                        textFrame(QStringLiteral(")"))});
+    }
+    // Oracle's DATE keeps the time of day; the server's TO_DATE drops it.
+    if (word == QLatin1StringView("TO_DATE"))
+        return replace({textFrame(QStringLiteral("CAST(TO_TIMESTAMP")),
+                        statementFrame({open, close + 1}),
+                        textFrame(QStringLiteral(" AS TIMESTAMP(0))"))});
+    if (word == QLatin1StringView("DECODE")) {
+        if (arguments.size() < 3)
+            throw DbError(
+                    QStringLiteral("DECODE needs an expression, a search value and a result"));
+        frame.position = close + 1;
+        pushDecode(arguments);
+        return true;
+    }
+    return false;
+}
+
+// DECODE(e, s1, r1, ..., default): the first search value equal to e, null
+// equal to null as in Oracle, gives the result.
+void SqlEmitter::pushDecode(const QList<TokenRange> &arguments)
+{
+    std::vector<Frame> frames{textFrame(QStringLiteral("CASE"))};
+    qsizetype pair = 1;
+    for (; pair + 1 < arguments.size(); pair += 2) {
+        frames.push_back(textFrame(QStringLiteral(" WHEN (")));
+        frames.push_back(statementFrame(arguments[0]));
+        frames.push_back(textFrame(QStringLiteral(") IS NOT DISTINCT FROM (")));
+        frames.push_back(statementFrame(arguments[pair]));
+        frames.push_back(textFrame(QStringLiteral(") THEN (")));
+        frames.push_back(statementFrame(arguments[pair + 1]));
+        frames.push_back(textFrame(QStringLiteral(")")));
+    }
+    if (pair < arguments.size()) {
+        frames.push_back(textFrame(QStringLiteral(" ELSE (")));
+        frames.push_back(statementFrame(arguments[pair]));
+        frames.push_back(textFrame(QStringLiteral(")")));
+    }
+    frames.push_back(textFrame(QStringLiteral(" END")));
+    pushInOrder(std::move(frames));
+}
+
+void SqlEmitter::noteUnnamedSubquery(qsizetype open, qsizetype end)
+{
+    const qsizetype before = m_index.lastSignificant({0, open});
+    const qsizetype inside = m_index.nextSignificant(open + 1, end);
+    if (before < 0 || inside < 0 || !isAnyWord(m_index.at(before), {"FROM", "JOIN"})
+        || !isAnyWord(m_index.at(inside), {"SELECT", "WITH"}))
+        return;
+    const qsizetype close = m_index.closing(open);
+    const qsizetype after = close < 0 ? -1 : m_index.nextSignificant(close + 1, end);
+    const bool named = after >= 0 && m_index.at(after).kind == Kind::Identifier
+                       && !isAnyWord(m_index.at(after),
+                                     {"WHERE",
+                                      "GROUP",
+                                      "ORDER",
+                                      "HAVING",
+                                      "UNION",
+                                      "MINUS",
+                                      "EXCEPT",
+                                      "INTERSECT",
+                                      "LEFT",
+                                      "RIGHT",
+                                      "INNER",
+                                      "FULL",
+                                      "CROSS",
+                                      "JOIN",
+                                      "ON",
+                                      "FOR",
+                                      "CONNECT",
+                                      "START"});
+    if (close >= 0 && !named)
+        m_unnamedSubqueries.push_back(close);
+}
+
+void SqlEmitter::nameSubquery(qsizetype close)
+{
+    const auto it = std::find(m_unnamedSubqueries.begin(), m_unnamedSubqueries.end(), close);
+    if (it == m_unnamedSubqueries.end())
+        return;
+    m_unnamedSubqueries.erase(it);
+    write(QStringLiteral(" KORVA_SUBQUERY_%1").arg(close));
+}
+
+// The work list is a stack: the first to be written goes on last.
+void SqlEmitter::pushInOrder(std::vector<Frame> frames)
+{
+    for (auto it = frames.rbegin(); it != frames.rend(); ++it)
+        m_frames.push_back(std::move(*it));
 }
 
 // FROM DUAL adds nothing to a SELECT in SQLite, so it goes when nothing

@@ -17,12 +17,20 @@ class RoutineCatalog;
 // function replaced by its body with the call's arguments put in. Nested
 // calls are followed on a work list of its own, not on the call stack, so
 // depth costs neither time nor stack.
+//
+// Or, made without routines, its PostgreSQL text: host names stay schema
+// names, a package routine SCHEMA.PKG.NAME is the server function
+// SCHEMA.PKG__NAME, sequences and SYSDATE are the server's functions, and
+// NVL, DECODE, INSTR and TO_DATE are written in the server's words. A
+// construct with no such form (the "(+)" outer join) raises DbError naming it.
 class SqlEmitter
 {
 public:
     // `statement` is the whole statement, whose first words decide how
     // table aliases are written.
     SqlEmitter(const TokenIndex &index, TokenRange statement, const RoutineCatalog &routines);
+    // For PostgreSQL.
+    SqlEmitter(const TokenIndex &index, TokenRange statement);
 
     // The statement's tokens in `range`, rewritten.
     QString expression(TokenRange range);
@@ -56,13 +64,22 @@ private:
     void pushBody(const QString &body, const QList<TokenRange> &arguments);
     void write(const QString &text, SqlToken::Kind kind = SqlToken::Kind::Symbol);
     bool endsFromDual(qsizetype dual, qsizetype end) const;
+    // The server's form of a call of `word` with the bracket at `open`; false
+    // when the call stays as written.
+    bool writeServerCall(const QString &word, qsizetype open, qsizetype end, Frame &frame);
+    void pushDecode(const QList<TokenRange> &arguments);
+    void pushInOrder(std::vector<Frame> frames);
+    // PostgreSQL 15 wants a name for a sub-query in FROM, Oracle does not.
+    void noteUnnamedSubquery(qsizetype open, qsizetype end);
+    void nameSubquery(qsizetype close);
 
     const TokenIndex &m_index;
-    const RoutineCatalog &m_routines;
-    qsizetype m_first = -1;        // first significant token of the statement
-    qsizetype m_droppedAlias = -1; // the alias an INSERT may not name
-    qsizetype m_aliasNeedsAs = -1; // the alias UPDATE and DELETE want after AS
+    const RoutineCatalog *m_routines; // null when the statement is for PostgreSQL
+    qsizetype m_first = -1;           // first significant token of the statement
+    qsizetype m_droppedAlias = -1;    // the alias an INSERT may not name
+    qsizetype m_aliasNeedsAs = -1;    // the alias UPDATE and DELETE want after AS
     QString m_insertAlias;
+    std::vector<qsizetype> m_unnamedSubqueries; // their closing brackets
     QHash<QString, std::shared_ptr<const SqlTokens>> m_bodies;
     std::vector<Frame> m_frames;
     QString m_out;

@@ -14,8 +14,13 @@ DbError sqliteError(sqlite3 *connection)
     const QString driverText = QString::fromUtf8(sqlite3_errmsg(connection));
     const int code = sqlite3_errcode(connection) & 0xFF;
     if (code == SQLITE_BUSY || code == SQLITE_LOCKED)
-        return DbError(QStringLiteral("%1 (%2)").arg(kLocked, driverText));
+        return lockWaitError(driverText);
     return DbError(driverText);
+}
+
+DbError lockWaitError(const QString &driverText)
+{
+    return DbError(QStringLiteral("%1 (%2)").arg(kLocked, driverText));
 }
 
 bool isLockedError(const QString &message)

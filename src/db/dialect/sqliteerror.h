@@ -15,6 +15,10 @@ DbError sqliteError(sqlite3 *connection);
 // file now would wait as long again.
 bool isLockedError(const QString &message);
 
+// A wait for another connection's lock that ran out (the file's on SQLite,
+// a row's on a server): the module's words, then the driver's.
+DbError lockWaitError(const QString &driverText);
+
 // Runs statements that need no parameters; raises sqliteError() on failure.
 void execSqlite(sqlite3 *connection, const char *sql);
 

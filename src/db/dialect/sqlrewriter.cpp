@@ -24,6 +24,30 @@ TokenRange withoutClosingSemicolons(const TokenIndex &index, TokenRange range)
     return range;
 }
 
+// On the server a host procedure is a function that returns nothing: the
+// statement that calls it, or nothing when the statement calls none.
+std::optional<QStringList> serverProcedureCall(const TokenIndex &index,
+                                               TokenRange range,
+                                               qsizetype start)
+{
+    if (index.at(start).kind != SqlToken::Kind::Identifier)
+        return std::nullopt;
+    const qsizetype last = index.chainEnd(start, range.end);
+    if (last == start || !sqlnames::isHostSchema(sqlnames::asciiUpper(index.at(start).text)))
+        return std::nullopt;
+    const qsizetype after = index.nextSignificant(last + 1, range.end);
+    if (after >= 0) {
+        const qsizetype close = index.closing(after);
+        if (!index.at(after).isSymbol(QLatin1StringView("(")) || close < 0 || close >= range.end
+            || index.nextSignificant(close + 1, range.end) >= 0)
+            return std::nullopt;
+    }
+    const QString call = SqlEmitter(index, range).expression(range).trimmed();
+    // SCHEMA.PROCEDURE alone is a name; SCHEMA.PKG.PROCEDURE came out a call.
+    const bool bare = after < 0 && (last - start) / 2 + 1 == 2;
+    return QStringList{QStringLiteral("SELECT ") + call + (bare ? QStringLiteral("()") : QString())};
+}
+
 // The bodies of a host procedure called by the statement, or a statement
 // that fails naming a host procedure the file lacks; nothing when the
 // statement calls no procedure.
@@ -94,22 +118,30 @@ std::optional<QList<TokenRange>> blockSteps(const TokenIndex &index,
 }
 
 // A step that is neither a block nor skipped: a procedure's bodies, or the
-// statement itself in SQLite's words.
+// statement itself in SQLite's words; on the server (no routines) in the
+// server's words.
 QStringList rewrittenStep(const TokenIndex &index,
                           TokenRange range,
                           qsizetype first,
-                          const RoutineCatalog &routines)
+                          const RoutineCatalog *routines)
 {
-    if (auto call = procedureCall(index, range, first, routines))
+    if (!routines) {
+        if (auto call = serverProcedureCall(index, range, first))
+            return *std::move(call);
+        return {SqlEmitter(index, range).expression(range).trimmed()};
+    }
+    if (auto call = procedureCall(index, range, first, *routines))
         return *std::move(call);
-    return {SqlEmitter(index, range, routines).expression(range).trimmed()};
+    return {SqlEmitter(index, range, *routines).expression(range).trimmed()};
 }
 
 } // namespace
 
 SqlRewriter::SqlRewriter(const RoutineCatalog &routines)
-    : m_routines(routines)
+    : m_routines(&routines)
 {}
+
+SqlRewriter::SqlRewriter() = default;
 
 QStringList SqlRewriter::statements(const QString &oracleSql)
 {
