@@ -251,7 +251,7 @@ int main(int argc, char *argv[])
                                       : HostDatabase::connect(options->server, &created);
         const QString where = options->server.isEmpty()
                                       ? QFileInfo(options->databasePath).absoluteFilePath()
-                                      : options->server;
+                                      : HostDatabase::withoutPassword(options->server);
         if (created)
             err() << "korva-host: created the database " << where << " with demonstration data\n";
         if (!database->appliedSteps().isEmpty())

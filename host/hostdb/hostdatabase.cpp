@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -91,7 +92,7 @@ QString serverConnectOptions(const QString &connection)
         return connection;
     if (!url.isValid())
         throw HostError(QStringLiteral("%1 is not a valid connection URI: %2")
-                                .arg(connection, url.errorString()));
+                                .arg(HostDatabase::withoutPassword(connection), url.errorString()));
     QStringList options;
     const auto add = [&](const char *keyword, const QString &value) {
         if (value.isEmpty())
@@ -114,8 +115,21 @@ QString serverConnectOptions(const QString &connection)
 
 } // namespace
 
+QString HostDatabase::withoutPassword(const QString &connection)
+{
+    const QUrl url(connection.trimmed());
+    QString shown = url.scheme().startsWith(QLatin1StringView("postgres"))
+                            ? url.toDisplayString(QUrl::RemovePassword)
+                            : connection;
+    // A password given as a keyword, also as a URI's query item.
+    static const QRegularExpression
+            password(QStringLiteral(R"((\bpassword\s*=\s*)('(?:[^'\\]|\\.)*'|[^\s&]+))"),
+                     QRegularExpression::CaseInsensitiveOption);
+    return shown.replace(password, QStringLiteral("\\1***"));
+}
+
 HostDatabase::HostDatabase(const QString &path, bool server)
-    : m_path(path)
+    : m_path(server ? withoutPassword(path) : path)
     , m_server(server)
 {
     static QAtomicInt counter;
@@ -133,7 +147,7 @@ HostDatabase::HostDatabase(const QString &path, bool server)
     }
     if (!m_db.open())
         throw HostError(QStringLiteral("cannot open the database %1: %2")
-                                .arg(path, m_db.lastError().text()));
+                                .arg(m_path, m_db.lastError().text()));
     if (server) {
         // A row another session holds locked is waited for as long as the
         // embedded file waits for its lock; the server's notices (a table
@@ -142,7 +156,7 @@ HostDatabase::HostDatabase(const QString &path, bool server)
         if (!settings.exec(
                     QStringLiteral("SET lock_timeout = '5s'; SET client_min_messages = warning")))
             throw HostError(QStringLiteral("cannot set up the session on %1: %2")
-                                    .arg(path, settings.lastError().text()));
+                                    .arg(m_path, settings.lastError().text()));
     }
 }
 

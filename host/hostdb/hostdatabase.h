@@ -50,7 +50,10 @@ public:
     // The open connection; its address is what the host hands the plug-in.
     QSqlDatabase &connection() { return m_db; }
     // The file, or the server's connection string.
+    // The file's path, or the server connection without its password.
     QString path() const { return m_path; }
+    // A server connection as messages may name it.
+    static QString withoutPassword(const QString &connection);
     bool isServer() const { return m_server; }
     // Names of the schema steps open() applied to the file.
     const QStringList &appliedSteps() const { return m_appliedSteps; }
