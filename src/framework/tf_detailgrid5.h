@@ -52,7 +52,8 @@ public:
     // changed row is first compared with what is stored: when another session
     // changed or deleted it meanwhile, nothing is written, the user is told
     // and the screen stays in edit with the user's values (SilentAbort).
-    void Grava();
+    // A descendant may save the edited row elsewhere instead.
+    virtual void Grava();
     void Cancela();
     // Completes the edit of the focused control and runs its exit check once.
     void ExecutaOnExit();

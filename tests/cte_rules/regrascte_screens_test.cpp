@@ -246,7 +246,8 @@ TEST_F(RegrasCTeScreens, ListShowsItsColumnsInTheWindowsStandardSheetWithoutPrin
                                {"Situação Tributária Icms", 330},
                                {"Situação Tributária Pis Cofins", 330},
                                {"CST IBS/CBS", 95},
-                               {"Class. Trib.", 95}};
+                               {"Class. Trib.", 95},
+                               {"Próxima vigência", 110}};
     QList<int> shown;
     for (int visual = 0; visual < header->count(); ++visual)
         if (!header->isSectionHidden(header->logicalIndex(visual)))

@@ -15,6 +15,7 @@ using korva::cte_rules::RegraCTeSql;
 using korva::cte_rules::RuleCatalog;
 using korva::cte_rules::RuleColumn;
 using korva::cte_rules::RuleFile;
+using korva::cte_rules::VersionTable;
 
 namespace {
 
@@ -297,6 +298,23 @@ TEST(RuleCatalogTest, GivesTheRulesStatementsCharacterForCharacter)
     };
     for (const auto &c : cases)
         EXPECT_EQ(c.generated.toStdString(), std::string(c.expected)) << c.statement;
+}
+
+// The next version is one more column and one grouped read joined after the
+// descriptions; taken away, the statement is the one above to the character.
+TEST(RuleCatalogTest, WithVersionsTheListAddsTheNextVersionAndChangesNothingElse)
+{
+    QString list = RegraCTeSql::listQuery(IbsCbs::Present, VersionTable::Present).join('\n');
+    const QString column = ",\n       VIG.DATA_INICIO_VIGENCIA PROXIMA_VIGENCIA";
+    ASSERT_TRUE(list.contains(column + "\n  FROM KORVA_FIS.CTE_REGRA CTE\n")) << list.toStdString();
+    list.remove(column);
+    const qsizetype join = list.indexOf(
+            "\n  LEFT JOIN (SELECT ID_CTE_REGRA, MIN(DATA_INICIO_VIGENCIA)");
+    const qsizetype order = list.indexOf("\n ORDER BY CTE.ID_CTE_REGRA");
+    ASSERT_GT(join, 0);
+    EXPECT_TRUE(list.mid(join, order - join).contains("GROUP BY ID_CTE_REGRA"));
+    list.remove(join, order - join);
+    EXPECT_EQ(list.toStdString(), std::string(kListQuery));
 }
 
 // One entry in a copy of the catalog, as a new column would be added, and

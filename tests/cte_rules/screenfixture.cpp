@@ -1,6 +1,7 @@
 #include "screenfixture.h"
 
 #include "cte_rules/list/lookupdialogaccess.h"
+#include "cte_rules/rule/ruleversions.h"
 #include "framework/dbedit.h"
 #include "framework/lookup/tf_pesquisaglobal5.h"
 #include "hostdb/hostdatabase.h"
@@ -50,4 +51,20 @@ void ScreenFixture::enterText(korva::framework::DbEdit *edit, const QString &tex
 {
     QApplication::setActiveWindow(edit->window());
     ::enterText(edit, text);
+}
+
+void ScreenFixture::fixServerDay(const QDate &day)
+{
+    const qint64 minutes = QDateTime::currentDateTime().secsTo(QDateTime(day, QTime(12, 0))) / 60;
+    m_host->execute("UPDATE KORVA.KORVA_CLOCK SET OFFSET_MINUTES = :M", {{"M", minutes}});
+}
+
+void ScreenFixture::scheduleVersion(int id, const QDate &start, const QVariantMap &changes)
+{
+    using korva::cte_rules::IbsCbs;
+    using korva::cte_rules::RuleVersions;
+    QVariantMap values = RuleVersions::valuesOn(id, RuleVersions::today(), IbsCbs::Present);
+    for (auto change = changes.begin(); change != changes.end(); ++change)
+        values.insert(change.key(), change.value());
+    RuleVersions::schedule(id, start, values, IbsCbs::Present);
 }

@@ -3,6 +3,9 @@
 #include "framework/lookup/tf_pesquisaglobal5.h"
 #include "moduledatabasetest.h"
 
+#include <QDate>
+#include <QVariantMap>
+
 #include <memory>
 
 class QWidget;
@@ -31,6 +34,11 @@ public:
 
     QVariant stored(int id, const QString &column);
     int ruleCount();
+
+    // The server's clock at noon of `day`, whatever this machine's date.
+    void fixServerDay(const QDate &day);
+    // A version of rule `id` from `start`: its values today with `changes`.
+    static void scheduleVersion(int id, const QDate &start, const QVariantMap &changes);
 
     // Types a code as the user would and leaves the edit with Tab.
     static void enterText(korva::framework::DbEdit *edit, const QString &text);

@@ -24,8 +24,26 @@ using korva::framework::LanguageDispatcher;
 
 namespace {
 
+// Each picture in the test's language, "pt" or "en" in its name.
 class Screenshots : public ScreenFixture, public ::testing::WithParamInterface<int>
-{};
+{
+public:
+    void SetUp() override
+    {
+        ScreenFixture::SetUp();
+        LanguageDispatcher::setMain(&m_dispatcher);
+        m_dispatcher.setActiveLanguage(GetParam());
+    }
+    void TearDown() override
+    {
+        LanguageDispatcher::setMain(nullptr);
+        ScreenFixture::TearDown();
+    }
+    static QString language() { return GetParam() == LanguageDispatcher::English ? "en" : "pt"; }
+
+private:
+    LanguageDispatcher m_dispatcher;
+};
 
 QString pictureDir()
 {
@@ -41,18 +59,33 @@ void save(QWidget *widget, const QString &name)
     EXPECT_TRUE(widget->grab().save(file)) << file.toStdString();
 }
 
-TEST_P(Screenshots, ListAndEveryDetailPage)
+// The list shown and pictured, on rule 1.
+void showList(TF_RegrasCTe &list, const QString &name)
 {
-    LanguageDispatcher dispatcher;
-    LanguageDispatcher::setMain(&dispatcher);
-    dispatcher.setActiveLanguage(GetParam());
-    const QString language = GetParam() == LanguageDispatcher::English ? "en" : "pt";
-
-    TF_RegrasCTe list;
     list.ShowModeless();
     QTest::qWait(50);
-    save(&list, "list_" + language);
+    save(&list, name);
     ASSERT_TRUE(list.MainTable->Locate("ID_CTE_REGRA", {1}));
+}
+
+// The show sequence may have zeroed closed rates: the detail screen is left
+// without saving.
+void leaveUnsaved(ModalAnswerer &script, TF_RegrasCTeDetalhe *detail)
+{
+    script.then([detail](QWidget *modal) { return modal && modal != detail; },
+                [](QWidget *modal) {
+                    auto *box = qobject_cast<QMessageBox *>(modal);
+                    if (box && box->button(QMessageBox::No))
+                        box->button(QMessageBox::No)->click();
+                });
+}
+
+TEST_P(Screenshots, ListAndEveryDetailPage)
+{
+    const QString language = Screenshots::language();
+
+    TF_RegrasCTe list;
+    showList(list, "list_" + language);
 
     TF_RegrasCTeDetalhe *detail = list.F_RegrasCTeDetalhe;
     bool pictured = false;
@@ -78,24 +111,14 @@ TEST_P(Screenshots, ListAndEveryDetailPage)
     });
     script.then([detail](QWidget *modal) { return modal == detail; },
                 [detail](QWidget *) { ModalAnswerer::clickQueued(detail->B_Sair); });
-    // The show sequence may have zeroed closed rates: leave without saving.
-    script.then([detail](QWidget *modal) { return modal && modal != detail; },
-                [](QWidget *modal) {
-                    auto *box = qobject_cast<QMessageBox *>(modal);
-                    if (box && box->button(QMessageBox::No))
-                        box->button(QMessageBox::No)->click();
-                });
+    leaveUnsaved(script, detail);
     ModalAnswerer::clickQueued(list.B_Altera);
     EXPECT_TRUE(QTest::qWaitFor([&] { return pictured && !detail->isVisible(); }, 20000));
-    LanguageDispatcher::setMain(nullptr);
 }
 
 TEST_P(Screenshots, HistoryAndImportPreview)
 {
-    LanguageDispatcher dispatcher;
-    LanguageDispatcher::setMain(&dispatcher);
-    dispatcher.setActiveLanguage(GetParam());
-    const QString language = GetParam() == LanguageDispatcher::English ? "en" : "pt";
+    const QString language = Screenshots::language();
 
     m_host->writeSessionUser(QStringLiteral("ANA.FISCAL"));
     m_host->execute(
@@ -133,7 +156,36 @@ TEST_P(Screenshots, HistoryAndImportPreview)
         ModalAnswerer::clickQueued(preview.B_Sair);
     });
     preview.Mostra(file);
-    LanguageDispatcher::setMain(nullptr);
+}
+
+TEST_P(Screenshots, NextVersionsOnTheListAndTheVersionsPage)
+{
+    const QString language = Screenshots::language();
+
+    // The 2027 rates prepared ahead on 15/12/2026, one rule also for July.
+    fixServerDay(QDate(2026, 12, 15));
+    m_host->writeSessionUser(QStringLiteral("ANA.FISCAL"));
+    const QVariantMap rates2027 = {{"ALIQUOTA_IBS_UF", 0.05}, {"ALIQUOTA_IBS_MUN", 0.05}};
+    for (int id : {1, 2, 4})
+        scheduleVersion(id, QDate(2027, 1, 1), rates2027);
+    scheduleVersion(1, QDate(2027, 7, 1), {});
+
+    TF_RegrasCTe list;
+    list.resize(1750, 446); // wide enough for the last column
+    showList(list, "list_versions_" + language);
+
+    TF_RegrasCTeDetalhe *detail = list.F_RegrasCTeDetalhe;
+    bool pictured = false;
+    ModalAnswerer script;
+    script.whenModal("F_RegrasCTeDetalhe", [&](QWidget *) {
+        detail->pgcImpostos->setCurrentWidget(detail->tabVigencias);
+        save(detail, "detail_vigencias_" + language);
+        pictured = true;
+        ModalAnswerer::clickQueued(detail->B_Sair);
+    });
+    leaveUnsaved(script, detail);
+    ModalAnswerer::clickQueued(list.B_Altera);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pictured && !detail->isVisible(); }, 20000));
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages,

@@ -66,7 +66,32 @@ int printableWidthForColumns()
 
 RuleToolText operationOf(QChar kind)
 {
-    return kind == u'I' ? T::Inserted : kind == u'D' ? T::Deleted : T::Updated;
+    switch (kind.unicode()) {
+    case u'I':
+        return T::Inserted;
+    case u'D':
+        return T::Deleted;
+    case u'V':
+        return T::VersionApplied;
+    case u'N':
+        return T::VersionScheduled;
+    case u'A':
+        return T::VersionChanged;
+    case u'X':
+        return T::VersionDeleted;
+    default:
+        return T::Updated;
+    }
+}
+
+// A change of a version names the day the version starts.
+QString operationText(const RuleChange &change)
+{
+    const QString operation = ruleToolText(operationOf(change.kind));
+    return change.versionStart.isValid()
+                   ? operation + QStringLiteral(" ")
+                             + change.versionStart.toString(QStringLiteral("dd/MM/yyyy"))
+                   : operation;
 }
 
 } // namespace
@@ -254,7 +279,7 @@ void TF_HistoricoRegra::load(const QVariant &ruleId, const QString &shownRule)
                 Q_Historico->FieldByName(QStringLiteral("DATA_HORA")).setAsDateTime(change.when);
                 Q_Historico->FieldByName(QStringLiteral("USUARIO")).setAsString(change.user);
                 Q_Historico->FieldByName(QStringLiteral("OPERACAO"))
-                        .setAsString(ruleToolText(operationOf(change.kind)));
+                        .setAsString(operationText(change));
                 lastNumber = change.number;
             }
             if (!change.column.isEmpty()) {

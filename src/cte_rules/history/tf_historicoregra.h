@@ -24,7 +24,9 @@ namespace korva::cte_rules {
 
 // Who changed a CT-e rule, when and how: one line per changed column, the
 // newest change first, the number, time, user and operation on the first
-// line of each change; values as the rule screens show them. The switch
+// line of each change; values as the rule screens show them. A change of a
+// version (scheduled, changed, deleted, taken effect) names the day the
+// version starts beside its operation. The switch
 // "Regras excluídas" reaches the history of rules that are gone. The grid
 // prints through the listing.
 class TF_HistoricoRegra : public framework::TF_Single_Form5

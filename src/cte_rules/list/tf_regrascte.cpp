@@ -5,6 +5,8 @@
 #include "cte_rules/rule/regracte_sql.h"
 #include "cte_rules/rule/rulecatalog.h"
 #include "cte_rules/rule/regractebeforepost.h"
+#include "cte_rules/rule/ruleversions.h"
+#include "cte_rules/rule/versiontexts.h"
 #include "cte_rules/list/tf_regrasctedetalhe.h"
 #include "db/field.h"
 #include "db/query.h"
@@ -49,11 +51,17 @@ const GridColumn kIbsCbsColumns[] = {
         {"grdRegrasCTeDBTVClassTrib", {"CLASSIFICACAO_TRIB_IBS_CBS", "Class. Trib.", 95}},
 };
 
-std::vector<GridColumn> gridColumns(IbsCbs ibsCbs)
+// Last, when the host's schema keeps versions; its title follows the language.
+const GridColumn kNextVersionColumn = {"grdRegrasCTeDBTVProximaVigencia",
+                                       {"PROXIMA_VIGENCIA", "Próxima vigência", 110}};
+
+std::vector<GridColumn> gridColumns(IbsCbs ibsCbs, VersionTable versions)
 {
     std::vector<GridColumn> columns(std::begin(kColumns), std::end(kColumns));
     if (ibsCbs == IbsCbs::Present)
         columns.insert(columns.end(), std::begin(kIbsCbsColumns), std::end(kIbsCbsColumns));
+    if (versions == VersionTable::Present)
+        columns.push_back(kNextVersionColumn);
     return columns;
 }
 
@@ -62,6 +70,7 @@ std::vector<GridColumn> gridColumns(IbsCbs ibsCbs)
 TF_RegrasCTe::TF_RegrasCTe(QWidget *parent)
     : TF_EntryGrid5(parent)
     , m_ibsCbs(ibsCbsInHostSchema())
+    , m_versions(RuleVersions::inHostSchema() ? VersionTable::Present : VersionTable::Absent)
 {
     setObjectName(QStringLiteral("F_RegrasCTe"));
     siLang_F_EntryGrid5->addCaption(this,
@@ -70,7 +79,7 @@ TF_RegrasCTe::TF_RegrasCTe(QWidget *parent)
                                      QStringLiteral("CT-e Rule")});
     resize(951, 446);
 
-    MainTable->SQL() = RegraCTeSql::listQuery(m_ibsCbs);
+    MainTable->SQL() = RegraCTeSql::listQuery(m_ibsCbs, m_versions);
     UPD_MainTable->InsertSQL() = QStringList{RegraCTeSql::insertStatement(m_ibsCbs)};
     UPD_MainTable->ModifySQL() = QStringList{RegraCTeSql::modifyStatement(m_ibsCbs)};
     UPD_MainTable->DeleteSQL() = QStringList{RegraCTeSql::deleteStatement()};
@@ -84,6 +93,10 @@ TF_RegrasCTe::TF_RegrasCTe(QWidget *parent)
     grdRegrasCTeDBTableView1->setSelectionMode(QAbstractItemView::ExtendedSelection);
     Tools = new RegrasCTeTools(*this, *this);
     buildHealthCheck();
+    connect(siLang_F_EntryGrid5, &framework::FormTranslation::languageApplied, this, [this] {
+        if (MainTable->Active())
+            arrangeColumns();
+    });
     FormCreate();
 }
 
@@ -117,7 +130,7 @@ void TF_RegrasCTe::buildGrid()
     grdRegrasCTeDBTableView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdRegrasCTeDBTableView1->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     layout->addWidget(grdRegrasCTeDBTableView1);
-    for (const GridColumn &column : gridColumns(m_ibsCbs)) {
+    for (const GridColumn &column : gridColumns(m_ibsCbs, m_versions)) {
         auto *component = new QObject(grdRegrasCTeDBTableView1);
         component->setObjectName(QLatin1String(column.component));
         component->setProperty("fieldName", QLatin1String(column.layout.field));
@@ -131,6 +144,13 @@ void TF_RegrasCTe::buildGrid()
     tahoma.setPixelSize(13);
     framework::GridStyle::Default().withFont(tahoma).apply(grdRegrasCTeDBTableView1);
 
+    // A title click sorts the list by that column (the next version too).
+    framework::connectGuarded(grdRegrasCTeDBTableView1,
+                              &framework::DbTableView::titleClicked,
+                              this,
+                              [this](int column) {
+                                  CliqueTituloCxGrid(grdRegrasCTeDBTableView1, column);
+                              });
     framework::connectGuarded(grdRegrasCTeDBTableView1,
                               &QAbstractItemView::doubleClicked,
                               this,
@@ -184,7 +204,12 @@ void TF_RegrasCTe::Ativa_Desativa_Botoes()
 void TF_RegrasCTe::B_AlteraClick()
 {
     TF_EntryGrid5::B_AlteraClick();
+    const QVariant id = MainTable->FieldByName(QStringLiteral("ID_CTE_REGRA")).Value();
     F_RegrasCTeDetalhe->AlteraRegistro(*MainTable);
+    if (F_RegrasCTeDetalhe->versionsChanged()) {
+        refresh();
+        MainTable->Locate(QStringLiteral("ID_CTE_REGRA"), {id});
+    }
 }
 
 void TF_RegrasCTe::B_ExcluiClick()
@@ -206,6 +231,9 @@ void TF_RegrasCTe::MainTableAfterOpen()
     TF_EntryGrid5::MainTableAfterOpen();
     for (const QString &name : RegraCTeSql::rateColumns(m_ibsCbs))
         MainTable->FieldByName(name).setDisplayFormat(RegraCTeSql::rateDisplayFormat());
+    if (m_versions == VersionTable::Present)
+        MainTable->FieldByName(QStringLiteral("PROXIMA_VIGENCIA"))
+                .setDisplayFormat(QStringLiteral("dd/mm/yyyy"));
     arrangeColumns();
 }
 
@@ -213,9 +241,12 @@ void TF_RegrasCTe::MainTableAfterOpen()
 void TF_RegrasCTe::arrangeColumns()
 {
     std::vector<framework::GridColumnLayout> layouts;
-    for (const GridColumn &column : gridColumns(m_ibsCbs))
+    for (const GridColumn &column : gridColumns(m_ibsCbs, m_versions))
         layouts.push_back(column.layout);
     grdRegrasCTeDBTableView1->arrangeColumns(layouts);
+    if (m_versions == VersionTable::Present)
+        MainTable->FieldByName(QLatin1String(kNextVersionColumn.layout.field))
+                .setDisplayLabel(versionText(VersionText::NextVersionColumn));
 }
 
 void TF_RegrasCTe::MainTableAfterInsert()

@@ -70,6 +70,7 @@ private:
 
     // Read once from the host's schema when the list is made.
     IbsCbs m_ibsCbs;
+    VersionTable m_versions;
     // The rule CopiaRegistro copies, by field, until the new row takes it.
     QVariantMap m_copyOf;
 };

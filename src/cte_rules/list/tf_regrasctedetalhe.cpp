@@ -51,6 +51,7 @@ TF_RegrasCTeDetalhe::TF_RegrasCTeDetalhe(db::DataSource &listSource, QWidget *pa
     : TF_DetailGrid5(parent)
     , m_checks(*this)
     , m_ibsCbsChecks(*this)
+    , m_versionsKept(RuleVersions::inHostSchema())
 {
     setObjectName(QStringLiteral("F_RegrasCTeDetalhe"));
     siLang_F_DetailGrid5->addCaption(this,
@@ -62,6 +63,7 @@ TF_RegrasCTeDetalhe::TF_RegrasCTeDetalhe(db::DataSource &listSource, QWidget *pa
     connectHandlers();
     connectIbsCbsHandlers(listSource);
     buildSimulation();
+    translateVersions();
     setFixedSize(627, 571);
     FirstTabField = edtDescricao;
     StoredRow = ruleStoredRowCheck();
@@ -109,6 +111,7 @@ void TF_RegrasCTeDetalhe::FormShow(QObject *sender)
         runExitCheck(edit);
     showIbsCbs();
     cbxDeduzirICMSClick();
+    showVersions();
     TF_DetailGrid5::FormShow(sender);
     if (!m_fieldToShow.isEmpty())
         showField(std::exchange(m_fieldToShow, {}));

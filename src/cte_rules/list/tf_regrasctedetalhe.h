@@ -2,10 +2,16 @@
 
 #include "cte_rules/list/ibscbschecks.h"
 #include "cte_rules/list/taxcodechecks.h"
+#include "cte_rules/rule/ruleversions.h"
 #include "framework/tf_detailgrid5.h"
 
-#include <functional>
+#include <QDate>
 
+#include <functional>
+#include <vector>
+
+class QDateEdit;
+class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QTabWidget;
@@ -13,7 +19,8 @@ class QToolButton;
 
 namespace korva::db {
 class DataSource;
-}
+class MemTable;
+} // namespace korva::db
 
 namespace korva::framework {
 class ToolBarButton;
@@ -21,6 +28,7 @@ class DbCheckBox;
 class DbEdit;
 class DbMemo;
 class DbRadioGroup;
+class DbTableView;
 class DbText;
 } // namespace korva::framework
 
@@ -29,6 +37,10 @@ namespace korva::cte_rules {
 // Edits one CT-e rule: the current row of its list's query, through the
 // list's data source. Each code is checked when it is left or chosen, and
 // the code's tax type opens or closes the rate fields of its tax.
+//
+// Where the host's database keeps versions of the rules, a change may be
+// saved to take effect on a later day: the rule in force stays as it is and
+// the edited values become a version from that day.
 class TF_RegrasCTeDetalhe : public framework::TF_DetailGrid5
 {
     Q_OBJECT
@@ -148,6 +160,24 @@ public:
     QLabel *txtAliqEfetIbsMun;
     QLabel *txtAliqEfetCbs;
 
+    // The day a change takes effect, and the page "Vigências" with the
+    // rule's versions; both hidden when the host's database has none.
+    QLabel *lblVigenciaInicio;
+    QDateEdit *edtVigenciaInicio;
+    QWidget *tabVigencias;
+    framework::DbTableView *grdVigencias;
+    QToolButton *btnAbrirVigencia;
+    QToolButton *btnExcluirVigencia;
+    db::MemTable *Q_Vigencias;
+    db::DataSource *DS_Vigencias;
+
+    // A start after today saves the edited values as a version from that day
+    // and leaves the rule in force untouched; today saves the rule.
+    void Grava() override;
+    // Whether the last showing scheduled, changed or deleted a version: the
+    // list then reads the rule's next version again.
+    bool versionsChanged() const { return m_versionsChanged; }
+
 protected:
     void FormShow(QObject *sender) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -187,9 +217,32 @@ private:
     void buildSimulation();
     void btnSimularCTeClick();
 
+    // tf_regrasctedetalhe_vigencias.cpp
+    void buildVersionStart(QGridLayout &header, int row);
+    QWidget *buildVersionsPage();
+    void translateVersions();
+    void showVersions();
+    void loadVersions();
+    const RuleVersion *currentVersion() const;
+    void enableVersionButtons();
+    void btnAbrirVigenciaClick();
+    void btnExcluirVigenciaClick();
+    void scheduleVersion(const QDate &start);
+    // Runs every code's check again after the row's values were replaced.
+    void recheckRow();
+    qint64 ruleId() const;
+    IbsCbs ibsCbs() const;
+
     TaxCodeChecks m_checks;
     IbsCbsChecks m_ibsCbsChecks;
     QString m_fieldToShow;
+    // Read once from the host's schema when the screen is made.
+    bool m_versionsKept;
+    // The server's day when the screen was shown: a start left on it means
+    // "change now".
+    QDate m_shownToday;
+    std::vector<RuleVersion> m_versions;
+    bool m_versionsChanged = false;
 };
 
 } // namespace korva::cte_rules

@@ -9,6 +9,7 @@
 #include "framework/dbradiogroup.h"
 #include "framework/dbtext.h"
 
+#include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -91,7 +92,8 @@ void TF_RegrasCTeDetalhe::buildHeader(QWidget &area)
     QGridLayout &grid = rows.grid();
     grid.setContentsMargins(0, 0, 0, 0);
     grid.addWidget(caption(QStringLiteral("Código")), 0, 0);
-    grid.addWidget(txtCodigo, 0, 1, 1, 3);
+    grid.addWidget(txtCodigo, 0, 1, 1, 2);
+    buildVersionStart(grid, 0);
     grid.addWidget(caption(QStringLiteral("Descrição")), 1, 0);
     grid.addWidget(edtDescricao, 1, 1, 1, 3);
     grid.addWidget(chkAtiva, 1, 4);
@@ -111,12 +113,14 @@ void TF_RegrasCTeDetalhe::buildHeader(QWidget &area)
     pgcImpostos->addTab(buildEntradaPage(), QStringLiteral("Impostos Estaduais / Interestaduais"));
     pgcImpostos->addTab(buildDifalPage(), QStringLiteral("DIFAL"));
     pgcImpostos->addTab(buildIbsCbsPage(), QStringLiteral("IBS/CBS"));
+    pgcImpostos->addTab(buildVersionsPage(), QString());
     layout->addWidget(pgcImpostos, 1);
 
     setTabOrder(edtDescricao, mmObservacao);
     setTabOrder(mmObservacao, edtCfop);
     setTabOrder(edtCfop, chkAtiva);
-    setTabOrder(chkAtiva, pgcImpostos);
+    setTabOrder(chkAtiva, edtVigenciaInicio);
+    setTabOrder(edtVigenciaInicio, pgcImpostos);
 }
 
 QWidget *TF_RegrasCTeDetalhe::buildSaidaPage()

@@ -20,9 +20,9 @@ const QStringList &RegraCTeSql::rateColumns(IbsCbs ibsCbs)
     return ibsCbs == IbsCbs::Present ? with : without;
 }
 
-QStringList RegraCTeSql::listQuery(IbsCbs ibsCbs)
+QStringList RegraCTeSql::listQuery(IbsCbs ibsCbs, VersionTable versions)
 {
-    return RuleCatalog::rule().listQuery(ibsCbs);
+    return RuleCatalog::rule().listQuery(ibsCbs, versions);
 }
 
 QString RegraCTeSql::insertStatement(IbsCbs ibsCbs)

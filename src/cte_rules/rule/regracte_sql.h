@@ -9,12 +9,18 @@ namespace korva::cte_rules {
 // schema without them is read and written as before.
 enum class IbsCbs { Absent, Present };
 
+// Whether the host's schema keeps versions of the rules (values that take
+// effect on a later day); without them the list shows no next version.
+enum class VersionTable { Absent, Present };
+
 // Statements of the CT-e rule record, in the host's dialect. The list query
 // selects over a parenthesised inner select so that the clauses the list
 // machinery appends (filter, ORDER BY) may name the description columns.
 struct RegraCTeSql
 {
-    static QStringList listQuery(IbsCbs ibsCbs = IbsCbs::Present);
+    // With versions, each rule's next version start as PROXIMA_VIGENCIA.
+    static QStringList listQuery(IbsCbs ibsCbs = IbsCbs::Present,
+                                 VersionTable versions = VersionTable::Absent);
     static QString insertStatement(IbsCbs ibsCbs = IbsCbs::Present);
     // The same, the key drawn from the rule sequence as each row goes in.
     static QString insertWithNewKeyStatement(IbsCbs ibsCbs = IbsCbs::Present);

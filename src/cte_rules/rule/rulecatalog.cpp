@@ -289,7 +289,7 @@ QStringList RuleCatalog::columnNames(IbsCbs ibsCbs, ColumnKind kind) const
     return names;
 }
 
-QStringList RuleCatalog::listQuery(IbsCbs ibsCbs) const
+QStringList RuleCatalog::listQuery(IbsCbs ibsCbs, VersionTable versions) const
 {
     QStringList shown;
     QStringList joins;
@@ -299,6 +299,23 @@ QStringList RuleCatalog::listQuery(IbsCbs ibsCbs) const
         shown << QStringLiteral("       ") + QString::fromUtf8(description.column);
         if (description.join)
             joins << QLatin1String(description.join);
+    }
+    if (versions == VersionTable::Present) {
+        // One grouped read of the future versions for all rules. The start is
+        // then taken from the version row itself rather than from MIN(): the
+        // embedded database knows a column's type, not an aggregate's, and
+        // the list shows, filters and sorts the start as a date.
+        shown << QStringLiteral("       VIG.DATA_INICIO_VIGENCIA PROXIMA_VIGENCIA");
+        joins << QStringLiteral("  LEFT JOIN (SELECT ID_CTE_REGRA, MIN(DATA_INICIO_VIGENCIA) "
+                                "DATA_INICIO_VIGENCIA")
+              << QStringLiteral("               FROM KORVA_FIS.CTE_REGRA_VIGENCIA")
+              << QStringLiteral("              WHERE DATA_INICIO_VIGENCIA > SYSDATE")
+              << QStringLiteral("              GROUP BY ID_CTE_REGRA) PRX ON PRX.ID_CTE_REGRA = "
+                                "CTE.ID_CTE_REGRA")
+              << QStringLiteral(
+                         "  LEFT JOIN KORVA_FIS.CTE_REGRA_VIGENCIA VIG ON VIG.ID_CTE_REGRA = "
+                         "PRX.ID_CTE_REGRA")
+              << QStringLiteral("       AND VIG.DATA_INICIO_VIGENCIA = PRX.DATA_INICIO_VIGENCIA");
     }
     QStringList lines = {"SELECT /*PRG# 9105*/ * FROM (", "SELECT CTE.*,"};
     for (qsizetype i = 0; i < shown.size(); ++i)

@@ -77,7 +77,7 @@ struct RuleCatalog
     QStringList columnNames(IbsCbs ibsCbs) const;
     QStringList columnNames(IbsCbs ibsCbs, ColumnKind kind) const;
 
-    QStringList listQuery(IbsCbs ibsCbs) const;
+    QStringList listQuery(IbsCbs ibsCbs, VersionTable versions = VersionTable::Absent) const;
     // The key as the caller gives it, or `keyValue` in its place.
     QString insertStatement(IbsCbs ibsCbs, const QString &keyValue = {}) const;
     QString modifyStatement(IbsCbs ibsCbs) const;

@@ -1,6 +1,7 @@
 #include "cte_rules/rule/rulehistory.h"
 
 #include "cte_rules/rule/regracte_sql.h"
+#include "cte_rules/rule/ruleversions.h"
 #include "db/dberror.h"
 #include "db/field.h"
 #include "db/modulequery.h"
@@ -42,10 +43,14 @@ bool RuleHistory::inHostSchema()
 
 std::vector<RuleChange> RuleHistory::of(qint64 ruleId)
 {
+    // A history from before versions has no start to read.
     db::ModuleQuery query(
             {QStringLiteral(
                      "select /*PRG# 9105*/ NUMERO_ALTERACAO, DATA_HORA, USUARIO, TIPO, COLUNA,"),
-             QStringLiteral("       VALOR_ANTERIOR, VALOR_NOVO"),
+             QStringLiteral("       VALOR_ANTERIOR, VALOR_NOVO, %1")
+                     .arg(RuleVersions::inHostSchema()
+                                  ? QStringLiteral("DATA_INICIO_VIGENCIA")
+                                  : QStringLiteral("NULL DATA_INICIO_VIGENCIA")),
              QStringLiteral("  from KORVA_FIS.CTE_REGRA_HISTORICO"),
              QStringLiteral(" where ID_CTE_REGRA = :ID_CTE_REGRA"),
              QStringLiteral(" order by NUMERO_ALTERACAO desc")});
@@ -63,6 +68,8 @@ std::vector<RuleChange> RuleHistory::of(qint64 ruleId)
         change.column = query.Fields(4).AsString();
         change.before = valueOf(query.Fields(5));
         change.after = valueOf(query.Fields(6));
+        if (!query.Fields(7).IsNull())
+            change.versionStart = query.Fields(7).AsDateTime().date();
         changes.push_back(change);
     }
     std::stable_sort(changes.begin(), changes.end(), [](const RuleChange &a, const RuleChange &b) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
@@ -16,10 +17,14 @@ struct RuleChange
     qint64 number = 0;
     QDateTime when;
     QString user;
-    QChar kind; // 'I', 'U' or 'D'
+    // 'I', 'U' or 'D'; for a version: 'N' scheduled, 'A' changed, 'X'
+    // deleted, 'V' taken effect.
+    QChar kind;
     QString column;
     QVariant before;
     QVariant after;
+    // The day the version starts; null for a change of the rule itself.
+    QDate versionStart;
 };
 
 // A rule that is gone, with the description it had and when it went.

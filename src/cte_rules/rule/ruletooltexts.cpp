@@ -53,6 +53,10 @@ const TextCatalog<RuleToolText> &table()
             {T::Inserted, {"Inclusão", "Inclusión", "Insert"}},
             {T::Updated, {"Alteração", "Modificación", "Update"}},
             {T::Deleted, {"Exclusão", "Borrado", "Delete"}},
+            {T::VersionApplied, {"Vigência", "Vigencia", "In force from"}},
+            {T::VersionScheduled, {"Vigência agendada", "Vigencia programada", "Version scheduled"}},
+            {T::VersionChanged, {"Vigência alterada", "Vigencia modificada", "Version changed"}},
+            {T::VersionDeleted, {"Vigência excluída", "Vigencia borrada", "Version deleted"}},
             {T::Empty, {"(vazio)", "(vacío)", "(empty)"}},
 
             {T::ExportTitle, {"Exportar regras", "Exportar reglas", "Export rules"}},

@@ -32,6 +32,10 @@ enum class RuleToolText {
     Inserted,
     Updated,
     Deleted,
+    VersionApplied,
+    VersionScheduled,
+    VersionChanged,
+    VersionDeleted,
     Empty,
 
     ExportTitle,

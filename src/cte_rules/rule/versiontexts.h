@@ -8,6 +8,19 @@ namespace korva::cte_rules {
 enum class VersionText {
     StartsBeforeToday,
     AlreadyStarted,
+    StartLabel,
+    VersionsPage,
+    StartColumn,
+    EndColumn,
+    CreatedByColumn,
+    CreatedOnColumn,
+    OpenCaption,
+    OpenHint,
+    DeleteCaption,
+    DeleteHint,
+    DeleteQuestion,
+    Scheduled,
+    NextVersionColumn,
 };
 
 // In Portuguese, Spanish and English, for a form's translation.
