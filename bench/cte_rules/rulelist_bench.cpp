@@ -1,7 +1,7 @@
 // The CT-e rules list over 100,000 rules that each have versions (the one
 // in force and one scheduled ahead), read through the module's list
-// statement, beside raw sqlite3 reading the same statement: the versions
-// must not make the list slower.
+// statement with each rule's next version, beside raw sqlite3 reading the
+// same statement: the versions must not make the list slower.
 #include "cte_rules/rule/regracte_sql.h"
 #include "db/database.h"
 #include "db/databasealias.h"
@@ -72,7 +72,8 @@ Setup &setup()
 
 QStringList listStatement()
 {
-    return korva::cte_rules::RegraCTeSql::listQuery(korva::cte_rules::IbsCbs::Present)
+    return korva::cte_rules::RegraCTeSql::listQuery(korva::cte_rules::IbsCbs::Present,
+                                                    korva::cte_rules::VersionTable::Present)
            << QStringLiteral("ORDER BY ID_CTE_REGRA");
 }
 

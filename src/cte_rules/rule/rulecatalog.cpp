@@ -301,7 +301,8 @@ QStringList RuleCatalog::listQuery(IbsCbs ibsCbs, VersionTable versions) const
             joins << QLatin1String(description.join);
     }
     if (versions == VersionTable::Present) {
-        // One grouped read of the future versions for all rules. The start is
+        // One grouped read of the future versions for all rules, the server's
+        // date read once for it rather than once per version. The start is
         // then taken from the version row itself rather than from MIN(): the
         // embedded database knows a column's type, not an aggregate's, and
         // the list shows, filters and sorts the start as a date.
@@ -309,7 +310,8 @@ QStringList RuleCatalog::listQuery(IbsCbs ibsCbs, VersionTable versions) const
         joins << QStringLiteral("  LEFT JOIN (SELECT ID_CTE_REGRA, MIN(DATA_INICIO_VIGENCIA) "
                                 "DATA_INICIO_VIGENCIA")
               << QStringLiteral("               FROM KORVA_FIS.CTE_REGRA_VIGENCIA")
-              << QStringLiteral("              WHERE DATA_INICIO_VIGENCIA > SYSDATE")
+              << QStringLiteral(
+                         "              WHERE DATA_INICIO_VIGENCIA > (SELECT SYSDATE FROM DUAL)")
               << QStringLiteral("              GROUP BY ID_CTE_REGRA) PRX ON PRX.ID_CTE_REGRA = "
                                 "CTE.ID_CTE_REGRA")
               << QStringLiteral(
