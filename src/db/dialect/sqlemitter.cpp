@@ -40,6 +40,17 @@ bool isAnyWord(const SqlToken &token, std::initializer_list<const char *> words)
     return false;
 }
 
+// Oracle folds a name written without quotes to upper case, PostgreSQL to
+// lower case: a quoted name in upper case ("DESCRICAO", as the list's sort
+// writes it) is the unquoted name on either, so the server is given it in
+// lower case. A quoted name with a small letter is taken as written.
+QString serverQuotedName(const QString &quoted)
+{
+    if (!quoted.startsWith(u'"') || quoted != quoted.toUpper())
+        return quoted;
+    return quoted.toLower();
+}
+
 bool startsLine(const QString &text)
 {
     return text.startsWith(QLatin1Char('\n')) || text.startsWith(QLatin1Char('\r'));
@@ -225,6 +236,10 @@ void SqlEmitter::stepStatement(Frame &frame)
                 throw DbError(QStringLiteral("The Oracle outer join \"(+)\" has no PostgreSQL "
                                              "form here: write the join as LEFT JOIN"));
             noteUnnamedSubquery(i, end);
+        }
+        if (!m_routines && token.kind == Kind::QuotedIdentifier) {
+            write(serverQuotedName(token.text), token.kind);
+            return;
         }
         write(token.text, token.kind);
         if (!m_routines && token.isSymbol(QLatin1StringView(")")))
