@@ -353,6 +353,13 @@ bool SqlEmitter::writeServerCall(const QString &word, qsizetype open, qsizetype 
                         statementFrame(arguments[1]),
                         textFrame(QStringLiteral(")"))});
     }
+    // Oracle reads a number given to UPPER or LOWER (a lookup searching a
+    // code column) as its text; the server has them for text alone.
+    if ((word == QLatin1StringView("UPPER") || word == QLatin1StringView("LOWER"))
+        && arguments.size() == 1)
+        return replace({textFrame(word + QStringLiteral("(CAST(")),
+                        statementFrame(arguments[0]),
+                        textFrame(QStringLiteral(" AS TEXT))"))});
     // Oracle's DATE keeps the time of day; the server's TO_DATE drops it.
     if (word == QLatin1StringView("TO_DATE"))
         return replace({textFrame(QStringLiteral("CAST(TO_TIMESTAMP")),
