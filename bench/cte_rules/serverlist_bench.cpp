@@ -22,7 +22,6 @@
 #include <cstdio>
 #include <memory>
 #include <stdexcept>
-#include <vector>
 
 namespace {
 
@@ -140,20 +139,11 @@ int main(int argc, char **argv)
         return 1;
     }
     g_setup = setup.get();
-    // The two take turns, so that a change of the machine's load in the
-    // run weighs on both alike; the medians are compared.
-    std::vector<char *> args(argv, argv + argc);
-    char interleave[] = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.begin() + 1, interleave);
-    int count = int(args.size());
-    benchmark::Initialize(&count, args.data());
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\n");
-    reporter.printRatio("rules list on PostgreSQL",
-                        "BM_RulesList",
-                        "BM_RawLibpqReadOfTheList",
-                        "(goal <= 1.5)");
-    benchmark::Shutdown();
+    runInTurns(argc,
+               argv,
+               "rules list on PostgreSQL",
+               "BM_RulesList",
+               "BM_RawLibpqReadOfTheList",
+               "(goal <= 1.5)");
     return 0;
 }

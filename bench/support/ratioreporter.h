@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <vector>
 
 // The console table, and the figures kept (the median, with repetitions)
 // to set a measured path beside its raw baseline of the same run.
@@ -40,3 +41,25 @@ public:
 private:
     std::map<std::string, double> m_times;
 };
+
+// Runs the benchmarks of the program in turns, so that a change of the
+// machine's load in the run weighs on all alike, and prints the ratio of
+// `measured` to `raw` from their medians.
+inline void runInTurns(int argc,
+                       char **argv,
+                       const char *what,
+                       const std::string &measured,
+                       const std::string &raw,
+                       const char *goal)
+{
+    std::vector<char *> args(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave);
+    int count = int(args.size());
+    benchmark::Initialize(&count, args.data());
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("\n");
+    reporter.printRatio(what, measured, raw, goal);
+    benchmark::Shutdown();
+}
