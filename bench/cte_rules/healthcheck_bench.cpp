@@ -20,8 +20,10 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
+#include <cstdio>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -150,11 +152,10 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    runInTurns(argc,
-               argv,
-               "health check of the rules",
-               "BM_HealthCheck",
-               "BM_RawSqliteReadOfTheRules",
-               "(goal <= 3)");
-    return 0;
+    return runInterleaved(argc, argv, [](const RatioReporter &reporter) {
+        reporter.printRatio("health check of the rules",
+                            "BM_HealthCheck",
+                            "BM_RawSqliteReadOfTheRules",
+                            "(goal <= 3)");
+    });
 }

@@ -139,11 +139,10 @@ int main(int argc, char **argv)
         return 1;
     }
     g_setup = setup.get();
-    runInTurns(argc,
-               argv,
-               "rules list on PostgreSQL",
-               "BM_RulesList",
-               "BM_RawLibpqReadOfTheList",
-               "(goal <= 1.5)");
-    return 0;
+    return runInterleaved(argc, argv, [](const RatioReporter &reporter) {
+        reporter.printRatio("rules list on PostgreSQL",
+                            "BM_RulesList",
+                            "BM_RawLibpqReadOfTheList",
+                            "(goal <= 1.5)");
+    });
 }

@@ -42,15 +42,10 @@ private:
     std::map<std::string, double> m_times;
 };
 
-// Runs the benchmarks of the program in turns, so that a change of the
-// machine's load in the run weighs on all alike, and prints the ratio of
-// `measured` to `raw` from their medians.
-inline void runInTurns(int argc,
-                       char **argv,
-                       const char *what,
-                       const std::string &measured,
-                       const std::string &raw,
-                       const char *goal)
+// Runs the registered benchmarks taking turns, so that a change of the
+// machine's load in the run weighs on all alike, then prints the ratios.
+template<typename Ratios>
+int runInterleaved(int argc, char **argv, Ratios &&printRatios)
 {
     std::vector<char *> args(argv, argv + argc);
     char interleave[] = "--benchmark_enable_random_interleaving=true";
@@ -60,6 +55,7 @@ inline void runInTurns(int argc,
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\n");
-    reporter.printRatio(what, measured, raw, goal);
+    printRatios(reporter);
     benchmark::Shutdown();
+    return 0;
 }
