@@ -120,6 +120,7 @@ TEST_P(Screenshots, HistoryAndImportPreview)
 {
     const QString language = Screenshots::language();
 
+    fixServerDay(QDate(2026, 12, 15));
     m_host->writeSessionUser(QStringLiteral("ANA.FISCAL"));
     m_host->execute(
             QStringLiteral("update korva_fis.cte_regra set entrada_reducao_icms = 41.67, "
@@ -128,6 +129,8 @@ TEST_P(Screenshots, HistoryAndImportPreview)
     m_host->execute(QStringLiteral(
             "update korva_fis.cte_regra set ent_sit_trib_icms_fora = '20', "
             "ent_reducao_fora = 41.67, regime_simples_icms = 1 where id_cte_regra = 4"));
+    // And the rates of 2027 prepared ahead.
+    scheduleVersion(4, QDate(2027, 1, 1), {{"ALIQUOTA_IBS_UF", 0.05}, {"ALIQUOTA_IBS_MUN", 0.05}});
     TF_HistoricoRegra history;
     ModalAnswerer pictures;
     pictures.whenModal(QStringLiteral("F_HistoricoRegra"), [&](QWidget *) {
