@@ -3,6 +3,8 @@
 #include "cte_rules/files/ruleimport.h"
 #include "cte_rules/history/tf_historicoregra.h"
 #include "cte_rules/files/tf_importacaoregras.h"
+#include "cte_rules/taxtables/tf_aliquotasibscbs.h"
+#include "cte_rules/taxtables/tf_aliquotasibscbsdetalhe.h"
 #include "cte_rules/list/tf_regrascte.h"
 #include "cte_rules/list/tf_regrasctedetalhe.h"
 #include "cte_rules/preview/tf_simulacaocte.h"
@@ -133,6 +135,29 @@ TEST_P(Screenshots, HistoryAndImportPreview)
         ModalAnswerer::clickQueued(preview.B_Sair);
     });
     preview.Mostra(file);
+    LanguageDispatcher::setMain(nullptr);
+}
+
+TEST_P(Screenshots, StandardRates)
+{
+    LanguageDispatcher dispatcher;
+    LanguageDispatcher::setMain(&dispatcher);
+    dispatcher.setActiveLanguage(GetParam());
+    const QString language = GetParam() == LanguageDispatcher::English ? "en" : "pt";
+
+    TF_AliquotasIbsCbs rates;
+    rates.ShowModeless();
+    QTest::qWait(50);
+    save(&rates, "rates_" + language);
+    rates.MainTable->Last();
+    ModalAnswerer detail;
+    detail.whenModal(QStringLiteral("F_AliquotasIbsCbsDetalhe"), [&](QWidget *modal) {
+        save(modal, "rates_detail_" + language);
+        ModalAnswerer::clickQueued(rates.F_AliquotasIbsCbsDetalhe->B_Sair);
+    });
+    ModalAnswerer::clickQueued(rates.B_Altera);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return detail.finished(); }, 20000));
+    detail.stop();
     LanguageDispatcher::setMain(nullptr);
 }
 

@@ -30,4 +30,22 @@ IbsCbs ibsCbsInHostSchema()
     return IbsCbs::Present;
 }
 
+bool ibsCbsDatesInHostSchema()
+{
+    db::Query probe;
+    probe.setDatabaseName(db::kDatabaseAlias);
+    probe.SQL() = QStringList{
+            "select /*PRG# 9105*/ P.DATA_INICIO, P.DATA_FIM, P.ALIQUOTA_IBS_UF, "
+            "P.ALIQUOTA_IBS_MUN, P.ALIQUOTA_CBS, P.FUNDAMENTO,",
+            "       T.DATA_INICIO_VIGENCIA, T.DATA_FIM_VIGENCIA",
+            "  from KORVA_FIS.ALIQUOTA_IBS_CBS_PERIODO P, KORVA_FIS.CLASSIFICACAO_TRIB_IBS_CBS T",
+            " where 1 = 0"};
+    try {
+        probe.Open();
+    } catch (const db::DbError &) {
+        return false;
+    }
+    return true;
+}
+
 } // namespace korva::cte_rules
