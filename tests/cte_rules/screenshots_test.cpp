@@ -3,6 +3,7 @@
 #include "cte_rules/files/ruleimport.h"
 #include "cte_rules/history/tf_historicoregra.h"
 #include "cte_rules/files/tf_importacaoregras.h"
+#include "cte_rules/healthcheck/tf_diagnosticoregras.h"
 #include "cte_rules/taxtables/tf_aliquotasibscbs.h"
 #include "cte_rules/taxtables/tf_aliquotasibscbsdetalhe.h"
 #include "cte_rules/list/tf_regrascte.h"
@@ -15,6 +16,7 @@
 #include "screenfixture.h"
 
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
@@ -138,7 +140,7 @@ TEST_P(Screenshots, HistoryAndImportPreview)
     LanguageDispatcher::setMain(nullptr);
 }
 
-TEST_P(Screenshots, StandardRates)
+TEST_P(Screenshots, StandardRatesAndTheHealthCheckAsOfADate)
 {
     LanguageDispatcher dispatcher;
     LanguageDispatcher::setMain(&dispatcher);
@@ -158,6 +160,14 @@ TEST_P(Screenshots, StandardRates)
     ModalAnswerer::clickQueued(rates.B_Altera);
     EXPECT_TRUE(QTest::qWaitFor([&] { return detail.finished(); }, 20000));
     detail.stop();
+
+    TF_RegrasCTe list;
+    list.ShowModeless();
+    TF_DiagnosticoRegras check(list);
+    check.ShowModeless();
+    check.edtDataReferencia->setDate(QDate(2027, 1, 1));
+    QTest::qWait(50);
+    save(&check, "healthcheck_" + language);
     LanguageDispatcher::setMain(nullptr);
 }
 

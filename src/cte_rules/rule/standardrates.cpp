@@ -126,4 +126,34 @@ std::optional<StandardRateRefusal> StandardRates::refusal(const db::DataSet &row
     return std::nullopt;
 }
 
+QString StandardRatePeriod::years() const
+{
+    const QString first = QString::number(start.year());
+    if (!end.isValid())
+        return first + QStringLiteral("–");
+    return end.year() == start.year() ? first
+                                      : first + QStringLiteral("–") + QString::number(end.year());
+}
+
+std::optional<StandardRatePeriod> StandardRates::on(const QDate &day)
+{
+    db::ModuleQuery query({QStringLiteral("select /*PRG# 9105*/ %1").arg(kColumns),
+                           QStringLiteral("  from KORVA_FIS.ALIQUOTA_IBS_CBS_PERIODO"),
+                           QStringLiteral(" where DATA_INICIO <= :DIA"),
+                           QStringLiteral("   and (DATA_FIM is null or DATA_FIM >= :DIA)")});
+    query.ParamByName(QStringLiteral("DIA")).setAsDateTime(day.startOfDay());
+    query.Open();
+    if (query.IsEmpty())
+        return std::nullopt;
+    const auto rate = [&query](int column) -> std::optional<double> {
+        const db::Field &field = query.Fields(column);
+        return field.IsNull() ? std::nullopt : std::optional(field.AsFloat());
+    };
+    return StandardRatePeriod{dayOf(query.Fields(0)),
+                              dayOf(query.Fields(1)),
+                              rate(2),
+                              rate(3),
+                              rate(4)};
+}
+
 } // namespace korva::cte_rules

@@ -12,6 +12,19 @@ class DataSet;
 
 namespace korva::cte_rules {
 
+// A period of standard rates; a rate not yet fixed by law is empty.
+struct StandardRatePeriod
+{
+    QDate start;
+    QDate end; // null: open
+    std::optional<double> ibsUf;
+    std::optional<double> ibsMun;
+    std::optional<double> cbs;
+
+    // "2026", "2027–2028", or "2029–" for an open end.
+    QString years() const;
+};
+
 // Why a period of standard rates may not be written, and the column at fault.
 struct StandardRateRefusal
 {
@@ -38,6 +51,9 @@ struct StandardRates
     // outside 0 to 100, or days another stored period covers. A period being
     // changed is found by its old start and not compared with itself.
     static std::optional<StandardRateRefusal> refusal(const db::DataSet &row);
+
+    // The period `day` falls in; none when no period holds it.
+    static std::optional<StandardRatePeriod> on(const QDate &day);
 };
 
 } // namespace korva::cte_rules
