@@ -1,15 +1,20 @@
 // The CT-e preview through the real widgets: opened from a rule not yet
 // saved, it follows every input the user changes and saves nothing.
 #include "cte_rules/preview/tf_simulacaocte.h"
+#include "cte_rules/rule/ruleversions.h"
 #include "framework/core/languagedispatcher.h"
 #include "rulescreens.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDateEdit>
+#include <QLabel>
 #include <QClipboard>
 #include <QPlainTextEdit>
 #include <QTableWidget>
 
+using korva::cte_rules::IbsCbs;
+using korva::cte_rules::RuleVersions;
 using korva::cte_rules::TF_SimulacaoCTe;
 using korva::framework::LanguageDispatcher;
 using korva::framework::ToolBarButton;
@@ -119,7 +124,10 @@ TEST_F(RegrasCTeScreens, PreviewReadsGroupedAmountsAndRefusesWhatItCannotTake)
 {
     korva::cte_rules::SimulacaoRegra rule;
     rule.cstIcms = QStringLiteral("00");
-    TF_SimulacaoCTe preview(rule, 2026, "SP", nullptr);
+    TF_SimulacaoCTe preview([rule](const QDate &) { return rule; },
+                            QDate(2026, 12, 17),
+                            "SP",
+                            nullptr);
     preview.show();
     const auto xml = [&preview] { return preview.mmXmlImp->toPlainText(); };
     const struct
@@ -147,6 +155,32 @@ TEST_F(RegrasCTeScreens, PreviewReadsGroupedAmountsAndRefusesWhatItCannotTake)
             EXPECT_TRUE(xml().contains(QString::fromUtf8(c.shown))) << xml().toStdString();
         EXPECT_EQ(preview.B_Copiar->isEnabled(), !refused);
     }
+}
+
+// Beside the XML, the preview says what the group cannot be right with.
+TEST_F(RegrasCTeScreens, PreviewWarnsOfATaxedIcmsWithoutRateAndACfopOutOfPlace)
+{
+    korva::cte_rules::SimulacaoRegra rule;
+    rule.cstIcms = QStringLiteral("00");
+    rule.cfop = QStringLiteral("5353");
+    TF_SimulacaoCTe preview([rule](const QDate &) { return rule; },
+                            QDate(2026, 12, 17),
+                            "SP",
+                            nullptr);
+    preview.show();
+    // Within São Paulo the ICMS rate starts empty.
+    EXPECT_TRUE(preview.lblAvisosSimulacao->isVisible());
+    EXPECT_TRUE(preview.lblAvisosSimulacao->text().contains("a alíquota do ICMS está vazia"))
+            << preview.lblAvisosSimulacao->text().toStdString();
+    EXPECT_TRUE(preview.B_Copiar->isEnabled());
+    ::enterText(preview.edtAliquotaIcms, "18");
+    EXPECT_FALSE(preview.lblAvisosSimulacao->isVisible());
+    // To Bahia the Senate's rate comes in, and the in-state CFOP is out of place.
+    choose(preview.cbxUfFim, "BA");
+    EXPECT_EQ(preview.lblAvisosSimulacao->text().toStdString(),
+              "⚠ O CFOP 5353 é de prestação dentro do estado, mas a prestação vai de SP para BA.");
+    const QStringList rows = gridValues(preview.grdSimulacao);
+    EXPECT_TRUE(rows.contains("Aviso | ")) << rows.join('\n').toStdString();
 }
 
 // A rate the screen holds that is no rate, as typed into the DIFAL page
@@ -180,11 +214,54 @@ TEST_F(RegrasCTeScreens, PreviewOfARuleWithARateOutOfRangeNamesIt)
     EXPECT_EQ(ruleCount(), before);
 }
 
+// A saved rule is previewed as the version in force on the issue date: its
+// 2027 rates and the 2027 document total only from 2027 on.
+TEST_F(RegrasCTeScreens, PreviewOfASavedRuleFollowsTheIssueDate)
+{
+    const QDate today(2026, 12, 17);
+    m_host->execute("UPDATE KORVA.KORVA_CLOCK SET OFFSET_MINUTES = :M",
+                    {{"M",
+                      (QDateTime::currentDateTime().secsTo(QDateTime(today, QTime(10, 0)))) / 60}});
+    QVariantMap values = RuleVersions::valuesOn(1, today, IbsCbs::Present);
+    values.insert("ALIQUOTA_IBS_UF", 0.05);
+    values.insert("ALIQUOTA_IBS_MUN", 0.05);
+    RuleVersions::schedule(1, QDate(2027, 1, 1), values, IbsCbs::Present);
+    ASSERT_TRUE(m_list->MainTable->Locate("ID_CTE_REGRA", {1}));
+
+    bool previewed = false;
+    ModalAnswerer script;
+    script.whenModal("F_RegrasCTeDetalhe",
+                     [this](QWidget *) { ModalAnswerer::clickQueued(m_detail->btnSimularCTe); });
+    script.whenModal("F_SimulacaoCTe", [&previewed, today](QWidget *modal) {
+        auto *preview = static_cast<TF_SimulacaoCTe *>(modal);
+        const auto xml = [preview] { return preview->mmXmlImp->toPlainText(); };
+        EXPECT_EQ(preview->edtDataEmissao->date(), today);
+        EXPECT_TRUE(xml().contains("<pIBSUF>0.10</pIBSUF>")) << xml().toStdString();
+        EXPECT_TRUE(xml().contains("<vTotDFe>1000.00</vTotDFe>")) << xml().toStdString();
+        EXPECT_EQ(preview->lblValidacaoSchema->text(), "Grupo válido no schema do CT-e 4.00");
+
+        preview->edtDataEmissao->setDate(QDate(2027, 1, 5));
+        EXPECT_TRUE(xml().contains("<pIBSUF>0.05</pIBSUF>")) << xml().toStdString();
+        EXPECT_TRUE(xml().contains("<pIBSMun>0.05</pIBSMun>")) << xml().toStdString();
+        EXPECT_FALSE(xml().contains("<vTotDFe>1000.00</vTotDFe>")) << xml().toStdString();
+        EXPECT_EQ(preview->lblValidacaoSchema->text(), "Grupo válido no schema do CT-e 4.00");
+        previewed = true;
+        ModalAnswerer::clickQueued(preview->B_Sair);
+    });
+    script.then([this](QWidget *modal) { return detailUp(modal); },
+                [this](QWidget *) { ModalAnswerer::clickQueued(m_detail->B_Grava); });
+    run(script, m_list->B_Altera);
+    EXPECT_TRUE(previewed);
+}
+
 TEST_F(RegrasCTeScreens, PreviewButtonsFitTheirCaptionsInEveryLanguage)
 {
     LanguageDispatcher dispatcher;
     LanguageDispatcher::setMain(&dispatcher);
-    TF_SimulacaoCTe preview(korva::cte_rules::SimulacaoRegra{}, 2026, "SP", nullptr);
+    TF_SimulacaoCTe preview([](const QDate &) { return korva::cte_rules::SimulacaoRegra{}; },
+                            QDate(2026, 12, 17),
+                            "SP",
+                            nullptr);
     for (int language : {LanguageDispatcher::Portuguese,
                          LanguageDispatcher::Spanish,
                          LanguageDispatcher::English}) {

@@ -100,7 +100,13 @@ struct Amounts
     Cents icms = kNoAmount;
     Cents icmsUfFim = kNoAmount;
     Cents fcpUfFim = kNoAmount;
+    Cents ibs = kNoAmount;
+    Cents cbs = kNoAmount;
 };
+
+// PIS and COFINS are extinct from 2027 on: the IBS/CBS base keeps them only
+// in 2026, and from 2027 the document's total adds the IBS and the CBS.
+constexpr int kFirstYearWithoutPisCofins = 2027;
 
 class Preview
 {
@@ -123,7 +129,10 @@ public:
             build();
         } catch (const AmountOutOfRange &amount) {
             refuse(simulationText(SimulationText::MoneyOutOfRange).arg(amount.field));
+            return;
         }
+        if (m_result.finding.isEmpty())
+            warn();
     }
 
 private:
@@ -144,7 +153,33 @@ private:
         }
         if (m_rule.ibsCbs)
             imp.group(ibsCbsGroup(*m_rule.ibsCbs));
+        documentTotal(imp);
         m_result.imp = imp.take();
+    }
+
+    void warn()
+    {
+        const QString cst = m_rule.cstIcms.trimmed();
+        const bool taxedIcms = cst == QLatin1String("00") || cst == QLatin1String("20")
+                               || cst == QLatin1String("90");
+        if (taxedIcms && !m_rule.regimeSimples && !m_rule.baseCalculoZero
+            && m_service.aliquotaIcms == 0)
+            addWarning(simulationText(SimulationText::IcmsWithoutRate).arg(cst));
+        const QString cfop = m_rule.cfop.trimmed();
+        const QString &from = m_service.ufInicio;
+        const QString &to = m_service.ufFim;
+        if (cfop.startsWith(QLatin1Char('5')) && from != to)
+            addWarning(simulationText(SimulationText::CfopWithinState).arg(cfop, from, to));
+        else if (cfop.startsWith(QLatin1Char('6')) && from == to)
+            addWarning(simulationText(SimulationText::CfopBetweenStates).arg(cfop, from));
+        else if (cfop.startsWith(QLatin1Char('7')))
+            addWarning(simulationText(SimulationText::CfopAbroad).arg(cfop, to));
+    }
+
+    void addWarning(const QString &warning)
+    {
+        m_result.avisos.push_back(warning);
+        m_result.linhas.push_back({simulationText(SimulationText::Warning), QString(), warning});
     }
 
     void refuse(const QString &finding)
@@ -180,7 +215,10 @@ private:
             Group group(QStringLiteral("ICMS") + cst, m_result.linhas);
             group.code(QStringLiteral("CST"), cst);
             const Rate reduction = m_service.reducaoBase;
-            group.rate(QStringLiteral("pRedBC"), reduction);
+            // CST 90 writes a reduction only when there is one: the layout
+            // takes none of zero there.
+            if (cst == QLatin1String("20") || reduction > 0)
+                group.rate(QStringLiteral("pRedBC"), reduction);
             const Cents base = m_rule.baseCalculoZero
                                        ? 0
                                        : roundedQuotient(__int128(value)
@@ -276,6 +314,23 @@ private:
         return group;
     }
 
+    void documentTotal(Group &imp)
+    {
+        const Cents value = m_service.valor;
+        if (m_service.ano < kFirstYearWithoutPisCofins) {
+            imp.money(QStringLiteral("vTotDFe"),
+                      value,
+                      simulationText(SimulationText::TotalIsServiceValue));
+            return;
+        }
+        imp.money(QStringLiteral("vTotDFe"),
+                  value + m_amounts.ibs + m_amounts.cbs,
+                  QStringLiteral("vTPrest + vIBS + vCBS = %1 + %2 + %3")
+                          .arg(shownMoney(value),
+                               shownMoney(m_amounts.ibs),
+                               shownMoney(m_amounts.cbs)));
+    }
+
     Group ibsCbsGroup(const SimulacaoRegra::IbsCbs &taxes)
     {
         Group group(QStringLiteral("IBSCBS"), m_result.linhas);
@@ -320,6 +375,8 @@ private:
                             taxes.diferimentoCbs,
                             taxes.reducaoCbs,
                             cbs));
+        m_amounts.ibs = ibsUf + ibsMun;
+        m_amounts.cbs = cbs;
         group.group(std::move(taxed));
         return group;
     }
@@ -338,20 +395,27 @@ private:
             calculation = shownMoney(value);
             return value;
         }
-        const Cents pis = percentOf(value, m_rule.aliquotaPis);
-        const Cents cofins = percentOf(value, m_rule.aliquotaCofins);
-        const struct
+        struct Deduction
         {
             SimulationText item;
             Cents amount;
             QString calculation;
-        } deductions[] = {{SimulationText::DeductIcms, m_amounts.icms, QString()},
-                          {SimulationText::DeductIcmsUfFim, m_amounts.icmsUfFim, QString()},
-                          {SimulationText::DeductFcpUfFim, m_amounts.fcpUfFim, QString()},
-                          {SimulationText::DeductPis, pis, times(value, m_rule.aliquotaPis)},
-                          {SimulationText::DeductCofins,
-                           cofins,
-                           times(value, m_rule.aliquotaCofins)}};
+        };
+        std::vector<Deduction> deductions
+                = {{SimulationText::DeductIcms, m_amounts.icms, QString()},
+                   {SimulationText::DeductIcmsUfFim, m_amounts.icmsUfFim, QString()},
+                   {SimulationText::DeductFcpUfFim, m_amounts.fcpUfFim, QString()}};
+        if (m_service.ano < kFirstYearWithoutPisCofins) {
+            deductions.push_back({SimulationText::DeductPis,
+                                  percentOf(value, m_rule.aliquotaPis),
+                                  times(value, m_rule.aliquotaPis)});
+            deductions.push_back({SimulationText::DeductCofins,
+                                  percentOf(value, m_rule.aliquotaCofins),
+                                  times(value, m_rule.aliquotaCofins)});
+        } else {
+            lines.push_back(
+                    {simulationText(SimulationText::PisCofinsExtinct), QString(), QString()});
+        }
         Cents base = value;
         calculation = shownMoney(value);
         for (const auto &deduction : deductions) {

@@ -43,6 +43,16 @@ enum class SimulationText {
     DeductFcpUfFim,
     DeductPis,
     DeductCofins,
+    PisCofinsExtinct,
+    TotalIsServiceValue,
+    IssueDate,
+    SchemaValid,
+    SchemaInvalid,
+    Warning,
+    IcmsWithoutRate,
+    CfopWithinState,
+    CfopBetweenStates,
+    CfopAbroad,
 };
 
 // In Portuguese, Spanish and English, for a form's translation.
