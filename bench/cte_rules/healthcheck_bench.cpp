@@ -1,8 +1,9 @@
 // The rules' health check over 100,000 different rules, a few of them
 // faulty or equal to another, beside raw sqlite3 reading every column of
 // the same rules. The check reads them once for all its checks and once
-// to find equal rules; the raw read is the floor of any check that looks
-// at every rule.
+// to find equal rules, as of a date: the versions in force that day (one
+// per rule), with the standard rates of the day's period; the raw read is
+// the floor of any check that looks at every rule.
 #include "cte_rules/healthcheck/healthchecksql.h"
 #include "db/database.h"
 #include "db/databasealias.h"
@@ -10,6 +11,7 @@
 #include "db/query.h"
 #include "db/statementrunner.h"
 #include "hostdb/hostdatabase.h"
+#include "hostdb/ruleversionseed.h"
 #include "ratioreporter.h"
 
 #include <benchmark/benchmark.h>
@@ -86,6 +88,8 @@ struct Setup
              "P.ALIQUOTA_COFINS, "
              "P.ENTRADA_ALIQUOTA_ICMS FROM KORVA_FIS__CTE_REGRA P WHERE P.ID_CTE_REGRA = "
              "KORVA_FIS__CTE_REGRA.ID_CTE_REGRA - 1) WHERE ID_CTE_REGRA % 5000 = 0");
+        // Each rule's version, as a database in use has it.
+        korva::host::RuleVersionSeed::complete(host->connection(), false);
         database.setAliasName(korva::db::kDatabaseAlias);
         database.adopt(&host->connection());
         handle = static_cast<sqlite3 *>(
@@ -111,7 +115,8 @@ void BM_HealthCheck(benchmark::State &state)
     Setup &s = setup();
     korva::db::Query findings;
     findings.setDatabaseName(korva::db::kDatabaseAlias);
-    findings.SQL() = korva::cte_rules::HealthCheckSql::statement(korva::cte_rules::IbsCbs::Present);
+    findings.SQL() = korva::cte_rules::HealthCheckSql::statement(korva::cte_rules::IbsCbs::Present,
+                                                                 QDate(2026, 12, 17));
     for (auto _ : state) {
         findings.Close();
         findings.Open();

@@ -49,6 +49,27 @@ const QString kStepTable = QStringLiteral("CREATE TABLE IF NOT EXISTS %1 ("
                                           " NAME       VARCHAR2(60) NOT NULL,"
                                           " APPLIED_AT DATE         NOT NULL)");
 
+// A day in a data file ("2026-01-01") is stored as the host stores dates: at
+// midnight, so that it compares with the server's dates.
+QString storedValue(const QString &value)
+{
+    static const QRegularExpression day(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
+    return day.match(value).hasMatch() ? value + QStringLiteral(" 00:00:00") : value;
+}
+
+// What an insert of a merged table does with a key it already holds.
+QString mergeClause(const CsvLoad &load, const QStringList &columns, bool newDatabase)
+{
+    if (load.key.isEmpty())
+        return {};
+    QStringList updates;
+    for (const QString &column : newDatabase ? columns : load.upgradedColumns)
+        if (column != load.key)
+            updates.append(QStringLiteral("%1 = excluded.%1").arg(column));
+    return QStringLiteral(" ON CONFLICT (%1) DO UPDATE SET %2")
+            .arg(load.key, updates.join(QStringLiteral(", ")));
+}
+
 QString readResource(const QString &name)
 {
     QFile file(name);
@@ -290,10 +311,9 @@ void HostDatabase::seed()
         for (const QString &script : scripts)
             runScript(resourceRoot + QStringLiteral("/schema/") + script);
         for (const auto &[file, table] : csvTables)
-            loadCsv(resourceRoot + QStringLiteral("/data/") + QLatin1StringView(file),
-                    QString::fromLatin1(table));
+            loadCsv({QString::fromLatin1(file), QString::fromLatin1(table), {}, {}}, true);
         for (const SchemaStep &step : schemaSteps())
-            applyStep(step);
+            applyStep(step, true);
         runScript(resourceRoot + QStringLiteral("/data/seed.sql"));
         RuleVersionSeed::complete(m_db, m_server);
 
@@ -317,7 +337,7 @@ QStringList HostDatabase::upgrade()
             continue;
         // One step at a time: a failed step leaves the file as the one before left it.
         try {
-            inTransaction(m_db, [&] { applyStep(step); });
+            inTransaction(m_db, [&] { applyStep(step, false); });
         } catch (const HostError &failure) {
             throw HostError(QStringLiteral("cannot bring %1 up to schema step %2 (%3): %4")
                                     .arg(m_path)
@@ -342,11 +362,11 @@ int HostDatabase::schemaVersion()
     return query.value(0).toInt();
 }
 
-void HostDatabase::applyStep(const SchemaStep &step)
+void HostDatabase::applyStep(const SchemaStep &step, bool newDatabase)
 {
     runScript(resourceRoot + QLatin1Char('/') + step.script());
-    for (const auto &[file, table] : step.csvTables)
-        loadCsv(resourceRoot + QStringLiteral("/data/") + file, table);
+    for (const CsvLoad &load : step.csvTables)
+        loadCsv(load, newDatabase);
     // A step may have added a rule column: the history records it too (the
     // server's trigger reads the row's columns as they are).
     if (!m_server)
@@ -407,9 +427,10 @@ void HostDatabase::runScript(const QString &resource)
     }
 }
 
-void HostDatabase::loadCsv(const QString &resource, const QString &table)
+void HostDatabase::loadCsv(const CsvLoad &load, bool newDatabase)
 {
-    const QString source = QFileInfo(resource).fileName();
+    const QString resource = resourceRoot + QStringLiteral("/data/") + load.file;
+    const QString &source = load.file;
     QList<korva::db::CsvText::Record> rows;
     try {
         rows = korva::db::CsvText::parse(readResource(resource), u',');
@@ -424,10 +445,11 @@ void HostDatabase::loadCsv(const QString &resource, const QString &table)
     QSqlQuery insert(m_db);
     const QString placeholders = QStringList(columns.size(), QStringLiteral("?"))
                                          .join(QLatin1Char(','));
-    if (!insert.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                .arg(m_server ? ServerScript::tableName(table) : table,
+    if (!insert.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)%4")
+                                .arg(m_server ? ServerScript::tableName(load.table) : load.table,
                                      columns.join(QLatin1Char(',')),
-                                     placeholders)))
+                                     placeholders,
+                                     mergeClause(load, columns, newDatabase))))
         throw HostError(QStringLiteral("%1: %2").arg(source, insert.lastError().text()));
     for (qsizetype row = 1; row < rows.size(); ++row) {
         const korva::db::CsvText::Record &record = rows.at(row);
@@ -440,7 +462,7 @@ void HostDatabase::loadCsv(const QString &resource, const QString &table)
         // Some official texts end in a line break or a space: not part of the value.
         for (const QString &field : record.fields) {
             const QString value = field.trimmed();
-            insert.addBindValue(value.isEmpty() ? QVariant() : QVariant(value));
+            insert.addBindValue(value.isEmpty() ? QVariant() : QVariant(storedValue(value)));
         }
         if (!insert.exec())
             throw HostError(QStringLiteral("%1, line %2: %3")

@@ -11,6 +11,7 @@
 namespace korva::host {
 
 class HostError;
+struct CsvLoad;
 struct SchemaStep;
 
 // The rows a statement gave, for display.
@@ -87,11 +88,12 @@ private:
                     const QVariantMap &parameters,
                     StatementResult *result);
     void runScript(const QString &resource);
-    void loadCsv(const QString &resource, const QString &table);
+    // `newDatabase`: seeding a new file rather than upgrading one in use.
+    void loadCsv(const CsvLoad &load, bool newDatabase);
     void seed();
     QStringList upgrade();
     int schemaVersion();
-    void applyStep(const SchemaStep &step);
+    void applyStep(const SchemaStep &step, bool newDatabase);
 
     QString m_path;
     bool m_server = false;

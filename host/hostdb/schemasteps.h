@@ -2,10 +2,21 @@
 
 #include <QList>
 #include <QString>
-
-#include <utility>
+#include <QStringList>
 
 namespace korva::host {
+
+// A table a schema step fills from a CSV file of the data folder.
+struct CsvLoad
+{
+    QString file;
+    QString table;
+    // When set, a row whose key the table already holds is merged instead of
+    // inserted: a new database takes the file's row, a database in use before
+    // the step only the `upgradedColumns`, keeping the rest of its own row.
+    QString key;
+    QStringList upgradedColumns;
+};
 
 // A change to the host database made after files of it were in use. A
 // file records the steps it has had, so an older file is brought up to
@@ -14,8 +25,7 @@ struct SchemaStep
 {
     int version;
     QString name;
-    // Tables the step fills from the CSV file of the same data folder.
-    QList<std::pair<QString, QString>> csvTables;
+    QList<CsvLoad> csvTables;
 
     // The step's statements: upgrade/<version>_<name>.sql, three digits.
     QString script() const;

@@ -1,6 +1,6 @@
 -- The IBS/CBS tables' rows, from host/data (written by
 -- scripts/oracle_tax_table_data.py; run after 001_ibs_cbs.sql).
--- Merged by code: running it again changes nothing.
+-- Merged by key: running it again changes nothing.
 SET DEFINE OFF
 WHENEVER SQLERROR EXIT FAILURE ROLLBACK
 

@@ -2,6 +2,7 @@
 // and on rules made to break one check each, in the module's languages, and
 // on a host schema without the IBS/CBS objects.
 #include "cte_rules/healthcheck/healthchecksql.h"
+#include "cte_rules/rule/ruleversions.h"
 #include "cte_rules/rule/regracte_sql.h"
 #include "db/databasealias.h"
 #include "db/field.h"
@@ -45,11 +46,11 @@ void PrintTo(const Finding &finding, std::ostream *out)
 class HealthCheck : public ScreenFixture
 {
 protected:
-    std::vector<Finding> findings(IbsCbs ibsCbs = IbsCbs::Present)
+    std::vector<Finding> findings(IbsCbs ibsCbs = IbsCbs::Present, const QDate &asOf = QDate())
     {
         korva::db::Query query;
         query.setDatabaseName(korva::db::kDatabaseAlias);
-        query.SQL() = HealthCheckSql::statement(ibsCbs);
+        query.SQL() = HealthCheckSql::statement(ibsCbs, asOf);
         query.Open();
         std::vector<Finding> found;
         for (query.First(); !query.Eof(); query.Next())
@@ -77,10 +78,10 @@ protected:
                         .arg(assignments.isEmpty() ? QString() : ", " + assignments),
                 {{"ID", id}});
     }
-    std::vector<Finding> findingsOf(int rule)
+    std::vector<Finding> findingsOf(int rule, const QDate &asOf = QDate())
     {
         std::vector<Finding> of;
-        for (const Finding &finding : findings())
+        for (const Finding &finding : findings(IbsCbs::Present, asOf))
             if (finding.rule == rule)
                 of.push_back(finding);
         return of;
@@ -338,6 +339,138 @@ TEST_F(HealthCheck, AHostSchemaWithoutIbsCbsIsCheckedWithoutIt)
                        "ALIQUOTA_COFINS",
                        "Situação Tributária PIS/COFINS 01 tributada com a Alíquota COFINS "
                        "zerada."}}));
+}
+
+// The rules checked are the versions in force on the reference date; the
+// server's day is 17/12/2026.
+class HealthCheckAsOf : public HealthCheck
+{
+protected:
+    void SetUp() override
+    {
+        HealthCheck::SetUp();
+        const QDateTime noon(QDate(2026, 12, 17), QTime(12, 0));
+        m_host->execute("UPDATE KORVA.KORVA_CLOCK SET OFFSET_MINUTES = :M",
+                        {{"M", (QDateTime::currentDateTime().secsTo(noon) + 30) / 60}});
+    }
+    // Rule `id` from 2027 on as a mass change prepares it: the IBS of
+    // 2027-2028, the CBS entered, no PIS or COFINS.
+    void prepareFor2027(int id)
+    {
+        using korva::cte_rules::RuleVersions;
+        QVariantMap values = RuleVersions::valuesOn(id, QDate(2026, 12, 17), IbsCbs::Present);
+        values["ALIQUOTA_IBS_UF"] = 0.05;
+        values["ALIQUOTA_IBS_MUN"] = 0.05;
+        values["ALIQUOTA_CBS"] = 11.2;
+        values["ALIQUOTA_PIS"] = 0;
+        values["ALIQUOTA_COFINS"] = 0;
+        RuleVersions::schedule(id, QDate(2027, 1, 1), values, IbsCbs::Present);
+    }
+};
+
+const QDate kDecember17(2026, 12, 17);
+const QDate kNewYear(2027, 1, 1);
+
+TEST_F(HealthCheckAsOf, RatesArePeriodsStandardOnTheDayAndPisCofinsEndWith2026)
+{
+    // 410004 (exports, rule 9) ends with 2026 in this test.
+    m_host->execute("UPDATE KORVA_FIS.CLASSIFICACAO_TRIB_IBS_CBS SET DATA_FIM_VIGENCIA = "
+                    "TO_DATE('2026-12-31', 'YYYY-MM-DD') WHERE CODIGO_CLASSIFICACAO = '410004'");
+    const std::vector<Finding> in2026Rates = {
+            {1,
+             kError,
+             "ALIQUOTA_IBS_UF",
+             "A alíquota IBS UF, depois da redução da classificação, difere da alíquota padrão do "
+             "período 2027–2028 (0,05%)."},
+            {1,
+             kError,
+             "ALIQUOTA_IBS_MUN",
+             "A alíquota IBS municipal, depois da redução da classificação, difere da alíquota "
+             "padrão do período 2027–2028 (0,05%)."},
+            {1,
+             kWarning,
+             "ALIQUOTA_CBS",
+             "A alíquota da CBS do período 2027–2028 não está cadastrada."},
+    };
+    const std::vector<Finding> contributions = {
+            {1,
+             kWarning,
+             "ALIQUOTA_PIS",
+             "O PIS e a COFINS terminam em 31/12/2026: a alíquota PIS da regra deveria ser zero."},
+            {1,
+             kWarning,
+             "ALIQUOTA_COFINS",
+             "O PIS e a COFINS terminam em 31/12/2026: a alíquota COFINS da regra deveria ser "
+             "zero."},
+    };
+    std::vector<Finding> rule1In2027 = {contributions[0], contributions[1]};
+    rule1In2027.insert(rule1In2027.end(), in2026Rates.begin(), in2026Rates.end());
+    const struct
+    {
+        const char *what;
+        int rule;
+        QDate asOf;
+        std::vector<Finding> expected;
+    } cases[] = {
+            {"taxed freight in 2026", 1, kDecember17, {}},
+            {"the same rule in 2027", 1, kNewYear, rule1In2027},
+            // The Simples Nacional is outside the standard rates.
+            {"Simples in 2027", 6, kNewYear, {}},
+            {"exports in 2026", 9, kDecember17, {}},
+            {"exports in 2027: the classification ended",
+             9,
+             kNewYear,
+             {{9,
+               kError,
+               "CLASSIFICACAO_TRIB_IBS_CBS",
+               "A classificação tributária 410004 não está vigente em 01/01/2027."}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(findingsOf(c.rule, c.asOf), c.expected);
+    }
+}
+
+TEST_F(HealthCheckAsOf, RulesPreparedFor2027WithTheCbsRateEnteredGiveNoFinding)
+{
+    m_host->execute("UPDATE KORVA_FIS.ALIQUOTA_IBS_CBS_PERIODO SET ALIQUOTA_CBS = 11.2 WHERE "
+                    "DATA_INICIO = TO_DATE('2027-01-01', 'YYYY-MM-DD')");
+    for (int id : {1, 2})
+        prepareFor2027(id);
+    for (int id : {1, 2}) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(findingsOf(id, kDecember17), std::vector<Finding>{});
+        EXPECT_EQ(findingsOf(id, kNewYear), std::vector<Finding>{});
+    }
+    // A rule left as it was still has the rates of 2026, now against 11,20%.
+    const std::vector<Finding> found = findingsOf(3, kNewYear);
+    ASSERT_FALSE(found.empty());
+    EXPECT_EQ(found.back(),
+              (Finding{3,
+                       kError,
+                       "ALIQUOTA_CBS",
+                       "A alíquota CBS, depois da redução da classificação, difere da alíquota "
+                       "padrão do período 2027–2028 (11,20%)."}));
+}
+
+TEST_F(HealthCheckAsOf, ADayWithoutAPeriodSaysSo)
+{
+    EXPECT_EQ(findingsOf(1, QDate(2029, 3, 1)),
+              (std::vector<Finding>{
+                      {1,
+                       kWarning,
+                       "ALIQUOTA_PIS",
+                       "O PIS e a COFINS terminam em 31/12/2026: a alíquota PIS da regra deveria "
+                       "ser zero."},
+                      {1,
+                       kWarning,
+                       "ALIQUOTA_COFINS",
+                       "O PIS e a COFINS terminam em 31/12/2026: a alíquota COFINS da regra "
+                       "deveria ser zero."},
+                      {1,
+                       kWarning,
+                       "SITUACAO_TRIBUTARIA_IBS_CBS",
+                       "Não há alíquotas padrão do IBS/CBS cadastradas para 01/03/2029."}}));
 }
 
 } // namespace

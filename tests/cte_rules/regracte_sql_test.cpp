@@ -220,29 +220,43 @@ TEST_F(RegraCTeSqlTest, AHostSchemaWithoutIbsCbsIsReadAndWrittenAsBefore)
     EXPECT_EQ(stored(42, "DESCRICAO").toString(), "FRETE ANTIGO");
 }
 
-TEST_F(RegraCTeSqlTest, ClassificationListOffersTheCteCodesOfTheTypedSituationOnly)
+TEST_F(RegraCTeSqlTest, ClassificationListOffersTheCteCodesOfTheTypedSituationValidOnTheDay)
 {
+    // An end is the last day a code may be used.
+    m_host->execute("update korva_fis.classificacao_trib_ibs_cbs set data_fim_vigencia = "
+                    "to_date('2026-06-30', 'YYYY-MM-DD') where codigo_classificacao = '410004'");
+    const QStringList in2025 = {"410001", "410003", "410004", "410015", "410026", "410999"};
+    const QStringList all
+            = {"410001", "410003", "410004", "410015", "410026", "410027", "410035", "410999"};
+    QStringList afterJune = all;
+    afterJune.removeAll("410004");
     const struct
     {
         const char *situation;
+        QDate validOn;
         QStringList offered;
     } cases[] = {
-            {"000", {"000001"}},
-            {"200", {"200050"}},
-            {"410", {"410001", "410003", "410004", "410015", "410026", "410999"}},
-            {"510", {}},
-            {"", {}},
+            {"000", QDate(2026, 12, 17), {"000001"}},
+            {"200", QDate(2026, 12, 17), {"200001", "200020", "200050"}},
+            // 410027 starts on 19/11/2025, 410035 on 01/01/2026.
+            {"410", QDate(2025, 10, 1), in2025},
+            {"410", QDate(2026, 6, 30), all},
+            {"410", QDate(2026, 7, 1), afterJune},
+            {"410", QDate(), all},
+            {"510", QDate(2026, 12, 17), {}},
+            {"", QDate(2026, 12, 17), {}},
             // Typed text stays a value.
-            {"000' or '1' = '1", {}},
+            {"000' or '1' = '1", QDate(2026, 12, 17), {}},
     };
     for (const auto &c : cases) {
         Query list;
         list.setDatabaseName(korva::db::kDatabaseAlias);
-        list.SQL() = QStringList{korva::cte_rules::ibsCbsClassificationsStatement(c.situation)};
+        list.SQL() = QStringList{
+                korva::cte_rules::ibsCbsClassificationsStatement(c.situation, c.validOn)};
         list.Open();
         QStringList codes;
         for (list.First(); !list.Eof(); list.Next())
             codes << list.Fields(0).AsString();
-        EXPECT_EQ(codes, c.offered) << c.situation;
+        EXPECT_EQ(codes, c.offered) << c.situation << " " << c.validOn.toString().toStdString();
     }
 }

@@ -3,6 +3,9 @@
 #include "cte_rules/files/ruleimport.h"
 #include "cte_rules/history/tf_historicoregra.h"
 #include "cte_rules/files/tf_importacaoregras.h"
+#include "cte_rules/healthcheck/tf_diagnosticoregras.h"
+#include "cte_rules/taxtables/tf_aliquotasibscbs.h"
+#include "cte_rules/taxtables/tf_aliquotasibscbsdetalhe.h"
 #include "cte_rules/list/tf_regrascte.h"
 #include "cte_rules/list/tf_regrasctedetalhe.h"
 #include "cte_rules/preview/tf_simulacaocte.h"
@@ -13,6 +16,7 @@
 #include "screenfixture.h"
 
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
@@ -189,6 +193,37 @@ TEST_P(Screenshots, NextVersionsOnTheListAndTheVersionsPage)
     leaveUnsaved(script, detail);
     ModalAnswerer::clickQueued(list.B_Altera);
     EXPECT_TRUE(QTest::qWaitFor([&] { return pictured && !detail->isVisible(); }, 20000));
+}
+
+TEST_P(Screenshots, StandardRatesAndTheHealthCheckAsOfADate)
+{
+    LanguageDispatcher dispatcher;
+    LanguageDispatcher::setMain(&dispatcher);
+    dispatcher.setActiveLanguage(GetParam());
+    const QString language = GetParam() == LanguageDispatcher::English ? "en" : "pt";
+
+    TF_AliquotasIbsCbs rates;
+    rates.ShowModeless();
+    QTest::qWait(50);
+    save(&rates, "rates_" + language);
+    rates.MainTable->Last();
+    ModalAnswerer detail;
+    detail.whenModal(QStringLiteral("F_AliquotasIbsCbsDetalhe"), [&](QWidget *modal) {
+        save(modal, "rates_detail_" + language);
+        ModalAnswerer::clickQueued(rates.F_AliquotasIbsCbsDetalhe->B_Sair);
+    });
+    ModalAnswerer::clickQueued(rates.B_Altera);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return detail.finished(); }, 20000));
+    detail.stop();
+
+    TF_RegrasCTe list;
+    list.ShowModeless();
+    TF_DiagnosticoRegras check(list);
+    check.ShowModeless();
+    check.edtDataReferencia->setDate(QDate(2027, 1, 1));
+    QTest::qWait(50);
+    save(&check, "healthcheck_" + language);
+    LanguageDispatcher::setMain(nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages,

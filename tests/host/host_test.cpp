@@ -152,7 +152,8 @@ TEST_F(HostProgramTest, AFileOfAnEarlierBuildIsBroughtUpToDateOnOpen)
     EXPECT_EQ(upgraded.out, QStringLiteral("N\tC\n19\t0\n"));
     EXPECT_THAT(upgraded.err.toStdString(),
                 ::testing::HasSubstr(
-                        "up to date (ibs_cbs, cte_regra_historico, cte_regra_vigencia)"));
+                        "up to date (ibs_cbs, cte_regra_historico, cte_regra_vigencia, "
+                        "ibs_cbs_vigencia)"));
 
     const HostRun again = runHost(builtHost(), countRules);
     EXPECT_EQ(again.out, upgraded.out);
@@ -439,10 +440,16 @@ TEST_F(HostProgramTest, AFileWithoutVersionsGivesEveryRuleOneHoldingItsValuesOnc
               0);
     changeRaw(db, [](QSqlDatabase &file) {
         QSqlQuery query(file);
-        for (const char *statement : {"DROP VIEW KORVA_FIS__V_CTE_REGRA_VIGENCIA",
-                                      "DROP TRIGGER KORVA_FIS__CTE_REGRA_VIGENCIA_D",
-                                      "DROP TABLE KORVA_FIS__CTE_REGRA_VIGENCIA",
-                                      "DELETE FROM HOST_SCHEMA_STEP WHERE VERSION = 3"})
+        // As a build before versions made it: the steps after them too.
+        for (const char *statement :
+             {"DROP VIEW KORVA_FIS__V_CTE_REGRA_VIGENCIA",
+              "DROP TRIGGER KORVA_FIS__CTE_REGRA_VIGENCIA_D",
+              "DROP TABLE KORVA_FIS__CTE_REGRA_VIGENCIA",
+              "DROP TABLE KORVA_FIS__ALIQUOTA_IBS_CBS_PERIODO",
+              "DROP TABLE KORVA_FIS__CLASSIFICACAO_TRIB_ATUALIZACAO",
+              "ALTER TABLE KORVA_FIS__CLASSIFICACAO_TRIB_IBS_CBS DROP COLUMN DATA_INICIO_VIGENCIA",
+              "ALTER TABLE KORVA_FIS__CLASSIFICACAO_TRIB_IBS_CBS DROP COLUMN DATA_FIM_VIGENCIA",
+              "DELETE FROM HOST_SCHEMA_STEP WHERE VERSION >= 3"})
             ASSERT_TRUE(query.exec(QLatin1String(statement))) << statement;
     });
     const QStringList versions
@@ -457,7 +464,8 @@ TEST_F(HostProgramTest, AFileWithoutVersionsGivesEveryRuleOneHoldingItsValuesOnc
     const HostRun upgraded = runHost(builtHost(), versions);
     ASSERT_EQ(upgraded.exitCode, 0) << upgraded.err.toStdString();
     EXPECT_EQ(upgraded.out, QStringLiteral("N\tS\n19\t2000-01-01 00:00:00\n"));
-    EXPECT_THAT(upgraded.err.toStdString(), ::testing::HasSubstr("up to date (cte_regra_vigencia)"));
+    EXPECT_THAT(upgraded.err.toStdString(),
+                ::testing::HasSubstr("up to date (cte_regra_vigencia, ibs_cbs_vigencia)"));
     const HostRun again = runHost(builtHost(), versions);
     EXPECT_EQ(again.out, upgraded.out);
     EXPECT_THAT(again.err.toStdString(), ::testing::Not(::testing::HasSubstr("up to date")));

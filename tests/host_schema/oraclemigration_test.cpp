@@ -98,4 +98,36 @@ TEST(OracleMigration, KeepsTheRuleVersionsAsTheEmbeddedStepDoes)
                 << column.toStdString();
 }
 
+TEST(OracleMigration, KeepsTheRatePeriodsAndClassificationDatesAsTheEmbeddedStepDoes)
+{
+    const QString embedded = sourceFile(QStringLiteral("host/upgrade/004_ibs_cbs_vigencia.sql"));
+    const QString oracle = sourceFile(QStringLiteral("host/migrations/004_ibs_cbs_vigencia.sql"));
+    const QStringList periods = tableColumns(embedded,
+                                             QStringLiteral("KORVA_FIS__ALIQUOTA_IBS_CBS_PERIODO"));
+    EXPECT_EQ(periods.size(), 6);
+    EXPECT_EQ(tableColumns(oracle, QStringLiteral("KORVA_FIS.ALIQUOTA_IBS_CBS_PERIODO")), periods);
+    const QStringList updates = tableColumns(embedded,
+                                             QStringLiteral(
+                                                     "KORVA_FIS__CLASSIFICACAO_TRIB_ATUALIZACAO"));
+    EXPECT_EQ(updates.size(), 7);
+    EXPECT_EQ(tableColumns(oracle, QStringLiteral("KORVA_FIS.CLASSIFICACAO_TRIB_ATUALIZACAO")),
+              updates);
+    EXPECT_EQ(matches(embedded, QStringLiteral("ADD COLUMN (\\w+)")),
+              matches(oracle, QStringLiteral("add_classification_column\\('(\\w+)'")));
+
+    const QString data = sourceFile(
+            QStringLiteral("host/migrations/004_ibs_cbs_vigencia_data.sql"));
+    const QSet<QString> codes = matches(data,
+                                        QStringLiteral("SELECT '(\\d+)' CODIGO_CLASSIFICACAO"));
+    EXPECT_EQ(codes.size(), 173);
+    EXPECT_EQ(codes, csvCodes(QStringLiteral("classificacao_tributaria_ibs_cbs_vigencia.csv")));
+    EXPECT_EQ(matches(data, QStringLiteral("SELECT DATE '([\\d-]+)' DATA_INICIO,")),
+              (QSet<QString>{QStringLiteral("2026-01-01"), QStringLiteral("2027-01-01")}));
+    // A database in use keeps its classifications' rows and its periods' rates.
+    EXPECT_TRUE(data.contains(QStringLiteral("WHEN MATCHED THEN UPDATE SET T.DATA_INICIO_VIGENCIA "
+                                             "= S.DATA_INICIO_VIGENCIA, T.DATA_FIM_VIGENCIA = "
+                                             "S.DATA_FIM_VIGENCIA\n")));
+    EXPECT_EQ(data.count(QStringLiteral("WHEN MATCHED")), 1);
+}
+
 } // namespace

@@ -73,7 +73,8 @@ TEST_F(SchemaUpgrade, AddsTheIbsCbsObjectsAndKeepsEveryRule)
     EXPECT_EQ(host->appliedSteps(),
               (QStringList{QStringLiteral("ibs_cbs"),
                            QStringLiteral("cte_regra_historico"),
-                           QStringLiteral("cte_regra_vigencia")}));
+                           QStringLiteral("cte_regra_vigencia"),
+                           QStringLiteral("ibs_cbs_vigencia")}));
 
     // The earlier columns hold what they held.
     QStringList names;
@@ -98,12 +99,44 @@ TEST_F(SchemaUpgrade, AddsTheIbsCbsObjectsAndKeepsEveryRule)
     EXPECT_EQ(host->execute(QStringLiteral(
                                     "select count(*) from korva_fis.classificacao_trib_ibs_cbs"))
                       .rows[0][0],
-              138);
+              173);
     // Rates keep to their range as on a new file.
     EXPECT_THROW(
             host->execute(QStringLiteral(
                     "update korva_fis.cte_regra set aliquota_cbs = 100.5 where id_cte_regra = 40")),
             HostError);
+}
+
+TEST_F(SchemaUpgrade, ClassificationsInUseKeepTheirRowsAndGainDatesAndTheNewCodes)
+{
+    const auto host = HostDatabase::open(path());
+    const auto rows = [&](const QString &sql) {
+        QStringList lines;
+        for (const QVariantList &row : host->execute(sql).rows) {
+            QStringList values;
+            for (const QVariant &value : row)
+                values << (value.isNull() ? QStringLiteral("null") : value.toString());
+            lines << values.join(QLatin1Char('|'));
+        }
+        return lines;
+    };
+    // The file's step 1 loaded the 2025 table. 200001 keeps its 2025 text and
+    // documents (rules were set up against them) and gains its dates; a code
+    // new in 2026 comes whole.
+    EXPECT_EQ(rows(QStringLiteral("select codigo_classificacao, substr(descricao, 1, 20), "
+                                  "documentos, data_inicio_vigencia, data_fim_vigencia from "
+                                  "korva_fis.classificacao_trib_ibs_cbs where "
+                                  "codigo_classificacao in ('200001', '220001', '221002') "
+                                  "order by 1")),
+              (QStringList{"200001|Aquisições de máquin|NFe,NFSE|2025-05-05 00:00:00|null",
+                           "220001|Incorporação imobili|NFABI|2025-05-05 00:00:00|2026-01-01 "
+                           "00:00:00",
+                           "221002|Incorporação imobili|NFABI|2026-01-01 00:00:00|null"}));
+    EXPECT_EQ(rows(QStringLiteral("select count(*) from korva_fis.classificacao_trib_ibs_cbs "
+                                  "where data_inicio_vigencia is null")),
+              QStringList{"0"});
+    EXPECT_EQ(rows(QStringLiteral("select count(*) from korva_fis.aliquota_ibs_cbs_periodo")),
+              QStringList{"2"});
 }
 
 TEST_F(SchemaUpgrade, OpeningAnUpToDateFileAgainChangesNothing)
@@ -120,7 +153,7 @@ TEST_F(SchemaUpgrade, OpeningAnUpToDateFileAgainChangesNothing)
     EXPECT_EQ(schema(*again), schemaOnce);
     EXPECT_EQ(dump(*again, QStringLiteral("KORVA_FIS__CTE_REGRA")), rulesOnce);
     EXPECT_EQ(dump(*again, QStringLiteral("HOST_SCHEMA_STEP")), stepsOnce);
-    EXPECT_EQ(stepsOnce.size(), 3);
+    EXPECT_EQ(stepsOnce.size(), 4);
 
     // A new file has had every step and gets none at its first opening.
     FreshHostDatabase other;

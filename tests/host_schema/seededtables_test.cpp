@@ -29,7 +29,7 @@ protected:
 TEST_F(SeededDatabase, IbsCbsTablesHoldTheNationalCodesAsText)
 {
     EXPECT_EQ(value("select count(*) from korva_fis.situacao_tributaria_ibs_cbs").toInt(), 18);
-    EXPECT_EQ(value("select count(*) from korva_fis.classificacao_trib_ibs_cbs").toInt(), 138);
+    EXPECT_EQ(value("select count(*) from korva_fis.classificacao_trib_ibs_cbs").toInt(), 173);
     // Leading zeros stay: the codes are text, also in the file's own storage.
     EXPECT_EQ(value("select count(*) from korva_fis.situacao_tributaria_ibs_cbs "
                     "where typeof(codigo_situacao_ibs_cbs) = 'text' and "
@@ -41,7 +41,7 @@ TEST_F(SeededDatabase, IbsCbsTablesHoldTheNationalCodesAsText)
                     "= 6 "
                     "and substr(codigo_classificacao, 1, 3) = codigo_situacao_ibs_cbs")
                       .toInt(),
-              138);
+              173);
     EXPECT_EQ(texts("select descricao, tributacao, diferimento from "
                     "korva_fis.situacao_tributaria_ibs_cbs "
                     "where codigo_situacao_ibs_cbs = '510'"),
@@ -49,12 +49,36 @@ TEST_F(SeededDatabase, IbsCbsTablesHoldTheNationalCodesAsText)
     EXPECT_EQ(texts("select perc_reducao_ibs, perc_reducao_cbs, documentos from "
                     "korva_fis.classificacao_trib_ibs_cbs "
                     "where codigo_classificacao = '200050'"),
-              QStringList{"40|40|CTe,BPeTA"});
+              QStringList{"40|40|CTe,CTeOS,BPeTA"});
     // The official file ends some descriptions in a line break; the table does not.
     EXPECT_EQ(value("select count(*) from korva_fis.classificacao_trib_ibs_cbs "
                     "where descricao <> trim(descricao, ' ' || char(10) || char(13))")
                       .toInt(),
               0);
+}
+
+TEST_F(SeededDatabase, ANewDatabaseHasThe2026ClassificationsWithTheirDatesAndTheRatePeriods)
+{
+    // The 2026 table supersedes the 2025 one: 200001 is now the transport to
+    // and from export processing zones, allowed on a CT-e.
+    EXPECT_EQ(texts("select documentos, data_inicio_vigencia, data_fim_vigencia from "
+                    "korva_fis.classificacao_trib_ibs_cbs where codigo_classificacao in "
+                    "('200001', '220001') order by 1"),
+              (QStringList{"CTe,NFSE|2025-05-05 00:00:00|null",
+                           "NFABI|2025-05-05 00:00:00|2026-01-01 00:00:00"}));
+    EXPECT_EQ(value("select count(*) from korva_fis.classificacao_trib_ibs_cbs "
+                    "where data_inicio_vigencia is null")
+                      .toInt(),
+              0);
+    // The CBS rate of 2027 is left for the user: it was not fixed by law yet.
+    EXPECT_EQ(texts("select data_inicio, data_fim, aliquota_ibs_uf, aliquota_ibs_mun, "
+                    "aliquota_cbs from korva_fis.aliquota_ibs_cbs_periodo order by 1"),
+              (QStringList{"2026-01-01 00:00:00|2026-12-31 00:00:00|0.1|0|0.9",
+                           "2027-01-01 00:00:00|2028-12-31 00:00:00|0.05|0.05|null"}));
+    EXPECT_EQ(value("select count(*) from korva_fis.aliquota_ibs_cbs_periodo "
+                    "where fundamento like 'LC 214/2025%' or fundamento like 'IBS: LC 214/2025%'")
+                      .toInt(),
+              2);
 }
 
 // The demo rules but those planted for the health check, named "FALHA: ...".

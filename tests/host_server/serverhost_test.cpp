@@ -18,7 +18,8 @@ using Where = FreshHostDatabase::Where;
 namespace {
 
 // Every row of a table as text, sorted; numbers as numbers, so that the
-// file's 1.65 and the server's 1.6500 read alike.
+// file's 1.65 and the server's 1.6500 read alike, and dates as the file
+// writes them.
 QStringList dump(HostDatabase &host, const QString &table, const QString &columns)
 {
     const auto result = host.execute(QStringLiteral("select %1 from %2").arg(columns, table));
@@ -28,9 +29,11 @@ QStringList dump(HostDatabase &host, const QString &table, const QString &column
         for (const QVariant &value : row) {
             bool number = false;
             const double asNumber = value.toString().toDouble(&number);
+            const bool date = value.metaType().id() == QMetaType::QDateTime;
             values << (value.isNull() ? QStringLiteral("null")
                        : number       ? QString::number(asNumber, 'g', 15)
-                                      : value.toString());
+                       : date ? value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+                              : value.toString());
         }
         rows << values.join(QLatin1Char('|'));
     }
@@ -52,6 +55,7 @@ TEST(ServerHost, CreatesTheSameTablesAndDataAsTheFile)
             {"korva_fis.situacao_tributaria_ipi", "*"},
             {"korva_fis.situacao_tributaria_ibs_cbs", "*"},
             {"korva_fis.classificacao_trib_ibs_cbs", "*"},
+            {"korva_fis.aliquota_ibs_cbs_periodo", "*"},
             {"korva_mat.natureza_operacao", "*"},
             {"korva_fin.instrucao_cobranca", "*"},
             {"korva.korva_user_rights", "*"},
@@ -89,6 +93,8 @@ TEST(ServerHost, BringsAnOlderDatabaseUpToDateKeepingItsRules)
             "drop table korva_fis.cte_regra_historico; "
             "drop sequence korva_fis.sq_cte_regra_historico; "
             "drop table public.host_schema_step; "
+            "drop table korva_fis.aliquota_ibs_cbs_periodo; "
+            "drop table korva_fis.classificacao_trib_atualizacao; "
             "alter table korva_fis.cte_regra drop column situacao_tributaria_ibs_cbs, "
             "drop column classificacao_trib_ibs_cbs, drop column aliquota_ibs_uf, "
             "drop column aliquota_ibs_mun, drop column aliquota_cbs, "
@@ -104,7 +110,8 @@ TEST(ServerHost, BringsAnOlderDatabaseUpToDateKeepingItsRules)
     EXPECT_EQ(upgraded->appliedSteps(),
               (QStringList{QStringLiteral("ibs_cbs"),
                            QStringLiteral("cte_regra_historico"),
-                           QStringLiteral("cte_regra_vigencia")}));
+                           QStringLiteral("cte_regra_vigencia"),
+                           QStringLiteral("ibs_cbs_vigencia")}));
     EXPECT_EQ(server.scalar(QStringLiteral(
                       "select descricao from korva_fis.cte_regra where id_cte_regra = 2")),
               QStringLiteral("FRETE ALTERADO"));
@@ -115,10 +122,12 @@ TEST(ServerHost, BringsAnOlderDatabaseUpToDateKeepingItsRules)
                       "v.descricao = r.descricao and v.data_inicio_vigencia = "
                       "to_date('2000-01-01', 'YYYY-MM-DD')")),
               server.scalar(QStringLiteral("select count(*) from korva_fis.cte_regra")));
-    EXPECT_GT(server.scalar(QStringLiteral(
-                                    "select count(*) from korva_fis.classificacao_trib_ibs_cbs"))
+    // The 2025 classifications, with the dates and the new codes of 2026.
+    EXPECT_EQ(server.scalar(QStringLiteral(
+                                    "select count(*) from korva_fis.classificacao_trib_ibs_cbs "
+                                    "where data_inicio_vigencia is not null"))
                       .toInt(),
-              0);
+              173);
     // The history is recorded from now on, new columns included.
     upgraded->execute(QStringLiteral("update korva_fis.cte_regra set aliquota_cbs = 0.9 "
                                      "where id_cte_regra = 2"));

@@ -24,6 +24,8 @@ inline void makeEarlierSchema(QSqlDatabase &connection)
             QStringLiteral(
                     "DELETE FROM DIALECT_SEQUENCE WHERE NAME = 'KORVA_FIS.SQ_CTE_REGRA_HISTORICO'"),
             QStringLiteral("DROP TABLE HOST_SCHEMA_STEP"),
+            QStringLiteral("DROP TABLE KORVA_FIS__ALIQUOTA_IBS_CBS_PERIODO"),
+            QStringLiteral("DROP TABLE KORVA_FIS__CLASSIFICACAO_TRIB_ATUALIZACAO"),
             QStringLiteral("DROP TABLE KORVA_FIS__CLASSIFICACAO_TRIB_IBS_CBS"),
             QStringLiteral("DROP TABLE KORVA_FIS__SITUACAO_TRIBUTARIA_IBS_CBS")};
     for (const char *column : {"SITUACAO_TRIBUTARIA_IBS_CBS",

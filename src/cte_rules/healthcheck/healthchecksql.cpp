@@ -2,6 +2,9 @@
 
 #include "cte_rules/rule/healthchecktexts.h"
 #include "cte_rules/rule/ibscbsfacts.h"
+#include "cte_rules/rule/ibscbsschema.h"
+#include "cte_rules/rule/ruleversions.h"
+#include "cte_rules/rule/standardrates.h"
 #include "cte_rules/rule/ibscbstexts.h"
 #include "cte_rules/rule/rulecodes.h"
 #include "cte_rules/rule/substitutionfields.h"
@@ -100,19 +103,113 @@ void addCodeChecks(std::vector<Check> &checks, IbsCbs ibsCbs)
                  message(Text::CodeNotRegistered, {QLatin1String(column)})});
 }
 
-void addPisCofinsChecks(std::vector<Check> &checks)
+const QString kTaxedPisCofins = QStringLiteral(
+        "SITUACAO_TRIBUTARIA_PIS_COFINS IN (SELECT CODIGO_SITUACAO_PIS_COFINS"
+        " FROM KORVA_FIS.SITUACAO_TRIBUTARIA_PIS_COFINS"
+        " WHERE OPERACAO = 'S' AND CODIGO_TIPO_TRIBUTACAO = 1 AND NVL(TRIBUTADO_ALIQUOTA_ZERO, "
+        "0) = 0)");
+
+// The contributions end with 2026: from then on a taxed situation with a
+// rate is a rule left behind, not one without its rate.
+void addPisCofinsChecks(std::vector<Check> &checks, bool contributionsEnded)
 {
-    const QString taxed = QStringLiteral(
-            "SITUACAO_TRIBUTARIA_PIS_COFINS IN (SELECT CODIGO_SITUACAO_PIS_COFINS"
-            " FROM KORVA_FIS.SITUACAO_TRIBUTARIA_PIS_COFINS"
-            " WHERE OPERACAO = 'S' AND CODIGO_TIPO_TRIBUTACAO = 1 AND NVL(TRIBUTADO_ALIQUOTA_ZERO, "
-            "0) = 0)");
     for (const auto &[rate, text] : {std::pair{"ALIQUOTA_PIS", Text::TaxedPisWithoutRate},
                                      std::pair{"ALIQUOTA_COFINS", Text::TaxedCofinsWithoutRate}})
-        checks.push_back({Text::Warning,
-                          QLatin1String(rate),
-                          QStringLiteral("%1 AND NVL(%2, 0) = 0").arg(taxed, QLatin1String(rate)),
-                          message(text, {QStringLiteral("SITUACAO_TRIBUTARIA_PIS_COFINS")})});
+        checks.push_back(
+                contributionsEnded
+                        ? Check{Text::Warning,
+                                QLatin1String(rate),
+                                QStringLiteral("%1 AND NVL(%2, 0) > 0")
+                                        .arg(kTaxedPisCofins, QLatin1String(rate)),
+                                message(Text::ContributionsEnd,
+                                        {SqlLiteral::text(QString::fromLatin1(rate).mid(9))})}
+                        : Check{Text::Warning,
+                                QLatin1String(rate),
+                                QStringLiteral("%1 AND NVL(%2, 0) = 0")
+                                        .arg(kTaxedPisCofins, QLatin1String(rate)),
+                                message(text, {QStringLiteral("SITUACAO_TRIBUTARIA_PIS_COFINS")})});
+}
+
+QString rateText(double rate)
+{
+    return QString::number(rate, 'f', 4)
+            .remove(QRegularExpression(QStringLiteral("0{1,2}$")))
+            .replace(QLatin1Char('.'), QLatin1Char(','));
+}
+
+// Rules taxed in full by IBS/CBS outside the Simples Nacional carry the
+// standard rates of the day's period, reduced by their classification as the
+// document's would be; a rate the period does not have yet cannot be checked.
+void addPeriodChecks(std::vector<Check> &checks, const QDate &asOf)
+{
+    const QString taxed
+            = QStringLiteral(
+                      "NVL(REGIME_SIMPLES_ICMS, 0) <> 1 AND SITUACAO_TRIBUTARIA_IBS_CBS IN (SELECT "
+                      "CODIGO_SITUACAO_IBS_CBS FROM %1 WHERE TRIBUTACAO = 'S')")
+                      .arg(QLatin1String(IbsCbsTables::kSituationTable));
+    const std::optional<StandardRatePeriod> period = StandardRates::on(asOf);
+    if (!period) {
+        checks.push_back(
+                {Text::Warning,
+                 QStringLiteral("SITUACAO_TRIBUTARIA_IBS_CBS"),
+                 taxed,
+                 message(Text::NoStandardRates,
+                         {SqlLiteral::text(asOf.toString(QStringLiteral("dd/MM/yyyy")))})});
+        return;
+    }
+    const struct
+    {
+        const char *column;
+        const char *reduction;
+        const char *name;
+        std::optional<double> standard;
+    } rates[] = {{"ALIQUOTA_IBS_UF", "PERC_REDUCAO_IBS", "IBS UF", period->ibsUf},
+                 {"ALIQUOTA_IBS_MUN", "PERC_REDUCAO_IBS", "IBS municipal", period->ibsMun},
+                 {"ALIQUOTA_CBS", "PERC_REDUCAO_CBS", "CBS", period->cbs}};
+    for (const auto &rate : rates) {
+        const QString name = SqlLiteral::text(QLatin1String(rate.name));
+        const QString years = SqlLiteral::text(period->years());
+        if (!rate.standard) {
+            checks.push_back({Text::Warning,
+                              QLatin1String(rate.column),
+                              taxed,
+                              message(Text::PeriodRateMissing, {name, years})});
+            continue;
+        }
+        const QString kept = QStringLiteral("(100 - NVL((SELECT %1 FROM %2 WHERE %3 = "
+                                            "CLASSIFICACAO_TRIB_IBS_CBS), 0)) / 100")
+                                     .arg(QLatin1String(rate.reduction),
+                                          QLatin1String(IbsCbsTables::kClassificationTable),
+                                          QLatin1String(IbsCbsTables::kClassificationKey));
+        checks.push_back(
+                {Text::Error,
+                 QLatin1String(rate.column),
+                 // The reduction is looked up only for a rate that is not the standard one.
+                 QStringLiteral("%1 AND NVL(%2, 0) <> %4 AND ROUND(NVL(%2, 0) * %3, 4) <> "
+                                "ROUND(%4 * %3, 4)")
+                         .arg(taxed,
+                              QLatin1String(rate.column),
+                              kept,
+                              QString::number(*rate.standard, 'f', 4)),
+                 message(Text::RateDiffersFromPeriod,
+                         {name, years, SqlLiteral::text(rateText(*rate.standard))})});
+    }
+}
+
+void addValidityChecks(std::vector<Check> &checks, const QDate &asOf)
+{
+    const QString day = SqlLiteral::date(asOf);
+    checks.push_back({Text::Error,
+                      QStringLiteral("CLASSIFICACAO_TRIB_IBS_CBS"),
+                      QStringLiteral("CLASSIFICACAO_TRIB_IBS_CBS IN (SELECT %1 FROM %2 WHERE "
+                                     "DATA_INICIO_VIGENCIA > %3 OR DATA_FIM_VIGENCIA < %3)")
+                              .arg(QLatin1String(IbsCbsTables::kClassificationKey),
+                                   QLatin1String(IbsCbsTables::kClassificationTable),
+                                   day),
+                      message(Text::ClassificationNotValid,
+                              {QStringLiteral("CLASSIFICACAO_TRIB_IBS_CBS"),
+                               SqlLiteral::text(asOf.toString(QStringLiteral("dd/MM/yyyy")))})});
+    addPeriodChecks(checks, asOf);
 }
 
 void addIbsCbsChecks(std::vector<Check> &checks)
@@ -179,7 +276,8 @@ void addObservationChecks(std::vector<Check> &checks)
              message(Text::UnknownPlaceholder, {found})});
 }
 
-std::vector<Check> checks(IbsCbs ibsCbs)
+// `asOf` null: no check by date.
+std::vector<Check> checks(IbsCbs ibsCbs, const QDate &asOf)
 {
     QStringList cfops;
     for (int cfop : HealthCheckSql::transportCfops())
@@ -209,9 +307,11 @@ std::vector<Check> checks(IbsCbs ibsCbs)
              message(Text::PovertyFundAbove2)},
     };
     addCodeChecks(checks, ibsCbs);
-    addPisCofinsChecks(checks);
+    addPisCofinsChecks(checks, asOf.isValid() && asOf.year() >= 2027);
     if (ibsCbs == IbsCbs::Present)
         addIbsCbsChecks(checks);
+    if (ibsCbs == IbsCbs::Present && asOf.isValid())
+        addValidityChecks(checks, asOf);
     addObservationChecks(checks);
     return checks;
 }
@@ -238,7 +338,7 @@ QString findingColumns(const QString &id,
 
 // Active rules equal in every tax column. Only those that agree on the
 // issuing codes and rates can be, so the full comparison runs on them alone.
-QStringList equalRules(IbsCbs ibsCbs, qsizetype order)
+QStringList equalRules(IbsCbs ibsCbs, const QString &rules, qsizetype order)
 {
     QStringList taxColumns = RegraCTeSql::writtenColumns(ibsCbs);
     for (const char *notTax : {"ID_CTE_REGRA", "DESCRICAO", "OBSERVACAO", "ATIVA"})
@@ -256,11 +356,11 @@ QStringList equalRules(IbsCbs ibsCbs, qsizetype order)
             QStringLiteral("  FROM (SELECT ID_CTE_REGRA, DESCRICAO,"),
             QStringLiteral("               MIN(ID_CTE_REGRA) OVER (PARTITION BY %1) PRIMEIRA")
                     .arg(taxColumns.join(QStringLiteral(", "))),
-            QStringLiteral("          FROM KORVA_FIS.CTE_REGRA"),
+            QStringLiteral("          FROM %1").arg(rules),
             QStringLiteral("         WHERE ATIVA = 1"),
-            QStringLiteral("           AND (%1) IN (SELECT %1 FROM KORVA_FIS.CTE_REGRA"
+            QStringLiteral("           AND (%1) IN (SELECT %1 FROM %2"
                            " WHERE ATIVA = 1 GROUP BY %1 HAVING COUNT(*) > 1)) D")
-                    .arg(key),
+                    .arg(key, rules),
             QStringLiteral(" WHERE D.ID_CTE_REGRA <> D.PRIMEIRA"),
     };
 }
@@ -281,12 +381,34 @@ const QList<int> &HealthCheckSql::transportCfops()
     return cfops;
 }
 
-QStringList HealthCheckSql::statement(IbsCbs ibsCbs)
+QStringList HealthCheckSql::statement(IbsCbs ibsCbs, const QDate &asOf)
 {
-    const std::vector<Check> all = checks(ibsCbs);
-    QStringList lines = {QStringLiteral("SELECT /*PRG# 9105*/ * FROM ("),
-                         QStringLiteral("WITH REGRA AS ("),
-                         QStringLiteral("SELECT * FROM KORVA_FIS.CTE_REGRA")};
+    // The versions in force on the day, where there are versions, read once
+    // for every check; the rules themselves on the server's day (they hold
+    // its versions) or without versions. A version is in force from its start
+    // to the next one's (the view V_CTE_REGRA_VIGENCIA's period): the latest
+    // start on or before the day, found through the key's index rather than
+    // the view's window over every version.
+    const bool versions = asOf.isValid() && RuleVersions::inHostSchema()
+                          && asOf != RuleVersions::today();
+    const QString rules = versions ? QStringLiteral("VIGENTE")
+                                   : QStringLiteral("KORVA_FIS.CTE_REGRA");
+    const bool dates = asOf.isValid() && ibsCbsDatesInHostSchema();
+    const std::vector<Check> all = checks(ibsCbs, dates ? asOf : QDate());
+    QStringList lines = {QStringLiteral("SELECT /*PRG# 9105*/ * FROM (")};
+    if (versions)
+        // The day is made a date once, not for every version.
+        lines << QStringLiteral("WITH DIA AS (SELECT %1 DIA FROM DUAL),").arg(SqlLiteral::date(asOf))
+              << QStringLiteral("VIGENTE AS (SELECT * FROM KORVA_FIS.CTE_REGRA_VIGENCIA V")
+              << QStringLiteral(
+                         " WHERE V.DATA_INICIO_VIGENCIA = (SELECT MAX(W.DATA_INICIO_VIGENCIA)"
+                         " FROM KORVA_FIS.CTE_REGRA_VIGENCIA W WHERE W.ID_CTE_REGRA = "
+                         "V.ID_CTE_REGRA AND W.DATA_INICIO_VIGENCIA <= (SELECT DIA FROM "
+                         "DIA))),")
+              << QStringLiteral("REGRA AS (");
+    else
+        lines << QStringLiteral("WITH REGRA AS (");
+    lines << QStringLiteral("SELECT * FROM %1").arg(rules);
     for (size_t i = 0; i < all.size(); ++i)
         lines << QStringLiteral(" %1 (%2)")
                          .arg(i == 0 ? QStringLiteral("WHERE") : QStringLiteral("   OR"),
@@ -303,7 +425,7 @@ QStringList HealthCheckSql::statement(IbsCbs ibsCbs)
                                           qsizetype(i + 1))
               << QStringLiteral("  FROM REGRA WHERE ") + check.condition;
     }
-    const QStringList equal = equalRules(ibsCbs, qsizetype(all.size() + 1));
+    const QStringList equal = equalRules(ibsCbs, rules, qsizetype(all.size() + 1));
     lines << QStringLiteral("UNION ALL ") + equal.first() << equal.mid(1);
     lines << QStringLiteral(")") << QStringLiteral("/* Clausula WHERE */")
           << QStringLiteral("/* Clausula ORDER BY */")

@@ -3,6 +3,7 @@
 #include "cte_rules/healthcheck/healthchecksql.h"
 #include "cte_rules/rule/healthchecktexts.h"
 #include "cte_rules/rule/rulelist.h"
+#include "cte_rules/rule/ruleversions.h"
 #include "cte_rules/rule/rulewindows.h"
 #include "framework/userfeedback.h"
 #include "db/field.h"
@@ -14,7 +15,10 @@
 #include "framework/menuaction.h"
 #include "framework/toolbarbutton.h"
 
+#include <QDateEdit>
+#include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QVBoxLayout>
 
 namespace korva::cte_rules {
@@ -52,7 +56,7 @@ TF_DiagnosticoRegras::TF_DiagnosticoRegras(RuleList &rules)
     setObjectName(QStringLiteral("F_DiagnosticoRegras"));
     siLang_F_EntryGrid5->addCaption(this, healthCheckTexts(HealthCheckText::Caption));
     resize(1022, 480);
-    MainTable->SQL() = HealthCheckSql::statement(rules.ibsCbs());
+    MainTable->SQL() = HealthCheckSql::statement(rules.ibsCbs(), RuleVersions::today());
     // Findings are looked at, not made or removed here.
     for (QWidget *button : {static_cast<QWidget *>(B_Novo), static_cast<QWidget *>(B_Exclui)})
         button->hide();
@@ -61,10 +65,41 @@ TF_DiagnosticoRegras::TF_DiagnosticoRegras(RuleList &rules)
     buildGrid();
 }
 
+void TF_DiagnosticoRegras::buildReferenceDate()
+{
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(6, 4, 6, 4);
+    auto *label = new QLabel(clientArea());
+    siLang_F_EntryGrid5->addCaption(label, healthCheckTexts(HealthCheckText::ReferenceDate));
+    edtDataReferencia = new QDateEdit(RuleVersions::today(), clientArea());
+    edtDataReferencia->setObjectName(QStringLiteral("edtDataReferencia"));
+    edtDataReferencia->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    edtDataReferencia->setCalendarPopup(true);
+    label->setBuddy(edtDataReferencia);
+    row->addWidget(label);
+    row->addWidget(edtDataReferencia);
+    row->addStretch();
+    static_cast<QVBoxLayout *>(clientArea()->layout())->addLayout(row);
+    framework::connectGuarded(edtDataReferencia,
+                              &QDateEdit::dateChanged,
+                              this,
+                              [this](const QDate &) { checkAsOfReferenceDate(); });
+}
+
+void TF_DiagnosticoRegras::checkAsOfReferenceDate()
+{
+    const QString marker = QStringLiteral("/* Clausula WHERE */");
+    const QStringList fresh = HealthCheckSql::statement(m_rules.ibsCbs(), edtDataReferencia->date());
+    QStringList &current = MainTable->SQL();
+    current = fresh.mid(0, fresh.indexOf(marker)) + current.mid(current.indexOf(marker));
+    B_Localiza->click();
+}
+
 void TF_DiagnosticoRegras::buildGrid()
 {
     auto *area = new QVBoxLayout(clientArea());
     area->setContentsMargins(0, 0, 0, 0);
+    buildReferenceDate();
     grdDiagnostico = new framework::DbTableView(clientArea());
     grdDiagnostico->setObjectName(QStringLiteral("grdDiagnostico"));
     grdDiagnostico->setDataSource(DS_MainTable);

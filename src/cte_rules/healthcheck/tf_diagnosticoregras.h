@@ -2,6 +2,8 @@
 
 #include "framework/tf_entrygrid5.h"
 
+class QDateEdit;
+
 namespace korva::cte_rules {
 
 class RuleList;
@@ -10,13 +12,16 @@ class RuleList;
 // field, message), filtered, sorted and printed as any list. Edit, or a
 // double click, opens the rule of the finding on its rules list's detail
 // screen with the field concerned in front; the rules are checked again
-// when that screen closes. Find checks them again too.
+// when that screen closes. Find checks them again too, and so does a change
+// of the reference date above the findings (today's by default): the rules
+// checked are the versions in force on it.
 class TF_DiagnosticoRegras : public framework::TF_EntryGrid5
 {
     Q_OBJECT
 public:
     explicit TF_DiagnosticoRegras(RuleList &rules);
 
+    QDateEdit *edtDataReferencia;
     framework::DbTableView *grdDiagnostico;
 
 protected:
@@ -26,6 +31,9 @@ protected:
 
 private:
     void buildGrid();
+    void buildReferenceDate();
+    // The checks as of the reference date; a filter and a sort stay.
+    void checkAsOfReferenceDate();
 
     RuleList &m_rules;
 };

@@ -26,6 +26,7 @@ RegrasCTeTools::RegrasCTeTools(framework::TF_EntryGrid5 &screen, RuleList &list)
 {
     addButtons();
     translate();
+    addTableItems();
     B_Historico->setVisible(RuleHistory::inHostSchema());
     Historico1->setVisible(B_Historico->isVisibleTo(&m_screen));
 
@@ -122,6 +123,8 @@ void RegrasCTeTools::Ativa_Desativa_Botoes()
     Copiar1->setEnabled(B_Copiar->isEnabled());
     Exportar1->setEnabled(B_Exportar->isEnabled());
     Importar1->setEnabled(B_Importar->isEnabled());
+    // The classifications are written as the rules are: by whoever may add.
+    AtualizarClassificacoes1->setEnabled(mayInsert);
 }
 
 } // namespace korva::cte_rules

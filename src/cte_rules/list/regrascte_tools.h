@@ -31,6 +31,9 @@ public:
     framework::MenuAction *Historico1;
     framework::MenuAction *Exportar1;
     framework::MenuAction *Importar1;
+    // The tax tables the rules are checked against (regrascte_tables.cpp).
+    framework::MenuAction *AliquotasIbsCbs1;
+    framework::MenuAction *AtualizarClassificacoes1;
 
     // As the list's own buttons: by the user's insert right and the rows.
     void Ativa_Desativa_Botoes();
@@ -38,6 +41,7 @@ public:
 private:
     void addButtons();
     void translate();
+    void addTableItems();
 
     framework::TF_EntryGrid5 &m_screen;
     RuleList &m_list;

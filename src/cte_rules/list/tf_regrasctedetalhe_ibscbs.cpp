@@ -5,6 +5,8 @@
 #include "cte_rules/list/tf_regrasctedetalhe.h"
 
 #include "cte_rules/rule/codelookups.h"
+#include "cte_rules/rule/ibscbsschema.h"
+#include "cte_rules/rule/ruleversions.h"
 #include "cte_rules/list/detailcontrols.h"
 #include "db/datasource.h"
 #include "db/field.h"
@@ -160,9 +162,11 @@ void TF_RegrasCTeDetalhe::connectIbsCbsHandlers(db::DataSource &source)
         // Leaving a situation just typed stores it before its list is made.
         edtClassTrib->setFocus();
         const QString situation = MainTable->FieldByName(edtCstIbsCbs->dataField()).AsString();
+        // Codes valid on the day the edited values take effect: today's.
+        const QDate validOn = ibsCbsDatesInHostSchema() ? RuleVersions::today() : QDate();
         pickCode(*edtClassTrib,
                  edtClassTrib->dataField(),
-                 ibsCbsClassificationsStatement(situation),
+                 ibsCbsClassificationsStatement(situation, validOn),
                  [this] { runIbsCbsCheck(&IbsCbsChecks::classificationExit); });
     });
     connect(&source, &db::DataSource::fieldChanged, this, [this](int) {

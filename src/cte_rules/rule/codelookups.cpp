@@ -92,15 +92,21 @@ QString ibsCbsSituationsStatement()
                 "codigo_situacao_ibs_cbs");
 }
 
-QString ibsCbsClassificationsStatement(const QString &situation)
+QString ibsCbsClassificationsStatement(const QString &situation, const QDate &validOn)
 {
     // The situation is typed by the user: a literal, never statement text.
+    QString condition = QStringLiteral("codigo_situacao_ibs_cbs = %1 and %2")
+                                .arg(framework::SqlLiteral::text(situation.trimmed()),
+                                     QLatin1String(IbsCbsTables::kUsableInCte));
+    if (validOn.isValid())
+        condition += QStringLiteral(" and (data_inicio_vigencia is null or data_inicio_vigencia "
+                                    "<= %1) and (data_fim_vigencia is null or data_fim_vigencia "
+                                    ">= %1)")
+                             .arg(framework::SqlLiteral::date(validOn));
     return list("codigo_classificacao",
                 "descricao",
                 "korva_fis.classificacao_trib_ibs_cbs",
-                QStringLiteral("codigo_situacao_ibs_cbs = %1 and %2")
-                        .arg(framework::SqlLiteral::text(situation.trimmed()),
-                             QLatin1String(IbsCbsTables::kUsableInCte)),
+                condition,
                 "codigo_classificacao");
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 
 #include <vector>
@@ -18,9 +19,10 @@ struct CodeLookup
 const std::vector<CodeLookup> &codeLookups();
 
 // The IBS/CBS situations, and the classifications of `situation` that the
-// CT-e may carry.
+// CT-e may carry, valid on `validOn` when the host's table has their dates
+// (null: whatever their dates).
 QString ibsCbsSituationsStatement();
-QString ibsCbsClassificationsStatement(const QString &situation);
+QString ibsCbsClassificationsStatement(const QString &situation, const QDate &validOn);
 
 // The substitution fields an observation may carry ("Campo", "Significado").
 QString substitutionFieldsStatement();

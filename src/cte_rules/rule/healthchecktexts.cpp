@@ -93,6 +93,32 @@ const TextCatalog<HealthCheckText> &table()
               "Rule %1 is not in the rules list: a filter of the list hides it, or one of its "
               "issuing codes is not "
               "registered."}},
+            {HealthCheckText::ReferenceDate,
+             {"Data de referência:", "Fecha de referencia:", "Reference date:"}},
+            {HealthCheckText::RateDiffersFromPeriod,
+             {"A alíquota %1, depois da redução da classificação, difere da alíquota padrão do "
+              "período %2 (%3%).",
+              "La alícuota %1, después de la reducción de la clasificación, difiere de la "
+              "alícuota estándar del período %2 (%3%).",
+              "The %1 rate, after the classification's reduction, differs from the standard rate "
+              "of the period %2 (%3%)."}},
+            {HealthCheckText::PeriodRateMissing,
+             {"A alíquota da %1 do período %2 não está cadastrada.",
+              "La alícuota de la %1 del período %2 no está registrada.",
+              "The %1 rate of the period %2 is not registered."}},
+            {HealthCheckText::NoStandardRates,
+             {"Não há alíquotas padrão do IBS/CBS cadastradas para %1.",
+              "No hay alícuotas estándar del IBS/CBS registradas para %1.",
+              "No standard IBS/CBS rates are registered for %1."}},
+            {HealthCheckText::ClassificationNotValid,
+             {"A classificação tributária %1 não está vigente em %2.",
+              "La clasificación tributaria %1 no está vigente el %2.",
+              "The tax classification %1 is not in force on %2."}},
+            {HealthCheckText::ContributionsEnd,
+             {"O PIS e a COFINS terminam em 31/12/2026: a alíquota %1 da regra deveria ser zero.",
+              "El PIS y la COFINS terminan el 31/12/2026: la alícuota %1 de la regla debería ser "
+              "cero.",
+              "PIS and COFINS end on 31/12/2026: the rule's %1 rate should be zero."}},
     };
     return texts;
 }

@@ -33,6 +33,12 @@ enum class HealthCheckText {
     SameTaxesAs,
     TaxesField,
     RuleNotListed,
+    ReferenceDate,
+    RateDiffersFromPeriod,
+    PeriodRateMissing,
+    NoStandardRates,
+    ClassificationNotValid,
+    ContributionsEnd,
 };
 
 // In Portuguese, Spanish and English, for a form's translation.

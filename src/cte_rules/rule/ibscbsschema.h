@@ -9,4 +9,9 @@ namespace korva::cte_rules {
 // run the change gets the rule screens as they were before it.
 IbsCbs ibsCbsInHostSchema();
 
+// Whether the host's schema also has the dates of the IBS/CBS tables: the
+// standard rates by period and the classifications' validity (one change for
+// the DBA). Without them nothing is checked by date.
+bool ibsCbsDatesInHostSchema();
+
 } // namespace korva::cte_rules

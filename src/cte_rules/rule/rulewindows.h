@@ -21,6 +21,10 @@ void exportRules(RuleList &list);
 void importRules(RuleList &list);
 // healthcheck/: the findings of every rule.
 void showHealthCheck(RuleList &list);
+// taxtables/: the standard IBS/CBS rates by period; the classifications
+// brought up to date from the official table (a CSV file the user picks).
+void showStandardRates(QWidget &parent);
+void updateClassifications(QWidget &parent);
 // preview/: the CT-e tax group that `rule` (saved or not) yields.
 void showTaxGroupPreview(const db::DataSet &rule, QWidget &parent);
 
