@@ -41,6 +41,8 @@ std::optional<HostOptions> HostOptions::parse(const QStringList &arguments,
             if (!statement)
                 return std::nullopt;
             options.execStatement = *statement;
+        } else if (argument == QLatin1StringView("--apply-due")) {
+            options.applyDue = true;
         } else if (argument == QLatin1StringView("--user")) {
             const auto name = value();
             if (!name)
@@ -83,6 +85,7 @@ QString HostOptions::usage()
             "                  [--modeless] [--screenshot FILE.png]\n"
             "       korva-host [--db FILE | --server CONNECTION] [--user NAME] --exec "
             "\"STATEMENT\"\n"
+            "       korva-host [--db FILE | --server CONNECTION] [--user NAME] --apply-due\n"
             "Opens (or creates with demonstration data) the embedded host database, loads the\n"
             "plug-in N51830_QX73914 from beside this program and opens its CT-e rules screen.\n"
             "--server works on a PostgreSQL database instead, given as a libpq connection string\n"
@@ -90,7 +93,10 @@ QString HostOptions::usage()
             "an empty database gets the schema and the demonstration data.\n"
             "--exec runs one statement of the host's dialect on the database and prints its rows.\n"
             "--user names the session's user, whom the rule history records; without it the\n"
-            "login name is recorded, for --exec as for the screen.\n");
+            "login name is recorded, for --exec as for the screen.\n"
+            "--apply-due makes the CT-e rules take the versions whose day has come on the\n"
+            "server and exits: for a scheduler to run after midnight. korva-host does the same\n"
+            "when it opens the screen and when the server's day turns while it runs.\n");
 }
 
 } // namespace korva::host

@@ -17,6 +17,7 @@ struct HostOptions
     QString screenshotPath; // --screenshot: grab the screen to this PNG
     QString user;           // --user: the session's user
     QString server;         // --server: a PostgreSQL connection instead of the file
+    bool applyDue = false;  // --apply-due: the rules take their due versions, then exit
 
     // Parses the arguments (program name first); on a mistake returns none
     // and sets `error`.

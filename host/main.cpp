@@ -131,6 +131,50 @@ int grabScreen(const QString &path)
     return Success;
 }
 
+// When the server's day turns while the host runs, the rules take the
+// versions of the new day (the module itself does so before its list opens);
+// a plug-in without versions is left alone.
+class DueVersions
+{
+public:
+    DueVersions(PluginLibrary &plugin, HostDatabase &database)
+        : m_plugin(plugin)
+        , m_database(database)
+    {
+        if (!m_plugin.applyDueVersions)
+            return;
+        m_day = serverDay();
+        m_timer.setInterval(60 * 1000);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            const QDate day = serverDay();
+            if (!day.isValid() || day == m_day)
+                return;
+            m_day = day;
+            m_plugin.applyDueVersions();
+        });
+        m_timer.start();
+    }
+
+private:
+    // None while the server's clock cannot be read: the screens say why.
+    QDate serverDay()
+    {
+        try {
+            const StatementResult now = m_database.execute(
+                    QStringLiteral("SELECT SYSDATE FROM DUAL"));
+            // Text on the embedded file, a timestamp on a server.
+            return QDate::fromString(now.rows.value(0).value(0).toString().left(10), Qt::ISODate);
+        } catch (const std::exception &) {
+            return {};
+        }
+    }
+
+    PluginLibrary &m_plugin;
+    HostDatabase &m_database;
+    QTimer m_timer;
+    QDate m_day;
+};
+
 // Calls the exports as the suite's application does. An exception a module
 // lets out of an export ends the screens, never the host: the module is
 // still released and unloaded.
@@ -140,6 +184,7 @@ int openScreens(PluginLibrary &plugin,
                 bool headless)
 {
     plugin.dbSync(nullptr, &database.connection(), nullptr);
+    const DueVersions dueVersions(plugin, database);
     QString picture = options.screenshotPath;
     if (picture.isEmpty() && headless)
         picture = pictureFolder(database).filePath(screenName + QStringLiteral(".png"));
@@ -160,6 +205,21 @@ int openScreens(PluginLibrary &plugin,
         if (hasVisibleWindow())
             QApplication::exec();
     }
+    return Success;
+}
+
+// What a scheduler runs after midnight.
+int applyDueVersions(PluginLibrary &plugin, HostDatabase &database)
+{
+    plugin.dbSync(nullptr, &database.connection(), nullptr);
+    if (!plugin.applyDueVersions) {
+        err() << "korva-host: the plug-in has no versions of rules to apply\n";
+        return Failure;
+    }
+    const int applied = plugin.applyDueVersions();
+    if (applied < 0)
+        return Failure;
+    out() << applied << " rule(s) took a new version\n";
     return Success;
 }
 
@@ -203,8 +263,10 @@ int runPlugin(HostDatabase &database, const HostOptions &options, bool headless)
     if (headless)
         unattended.emplace(pictureFolder(database));
     int result = Failure;
-    const bool opened = guarded("its screens",
-                                [&] { result = openScreens(plugin, database, options, headless); });
+    const bool opened = guarded("its screens", [&] {
+        result = options.applyDue ? applyDueVersions(plugin, database)
+                                  : openScreens(plugin, database, options, headless);
+    });
     const bool released = guarded("LibExit", [&] { plugin.libExit(); });
     if (!opened || !released)
         result = Failure;

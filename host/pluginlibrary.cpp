@@ -33,6 +33,7 @@ bool PluginLibrary::load(const QString &path, QString *error)
     dbSync = reinterpret_cast<DBSyncFn>(resolve("DBSync"));
     openRegrasCTe = reinterpret_cast<Ex_F_RegrasCTeFn>(resolve("Ex_F_RegrasCTe"));
     libExit = reinterpret_cast<LibExitFn>(resolve("LibExit"));
+    applyDueVersions = reinterpret_cast<AplicaVigenciasFn>(dlsym(m_handle, "AplicaVigencias"));
     if (!dbSync || !openRegrasCTe || !libExit) {
         *error = error->trimmed();
         unload();
@@ -49,6 +50,7 @@ void PluginLibrary::unload()
     dbSync = nullptr;
     openRegrasCTe = nullptr;
     libExit = nullptr;
+    applyDueVersions = nullptr;
 }
 
 } // namespace korva::host

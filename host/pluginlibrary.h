@@ -23,6 +23,8 @@ public:
     DBSyncFn dbSync = nullptr;
     Ex_F_RegrasCTeFn openRegrasCTe = nullptr;
     LibExitFn libExit = nullptr;
+    // None when the plug-in predates versions of the rules.
+    AplicaVigenciasFn applyDueVersions = nullptr;
 
 private:
     void *m_handle = nullptr;

@@ -7,6 +7,7 @@
 #include "hostdb/companylogo.h"
 #include "hostdb/hosterror.h"
 #include "hostdb/rulehistorytriggers.h"
+#include "hostdb/ruleversionseed.h"
 #include "hostdb/schemasteps.h"
 #include "hostdb/serverscript.h"
 
@@ -294,6 +295,7 @@ void HostDatabase::seed()
         for (const SchemaStep &step : schemaSteps())
             applyStep(step);
         runScript(resourceRoot + QStringLiteral("/data/seed.sql"));
+        RuleVersionSeed::complete(m_db, m_server);
 
         QSqlQuery logo(m_db);
         logo.prepare(QStringLiteral("UPDATE %1 SET LOGOTIPO = ? WHERE CODIGO_EMPRESA = 1")
@@ -349,6 +351,7 @@ void HostDatabase::applyStep(const SchemaStep &step)
     // server's trigger reads the row's columns as they are).
     if (!m_server)
         RuleHistoryTriggers::rebuild(m_db);
+    RuleVersionSeed::complete(m_db, m_server);
     QSqlQuery record(m_db);
     const QString table = kStepTable.arg(stepTableName());
     if (!record.exec(m_server ? ServerScript::fromEmbedded(table) : table))

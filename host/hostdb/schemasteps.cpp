@@ -17,6 +17,7 @@ const QList<SchemaStep> &schemaSteps()
               {QStringLiteral("classificacao_tributaria_ibs_cbs.csv"),
                QStringLiteral("KORVA_FIS__CLASSIFICACAO_TRIB_IBS_CBS")}}},
             {2, QStringLiteral("cte_regra_historico"), {}},
+            {3, QStringLiteral("cte_regra_vigencia"), {}},
     };
     return steps;
 }

@@ -7,6 +7,10 @@
  *                                            to the host's open QSqlDatabase,
  *                                            which stays open until after LibExit
  *   Ex_F_RegrasCTe(unused, modal)            any number of times
+ *   AplicaVigencias()                        optional, any number of times: the
+ *                                            CT-e rules take the versions whose
+ *                                            day has come; returns how many did,
+ *                                            -1 when it failed
  *   LibExit()                                once, before unloading
  * On 32-bit x86 the exports use the register convention (regparm(3)).
  */
@@ -30,10 +34,12 @@ extern "C" {
 KORVA_EXPORT void KORVA_CALL DBSync(void *unused1, void *connection, void *unused3);
 KORVA_EXPORT void KORVA_CALL Ex_F_RegrasCTe(void *unused, unsigned char modal);
 KORVA_EXPORT void KORVA_CALL LibExit(void);
+KORVA_EXPORT int KORVA_CALL AplicaVigencias(void);
 
 typedef void(KORVA_CALL *DBSyncFn)(void *, void *, void *);
 typedef void(KORVA_CALL *Ex_F_RegrasCTeFn)(void *, unsigned char);
 typedef void(KORVA_CALL *LibExitFn)(void);
+typedef int(KORVA_CALL *AplicaVigenciasFn)(void);
 
 #ifdef __cplusplus
 }

@@ -40,6 +40,14 @@ KORVA_EXPORT void KORVA_CALL Ex_F_RegrasCTe(void *, unsigned char modal)
                              [modal] { korva::plugin::Lifecycle::Ex_F_RegrasCTe(modal != 0); });
 }
 
+KORVA_EXPORT int KORVA_CALL AplicaVigencias(void)
+{
+    int applied = -1;
+    korva::plugin::runExport("AplicaVigencias",
+                             [&applied] { applied = korva::plugin::Lifecycle::AplicaVigencias(); });
+    return applied;
+}
+
 KORVA_EXPORT void KORVA_CALL LibExit(void)
 {
     korva::plugin::runExport("LibExit", [] { korva::plugin::Lifecycle::LibExit(); });

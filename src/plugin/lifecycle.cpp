@@ -107,6 +107,12 @@ void Lifecycle::Ex_F_RegrasCTe(bool modal)
     cte_rules::openRegrasCTe(modal);
 }
 
+int Lifecycle::AplicaVigencias()
+{
+    prepare();
+    return cte_rules::applyDueVersions();
+}
+
 void Lifecycle::LibExit()
 {
     framework::ActionGuard::clearHandler();

@@ -11,6 +11,8 @@ public:
     // `connection` points to the host's open QSqlDatabase.
     static void DBSync(void *connection);
     static void Ex_F_RegrasCTe(bool modal);
+    // The rules that took the versions whose day has come.
+    static int AplicaVigencias();
     static void LibExit();
 };
 

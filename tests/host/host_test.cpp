@@ -6,6 +6,7 @@
 
 #include "lockholder.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -15,6 +16,7 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include <thread>
 
 namespace {
 
@@ -149,7 +151,8 @@ TEST_F(HostProgramTest, AFileOfAnEarlierBuildIsBroughtUpToDateOnOpen)
     ASSERT_EQ(upgraded.exitCode, 0) << upgraded.err.toStdString();
     EXPECT_EQ(upgraded.out, QStringLiteral("N\tC\n19\t0\n"));
     EXPECT_THAT(upgraded.err.toStdString(),
-                ::testing::HasSubstr("up to date (ibs_cbs, cte_regra_historico)"));
+                ::testing::HasSubstr(
+                        "up to date (ibs_cbs, cte_regra_historico, cte_regra_vigencia)"));
 
     const HostRun again = runHost(builtHost(), countRules);
     EXPECT_EQ(again.out, upgraded.out);
@@ -402,4 +405,102 @@ TEST_F(HostProgramTest, RunsThePluginWithoutADisplayAndLeavesAPicture)
                                    QStringLiteral("3")});
     EXPECT_EQ(modal.exitCode, 0) << modal.err.toStdString();
     EXPECT_THAT(modal.out.toStdString(), ::testing::HasSubstr("No display"));
+}
+
+namespace {
+
+// The server's clock at about `moment` (the offset has whole minutes).
+void setServerTime(QSqlDatabase &file, const QDateTime &moment)
+{
+    const qint64 minutes = (QDateTime::currentDateTime().secsTo(moment) + 30) / 60;
+    QSqlQuery(file).exec(
+            QStringLiteral("UPDATE KORVA__KORVA_CLOCK SET OFFSET_MINUTES = %1").arg(minutes));
+}
+
+} // namespace
+
+TEST_F(HostProgramTest, AFileWithoutVersionsGivesEveryRuleOneHoldingItsValuesOnce)
+{
+    const QString db = path(QStringLiteral("before-versions.db"));
+    ASSERT_EQ(runHost(builtHost(), {QStringLiteral("--db"), db, QStringLiteral("--apply-due")})
+                      .exitCode,
+              0);
+    changeRaw(db, [](QSqlDatabase &file) {
+        QSqlQuery query(file);
+        for (const char *statement : {"DROP VIEW KORVA_FIS__V_CTE_REGRA_VIGENCIA",
+                                      "DROP TRIGGER KORVA_FIS__CTE_REGRA_VIGENCIA_D",
+                                      "DROP TABLE KORVA_FIS__CTE_REGRA_VIGENCIA",
+                                      "DELETE FROM HOST_SCHEMA_STEP WHERE VERSION = 3"})
+            ASSERT_TRUE(query.exec(QLatin1String(statement))) << statement;
+    });
+    const QStringList versions
+            = {QStringLiteral("--db"),
+               db,
+               QStringLiteral("--exec"),
+               QStringLiteral("select count(*) N, min(v.data_inicio_vigencia) S from "
+                              "korva_fis.cte_regra_vigencia v join korva_fis.cte_regra r on "
+                              "r.id_cte_regra = v.id_cte_regra and r.descricao = v.descricao and "
+                              "nvl(r.aliquota_cbs, -1) = nvl(v.aliquota_cbs, -1) and "
+                              "r.cfop = v.cfop")};
+    const HostRun upgraded = runHost(builtHost(), versions);
+    ASSERT_EQ(upgraded.exitCode, 0) << upgraded.err.toStdString();
+    EXPECT_EQ(upgraded.out, QStringLiteral("N\tS\n19\t2000-01-01 00:00:00\n"));
+    EXPECT_THAT(upgraded.err.toStdString(), ::testing::HasSubstr("up to date (cte_regra_vigencia)"));
+    const HostRun again = runHost(builtHost(), versions);
+    EXPECT_EQ(again.out, upgraded.out);
+    EXPECT_THAT(again.err.toStdString(), ::testing::Not(::testing::HasSubstr("up to date")));
+}
+
+TEST_F(HostProgramTest, TwoSchedulersAtMidnightApplyAVersionOnce)
+{
+    const QString db = path(QStringLiteral("midnight.db"));
+    ASSERT_EQ(runHost(builtHost(), {QStringLiteral("--db"), db, QStringLiteral("--apply-due")})
+                      .exitCode,
+              0);
+    // Rule 1's version of 2027, scheduled by MARIA before the turn of the year.
+    changeRaw(db, [](QSqlDatabase &file) {
+        setServerTime(file, QDateTime(QDate(2026, 12, 31), QTime(23, 58)));
+        QSqlQuery query(file);
+        for (const char *statement :
+             {"CREATE TEMP TABLE NEXT_YEAR AS SELECT * FROM KORVA_FIS__CTE_REGRA_VIGENCIA "
+              "WHERE ID_CTE_REGRA = 1",
+              "UPDATE NEXT_YEAR SET DATA_INICIO_VIGENCIA = '2027-01-01 00:00:00', "
+              "ALIQUOTA_IBS_UF = 0.05, ALIQUOTA_IBS_MUN = 0.05, USUARIO_CRIACAO = 'MARIA', "
+              "NUMERO_APLICACAO = NULL, DATA_HORA_APLICACAO = NULL",
+              "INSERT INTO KORVA_FIS__CTE_REGRA_VIGENCIA SELECT * FROM NEXT_YEAR"})
+            ASSERT_TRUE(query.exec(QLatin1String(statement))) << statement;
+    });
+    const QStringList applyDue = {QStringLiteral("--db"), db, QStringLiteral("--apply-due")};
+    const HostRun early = runHost(builtHost(), applyDue);
+    EXPECT_EQ(early.out, QStringLiteral("0 rule(s) took a new version\n"))
+            << early.err.toStdString();
+
+    changeRaw(db, [](QSqlDatabase &file) {
+        setServerTime(file, QDateTime(QDate(2027, 1, 1), QTime(0, 2)));
+    });
+    HostRun first;
+    HostRun second;
+    std::thread other([&] { second = runHost(builtHost(), applyDue); });
+    first = runHost(builtHost(), applyDue);
+    other.join();
+    ASSERT_EQ(first.exitCode, 0) << first.err.toStdString();
+    ASSERT_EQ(second.exitCode, 0) << second.err.toStdString();
+    QStringList outputs = {first.out, second.out};
+    outputs.sort();
+    EXPECT_EQ(outputs,
+              QStringList({QStringLiteral("0 rule(s) took a new version\n"),
+                           QStringLiteral("1 rule(s) took a new version\n")}));
+
+    const HostRun history = runHost(
+            builtHost(),
+            {QStringLiteral("--db"),
+             db,
+             QStringLiteral("--exec"),
+             QStringLiteral(
+                     "select count(distinct numero_alteracao) C, count(*) R, min(usuario) U, "
+                     "(select aliquota_ibs_mun from korva_fis.cte_regra where "
+                     "id_cte_regra = 1) M from korva_fis.cte_regra_historico where "
+                     "tipo = 'V'")});
+    EXPECT_EQ(history.out, QStringLiteral("C\tR\tU\tM\n1\t2\tMARIA\t0.05\n"))
+            << history.err.toStdString();
 }

@@ -84,4 +84,18 @@ TEST(OracleMigration, KeepsTheRuleHistoryAsTheEmbeddedStepDoes)
     EXPECT_EQ(tableColumns(oracle, QStringLiteral("KORVA_FIS.CTE_REGRA_HISTORICO")), embedded);
 }
 
+TEST(OracleMigration, KeepsTheRuleVersionsAsTheEmbeddedStepDoes)
+{
+    const QStringList embedded = tableColumns(sourceFile(QStringLiteral(
+                                                      "host/upgrade/003_cte_regra_vigencia.sql")),
+                                              QStringLiteral("KORVA_FIS__CTE_REGRA_VIGENCIA"));
+    const QString oracle = sourceFile(QStringLiteral("host/migrations/003_cte_regra_vigencia.sql"));
+    EXPECT_EQ(embedded.size(), 46);
+    EXPECT_EQ(tableColumns(oracle, QStringLiteral("KORVA_FIS.CTE_REGRA_VIGENCIA")), embedded);
+    // The first versions and the procedure copy every one of the rule's columns.
+    for (const QString &column : embedded.mid(2, 40))
+        EXPECT_GE(oracle.count(QRegularExpression(QStringLiteral("\\b%1\\b").arg(column))), 5)
+                << column.toStdString();
+}
+
 } // namespace

@@ -71,7 +71,9 @@ TEST_F(SchemaUpgrade, AddsTheIbsCbsObjectsAndKeepsEveryRule)
 {
     const auto host = HostDatabase::open(path());
     EXPECT_EQ(host->appliedSteps(),
-              (QStringList{QStringLiteral("ibs_cbs"), QStringLiteral("cte_regra_historico")}));
+              (QStringList{QStringLiteral("ibs_cbs"),
+                           QStringLiteral("cte_regra_historico"),
+                           QStringLiteral("cte_regra_vigencia")}));
 
     // The earlier columns hold what they held.
     QStringList names;
@@ -118,7 +120,7 @@ TEST_F(SchemaUpgrade, OpeningAnUpToDateFileAgainChangesNothing)
     EXPECT_EQ(schema(*again), schemaOnce);
     EXPECT_EQ(dump(*again, QStringLiteral("KORVA_FIS__CTE_REGRA")), rulesOnce);
     EXPECT_EQ(dump(*again, QStringLiteral("HOST_SCHEMA_STEP")), stepsOnce);
-    EXPECT_EQ(stepsOnce.size(), 2);
+    EXPECT_EQ(stepsOnce.size(), 3);
 
     // A new file has had every step and gets none at its first opening.
     FreshHostDatabase other;

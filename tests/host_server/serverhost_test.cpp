@@ -82,6 +82,8 @@ TEST(ServerHost, BringsAnOlderDatabaseUpToDateKeepingItsRules)
     QSqlQuery earlier(server->connection());
     ASSERT_TRUE(earlier.exec(QStringLiteral(
             "begin; "
+            "drop view korva_fis.v_cte_regra_vigencia; "
+            "drop table korva_fis.cte_regra_vigencia; "
             "drop function korva_fis.registra_cte_regra_historico() cascade; "
             "drop function korva_fis.valor_historico(jsonb); "
             "drop table korva_fis.cte_regra_historico; "
@@ -100,10 +102,19 @@ TEST(ServerHost, BringsAnOlderDatabaseUpToDateKeepingItsRules)
 
     const auto upgraded = server.openSession(QStringLiteral("MARIA"));
     EXPECT_EQ(upgraded->appliedSteps(),
-              (QStringList{QStringLiteral("ibs_cbs"), QStringLiteral("cte_regra_historico")}));
+              (QStringList{QStringLiteral("ibs_cbs"),
+                           QStringLiteral("cte_regra_historico"),
+                           QStringLiteral("cte_regra_vigencia")}));
     EXPECT_EQ(server.scalar(QStringLiteral(
                       "select descricao from korva_fis.cte_regra where id_cte_regra = 2")),
               QStringLiteral("FRETE ALTERADO"));
+    // Every rule has one version holding its values.
+    EXPECT_EQ(server.scalar(QStringLiteral(
+                      "select count(*) from korva_fis.cte_regra r join "
+                      "korva_fis.cte_regra_vigencia v on v.id_cte_regra = r.id_cte_regra and "
+                      "v.descricao = r.descricao and v.data_inicio_vigencia = "
+                      "to_date('2000-01-01', 'YYYY-MM-DD')")),
+              server.scalar(QStringLiteral("select count(*) from korva_fis.cte_regra")));
     EXPECT_GT(server.scalar(QStringLiteral(
                                     "select count(*) from korva_fis.classificacao_trib_ibs_cbs"))
                       .toInt(),

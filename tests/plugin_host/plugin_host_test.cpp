@@ -41,7 +41,7 @@ protected:
 };
 } // namespace
 
-TEST(PluginLibrary, ExportsOnlyItsThreeEntryPoints)
+TEST(PluginLibrary, ExportsOnlyItsEntryPoints)
 {
     QProcess nm;
     nm.start(QStringLiteral("nm"),
@@ -55,7 +55,8 @@ TEST(PluginLibrary, ExportsOnlyItsThreeEntryPoints)
     EXPECT_EQ(names,
               (QSet<QString>{QStringLiteral("DBSync"),
                              QStringLiteral("Ex_F_RegrasCTe"),
-                             QStringLiteral("LibExit")}));
+                             QStringLiteral("LibExit"),
+                             QStringLiteral("AplicaVigencias")}));
 }
 
 TEST_F(PluginHostTest, SessionRowsSetTheLanguageOfFormsCreatedAfterwards)

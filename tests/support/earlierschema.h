@@ -9,10 +9,13 @@
 
 // Turns a freshly made host database into one as a build before the IBS/CBS
 // columns made it: no schema steps, no IBS/CBS tables or rule columns, no
-// rule history.
+// rule history, no versions.
 inline void makeEarlierSchema(QSqlDatabase &connection)
 {
     QStringList statements = {
+            QStringLiteral("DROP VIEW KORVA_FIS__V_CTE_REGRA_VIGENCIA"),
+            QStringLiteral("DROP TRIGGER KORVA_FIS__CTE_REGRA_VIGENCIA_D"),
+            QStringLiteral("DROP TABLE KORVA_FIS__CTE_REGRA_VIGENCIA"),
             QStringLiteral("DROP TRIGGER KORVA_FIS__CTE_REGRA_HISTORICO_I"),
             QStringLiteral("DROP TRIGGER KORVA_FIS__CTE_REGRA_HISTORICO_U"),
             QStringLiteral("DROP TRIGGER KORVA_FIS__CTE_REGRA_HISTORICO_D"),

@@ -1,5 +1,7 @@
 #include "cte_rules/files/ruleimport.h"
 
+#include "cte_rules/rule/ruleversions.h"
+
 #include "cte_rules/rule/rulefile.h"
 #include "cte_rules/rule/ruletooltexts.h"
 #include "db/csvtext.h"
@@ -385,6 +387,8 @@ int RuleImport::write(bool repeatedToo)
         }
         ++written;
     }
+    if (RuleVersions::inHostSchema())
+        RuleVersions::recordNewRules(m_ibsCbs);
     transaction.commit();
     return written;
 }

@@ -1,6 +1,8 @@
 #include "cte_rules/list/ex_f_regrascte.h"
 
 #include "cte_rules/list/tf_regrascte.h"
+#include "cte_rules/rule/ibscbsschema.h"
+#include "cte_rules/rule/ruleversions.h"
 #include "framework/userfeedback.h"
 #include "routines/rotinas.h"
 
@@ -32,8 +34,15 @@ bool clocksAgree(const QDateTime &server, const QDateTime &local)
     return apart <= kToleranceSeconds && apart >= -kToleranceSeconds;
 }
 
+int applyDueVersions()
+{
+    return RuleVersions::inHostSchema() ? RuleVersions::applyDue(ibsCbsInHostSchema()) : 0;
+}
+
 void openRegrasCTe(bool modal)
 {
+    // The list never shows a rule whose next version's day has come.
+    applyDueVersions();
     std::erase_if(aliveScreens(), [](const QPointer<TF_RegrasCTe> &gone) { return gone.isNull(); });
     auto *screen = new TF_RegrasCTe();
     aliveScreens().emplace_back(screen);

@@ -10,6 +10,10 @@ class TF_RegrasCTe;
 // The list screen created last.
 extern QPointer<TF_RegrasCTe> F_RegrasCTe;
 
+// Makes the rules take the versions whose day has come on the server; the
+// number of rules that did.
+int applyDueVersions();
+
 // Opens the CT-e rules list. Modal: refuses when the server's clock is more
 // than three hours from the local one, and frees the screen afterwards.
 // Modeless: shows it and returns; the screen lives, hidden once closed,

@@ -3,6 +3,8 @@
 #include "cte_rules/list/lookupdialogaccess.h"
 #include "cte_rules/rule/codelookups.h"
 #include "cte_rules/rule/ruleconflict.h"
+#include "cte_rules/rule/ruleversions.h"
+#include "cte_rules/rule/ibscbsschema.h"
 #include "framework/userfeedback.h"
 #include "db/dataset.h"
 #include "db/field.h"
@@ -63,6 +65,13 @@ TF_RegrasCTeDetalhe::TF_RegrasCTeDetalhe(db::DataSource &listSource, QWidget *pa
     setFixedSize(627, 571);
     FirstTabField = edtDescricao;
     StoredRow = ruleStoredRowCheck();
+    // The rule and its version of today are written together.
+    OnCommit = [this](bool deleted) {
+        if (!deleted && RuleVersions::inHostSchema())
+            RuleVersions::recordSave(MainTable->FieldByName(QStringLiteral("ID_CTE_REGRA"))
+                                             .AsInteger(),
+                                     ibsCbsInHostSchema());
+    };
 }
 
 void TF_RegrasCTeDetalhe::connectHandlers()

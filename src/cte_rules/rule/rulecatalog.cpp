@@ -227,6 +227,22 @@ const RuleCatalog &RuleCatalog::rule()
     return catalog;
 }
 
+QVariant RuleCatalog::writtenOnModify(const RuleColumn &column, const QVariant &value)
+{
+    if (!value.isNull())
+        return value;
+    switch (column.nullRule) {
+    case NullRule::Keep:
+        return value;
+    case NullRule::KeepOnInsert:
+    case NullRule::Zero:
+        return 0;
+    case NullRule::U:
+        return QStringLiteral("U");
+    }
+    return value;
+}
+
 bool RuleCatalog::hasGroup(ColumnGroup group, IbsCbs ibsCbs)
 {
     return group != ColumnGroup::IbsCbs || ibsCbs == IbsCbs::Present;

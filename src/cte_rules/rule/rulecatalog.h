@@ -70,6 +70,8 @@ struct RuleCatalog
     // Whether a host schema with `ibsCbs` has the group.
     static bool hasGroup(ColumnGroup group, IbsCbs ibsCbs);
     static QVariant valueOf(NewRuleValue value);
+    // What the modify statement writes for `value` (its null rule).
+    static QVariant writtenOnModify(const RuleColumn &column, const QVariant &value);
 
     const RuleColumn *find(const QString &name) const;
     QStringList columnNames(IbsCbs ibsCbs) const;

@@ -70,6 +70,8 @@ public:
     // After an ordinary save of the rule: today's version holds what the rule
     // now holds (made, or replaced when there was one from today).
     static void recordSave(qint64 ruleId, IbsCbs ibsCbs);
+    // Rules written without a version (a file's rules) get today's.
+    static void recordNewRules(IbsCbs ibsCbs);
     // A version from `start`, after today, with `values` (every column of
     // columns()); replaces the one from that day. The rule is untouched.
     // RuleVersionRefusal for a start that is not after today.

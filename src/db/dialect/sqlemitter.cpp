@@ -291,6 +291,11 @@ void SqlEmitter::stepStatement(Frame &frame)
         m_frames.push_back(textFrame(QStringLiteral(")")));
         pushBody(routine && !routine->bodies.isEmpty() ? routine->bodies.first() : defaultSysdate,
                  {});
+    } else if (word == QLatin1StringView("USER") && !called) {
+        // The session's user, as the host named it when it opened the session.
+        write(m_routines ? QStringLiteral(
+                      "(SELECT USER_NAME FROM KORVA__KORVA_SESSION_USER WHERE ID = 1)")
+                         : QStringLiteral("KORVA.SESSION_USER_NAME()"));
     } else if (m_routines && called && functionNames().contains(word)) {
         write(functionNames().value(word));
     } else if (word == QLatin1StringView("MINUS")) {

@@ -1,0 +1,108 @@
+-- Versions of the CT-e rules: each holds every value of the rule from the
+-- day it starts (a date without time). KORVA_FIS__CTE_REGRA holds the one in
+-- force today; a version whose start comes takes effect on its day
+-- (NUMERO_APLICACAO names the run that made the rule take it, 0 for a
+-- version a save wrote in force, null while it waits).
+CREATE TABLE KORVA_FIS__CTE_REGRA_VIGENCIA (
+    ID_CTE_REGRA                   NUMBER(10)    NOT NULL,
+    DATA_INICIO_VIGENCIA           DATE          NOT NULL,
+    DESCRICAO                      VARCHAR2(40)  NOT NULL,
+    OBSERVACAO                     VARCHAR2(500),
+    SITUACAO_TRIBUTARIA_ICMS       VARCHAR2(3)   NOT NULL,
+    REGIME_SIMPLES_ICMS            NUMBER(1),
+    CFOP                           NUMBER(4)     NOT NULL,
+    SITUACAO_TRIBUTARIA_PIS_COFINS VARCHAR2(2)   NOT NULL,
+    ALIQUOTA_PIS                   NUMBER(7,4),
+    ALIQUOTA_COFINS                NUMBER(7,4),
+    ENT_SIT_TRIBUTARIA_PIS_COFINS  VARCHAR2(2),
+    ENT_SIT_TRIBUTARIA_ICMS        VARCHAR2(3),
+    ENT_SIT_TRIBUTARIA_IPI         VARCHAR2(2),
+    ENTRADA_ALIQUOTA_ICMS          NUMBER(7,4),
+    ENTRADA_REDUCAO_ICMS           NUMBER(7,4),
+    ENTRADA_ALIQUOTA_PIS           NUMBER(7,4),
+    ENTRADA_ALIQUOTA_COFINS        NUMBER(7,4),
+    ENTRADA_ALIQUOTA_IPI           NUMBER(7,4),
+    ENT_SIT_TRIB_ICMS_FORA         VARCHAR2(3),
+    ENT_SIT_TRIB_PIS_COFINS_FORA   VARCHAR2(2),
+    ENT_SIT_TRIB_IPI_FORA          VARCHAR2(2),
+    ENT_ALIQ_PIS_FORA              NUMBER(7,4),
+    ENT_ALIQ_COFINS_FORA           NUMBER(7,4),
+    ENT_ALIQ_IPI_FORA              NUMBER(7,4),
+    ENT_ALIQ_ICMS_FORA             NUMBER(7,4),
+    ENT_REDUCAO_FORA               NUMBER(7,4),
+    DEDUZIR_VALOR_ICMS_RECEBER     NUMBER(1)     CHECK (DEDUZIR_VALOR_ICMS_RECEBER IN (0, 1)),
+    CODIGO_INSTRUCAO_COBRANCA      NUMBER(4),
+    ALIQUOTA_INTERNA_DEST_DIFAL    NUMBER(7,4)   CHECK (ALIQUOTA_INTERNA_DEST_DIFAL BETWEEN 0 AND 100),
+    ALIQ_INT_REDUCAO_DEST_DIFAL    NUMBER(7,4)   CHECK (ALIQ_INT_REDUCAO_DEST_DIFAL BETWEEN 0 AND 100),
+    ALIQUOTA_FUNDO_POBREZA_DIFAL   NUMBER(7,4)   CHECK (ALIQUOTA_FUNDO_POBREZA_DIFAL BETWEEN 0 AND 100),
+    ATIVA                          NUMBER(1)     NOT NULL DEFAULT 1 CHECK (ATIVA IN (0, 1)),
+    FORMA_CALCULO_DIFAL            VARCHAR2(1)   CHECK (FORMA_CALCULO_DIFAL IN ('U', 'D')),
+    ICMS_BASE_ZERO                 NUMBER(1)     CHECK (ICMS_BASE_ZERO IN (0, 1)),
+    SITUACAO_TRIBUTARIA_IBS_CBS    VARCHAR2(3),
+    CLASSIFICACAO_TRIB_IBS_CBS     VARCHAR2(6),
+    ALIQUOTA_IBS_UF                NUMBER(7,4)   CHECK (ALIQUOTA_IBS_UF BETWEEN 0 AND 100),
+    ALIQUOTA_IBS_MUN               NUMBER(7,4)   CHECK (ALIQUOTA_IBS_MUN BETWEEN 0 AND 100),
+    ALIQUOTA_CBS                   NUMBER(7,4)   CHECK (ALIQUOTA_CBS BETWEEN 0 AND 100),
+    PERC_DIFERIMENTO_IBS_UF        NUMBER(7,4)   CHECK (PERC_DIFERIMENTO_IBS_UF BETWEEN 0 AND 100),
+    PERC_DIFERIMENTO_IBS_MUN       NUMBER(7,4)   CHECK (PERC_DIFERIMENTO_IBS_MUN BETWEEN 0 AND 100),
+    PERC_DIFERIMENTO_CBS           NUMBER(7,4)   CHECK (PERC_DIFERIMENTO_CBS BETWEEN 0 AND 100),
+    USUARIO_CRIACAO                VARCHAR2(128) NOT NULL,
+    DATA_HORA_CRIACAO              DATE          NOT NULL,
+    NUMERO_APLICACAO               NUMBER(12),
+    DATA_HORA_APLICACAO            DATE,
+    PRIMARY KEY (ID_CTE_REGRA, DATA_INICIO_VIGENCIA)
+);
+
+-- Versions waiting for their day, found by the run that applies them.
+CREATE INDEX KORVA_FIS__CTE_REGRA_VIGENCIA_PENDENTE
+    ON KORVA_FIS__CTE_REGRA_VIGENCIA (NUMERO_APLICACAO, DATA_INICIO_VIGENCIA);
+
+-- A deleted rule takes its versions with it, in the same transaction.
+CREATE TRIGGER KORVA_FIS__CTE_REGRA_VIGENCIA_D AFTER DELETE ON KORVA_FIS__CTE_REGRA FOR EACH ROW
+BEGIN
+    DELETE FROM KORVA_FIS__CTE_REGRA_VIGENCIA WHERE ID_CTE_REGRA = OLD.ID_CTE_REGRA;
+END;
+
+-- Each version with the day it ends: the day before the next one starts,
+-- none for the last. The suite's document issuing picks the version whose
+-- period holds the document's issue date.
+CREATE VIEW KORVA_FIS__V_CTE_REGRA_VIGENCIA AS
+SELECT V.*,
+       DATETIME(LEAD(V.DATA_INICIO_VIGENCIA)
+                    OVER (PARTITION BY V.ID_CTE_REGRA ORDER BY V.DATA_INICIO_VIGENCIA),
+                '-1 day') AS DATA_FIM_VIGENCIA
+  FROM KORVA_FIS__CTE_REGRA_VIGENCIA V;
+
+-- Every rule starts with one version holding its values: the host adds it
+-- after this step (hostdb/ruleversionseed.cpp).
+
+-- The history learns what happens to versions: 'V' one took effect (in the
+-- name of whoever scheduled it), 'N' one was scheduled, 'A' changed, 'X'
+-- removed, each with the day it starts. SQLite cannot widen a CHECK in
+-- place: the table is made again. The host makes the triggers that write it
+-- again after this step.
+DROP TRIGGER IF EXISTS KORVA_FIS__CTE_REGRA_HISTORICO_I;
+DROP TRIGGER IF EXISTS KORVA_FIS__CTE_REGRA_HISTORICO_U;
+DROP TRIGGER IF EXISTS KORVA_FIS__CTE_REGRA_HISTORICO_D;
+CREATE TABLE KORVA_FIS__CTE_REGRA_HISTORICO_NOVO (
+    ID_CTE_REGRA         NUMBER(10)     NOT NULL,
+    NUMERO_ALTERACAO     NUMBER(12)     NOT NULL,
+    DATA_HORA            DATE           NOT NULL,
+    USUARIO              VARCHAR2(128)  NOT NULL,
+    TIPO                 VARCHAR2(1)    NOT NULL
+                         CHECK (TIPO IN ('I', 'U', 'D', 'V', 'N', 'A', 'X')),
+    COLUNA               VARCHAR2(30),
+    VALOR_ANTERIOR       VARCHAR2(4000),
+    VALOR_NOVO           VARCHAR2(4000),
+    DATA_INICIO_VIGENCIA DATE
+);
+INSERT INTO KORVA_FIS__CTE_REGRA_HISTORICO_NOVO
+       (ID_CTE_REGRA, NUMERO_ALTERACAO, DATA_HORA, USUARIO, TIPO, COLUNA, VALOR_ANTERIOR,
+        VALOR_NOVO)
+SELECT ID_CTE_REGRA, NUMERO_ALTERACAO, DATA_HORA, USUARIO, TIPO, COLUNA, VALOR_ANTERIOR,
+       VALOR_NOVO
+  FROM KORVA_FIS__CTE_REGRA_HISTORICO;
+DROP TABLE KORVA_FIS__CTE_REGRA_HISTORICO;
+ALTER TABLE KORVA_FIS__CTE_REGRA_HISTORICO_NOVO RENAME TO KORVA_FIS__CTE_REGRA_HISTORICO;
+CREATE INDEX KORVA_FIS__CTE_REGRA_HISTORICO_REGRA
+    ON KORVA_FIS__CTE_REGRA_HISTORICO (ID_CTE_REGRA, NUMERO_ALTERACAO);
