@@ -9,7 +9,8 @@ bool runWithProgress(QWidget *parent,
                      const QString &name,
                      const QString &label,
                      const QString &cancelText,
-                     const std::function<bool(const ProgressReport &)> &run)
+                     const std::function<bool(const ProgressReport &)> &run,
+                     int shownAfterMs)
 {
     QProgressDialog progress(parent);
     progress.setObjectName(name);
@@ -18,7 +19,7 @@ bool runWithProgress(QWidget *parent,
     progress.setLabel(text);
     progress.setCancelButtonText(cancelText);
     progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(300);
+    progress.setMinimumDuration(shownAfterMs);
     return run([&progress](qsizetype done, qsizetype total) {
         progress.setMaximum(int(total));
         progress.setValue(int(done));

@@ -21,6 +21,8 @@ void exportRules(RuleList &list);
 void importRules(RuleList &list);
 // healthcheck/: the findings of every rule.
 void showHealthCheck(RuleList &list);
+// list/: the same new values for the chosen rules (or all shown), from a day.
+void changeRulesInBulk(RuleList &list);
 // preview/: the CT-e tax group that `rule` (saved or not) yields.
 void showTaxGroupPreview(const db::DataSet &rule, QWidget &parent);
 
