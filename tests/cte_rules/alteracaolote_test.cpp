@@ -5,6 +5,7 @@
 #include "cte_rules/list/tf_alteracaolote.h"
 #include "cte_rules/rule/ruleversions.h"
 #include "framework/dbtableview.h"
+#include "expectedrow.h"
 #include "manyrules.h"
 #include "rulescreens.h"
 
@@ -35,10 +36,7 @@ public:
     {
         ScreenFixture::SetUp();
         keepOnlySoundDemoRules(*m_host);
-        const qint64 minutes = QDateTime::currentDateTime().secsTo(QDateTime(kToday, QTime(10, 0)))
-                               / 60;
-        m_host->execute(
-                QStringLiteral("update korva.korva_clock set offset_minutes = %1").arg(minutes));
+        m_host.setServerTime(QDateTime(kToday, QTime(10, 0)));
         openScreens();
     }
 
@@ -146,6 +144,13 @@ TEST_F(AlteracaoLote, SchedulesThe2027RatesOfTheTaxedRulesPreviewedFirst)
     EXPECT_EQ(m_host.scalar("select count(*) from korva_fis.cte_regra_historico where tipo = 'N'")
                       .toInt(),
               3 * int(kTaxed.size()));
+    EXPECT_TRUE(rowMatches(m_host.row("select valor_anterior, valor_novo, "
+                                      "data_inicio_vigencia from korva_fis.cte_regra_historico "
+                                      "where tipo = 'N' and id_cte_regra = 1 "
+                                      "and coluna = 'ALIQUOTA_CBS'"),
+                           {{"VALOR_ANTERIOR", "0.9"},
+                            {"VALOR_NOVO", "8.8"},
+                            {"DATA_INICIO_VIGENCIA", QDateTime(k2027, QTime(0, 0))}}));
     for (int id : kTaxed) {
         SCOPED_TRACE(id);
         EXPECT_DOUBLE_EQ(rateOn(id, k2027, "ALIQUOTA_IBS_UF"), 0.05);

@@ -9,8 +9,11 @@
 #include "db/dialect/sqldialect.h"
 #include "db/field.h"
 #include "db/memtable.h"
+#include "db/query.h"
 #include "db/statementrunner.h"
 #include "db/transactionguard.h"
+
+#include <QHash>
 
 #include <algorithm>
 
@@ -102,6 +105,12 @@ bool MassChange::prepare(const std::vector<int> &rows,
     const qsizetype total = qsizetype(rows.size());
     const int keyField = m_shape.FieldByName(kKey).Index();
     const int descriptionField = m_shape.FieldByName(kDescription).Index();
+    // Read for all rules at once: one statement per rule would take longer
+    // than the checks.
+    m_inForce = RuleVersions::allValuesOn(start, m_ibsCbs);
+    QHash<qint64, int> inForceRows;
+    for (int row = 0; row < m_inForce->RecordCount(); ++row)
+        inForceRows.insert(m_inForce->valueAt(row, 0).toLongLong(), row);
     RuleValuesCheck check(m_ibsCbs, m_lookups);
     for (qsizetype done = 0; done < total; ++done) {
         if (progress && done % kProgressStep == 0 && !progress(done, total)) {
@@ -110,18 +119,17 @@ bool MassChange::prepare(const std::vector<int> &rows,
             m_rows->Open();
             return false;
         }
-        const int row = rows[std::size_t(done)];
         Rule rule;
-        rule.id = m_shape.valueAt(row, keyField).toLongLong();
-        rule.description = m_shape.valueAt(row, descriptionField).toString();
-        // A rule without versions holds what was always in force.
-        const QVariantMap inForce = RuleVersions::valuesOn(rule.id, start, m_ibsCbs);
+        rule.shapeRow = rows[std::size_t(done)];
+        rule.id = m_shape.valueAt(rule.shapeRow, keyField).toLongLong();
+        rule.description = m_shape.valueAt(rule.shapeRow, descriptionField).toString();
+        rule.inForceRow = inForceRows.value(rule.id, -1);
+        const std::vector<QVariant> inForce = inForceOf(rule);
         m_rows->Append();
         m_rows->FieldByName(kKey).setValue(rule.id);
-        for (const QString &column : m_columns)
-            m_rows->FieldByName(column).setValue(
-                    inForce.isEmpty() ? m_shape.valueAt(row, m_shape.FieldByName(column).Index())
-                                      : inForce.value(column));
+        // The version's columns follow the key in the rows.
+        for (qsizetype c = 0; c < m_columns.size(); ++c)
+            m_rows->Fields(int(c) + 1).setValue(inForce[std::size_t(c)]);
         for (const QString &column : m_fields) {
             db::Field &field = m_rows->FieldByName(column);
             rule.before << field.Value();
@@ -184,8 +192,11 @@ bool MassChange::write(const Progress &progress)
     db::TransactionGuard transaction(db::Database::byAlias(db::kDatabaseAlias));
     // From today the rules themselves change, as their saves would change them.
     std::optional<RuleRowSave> rowSave;
+    std::optional<VersionBatch> versions;
     if (m_start == today)
         rowSave.emplace(m_ibsCbs, *m_rows);
+    else
+        versions.emplace(m_start, m_ibsCbs);
     const int total = includedCount();
     int done = 0;
     for (std::size_t i = 0; i < m_rules.size(); ++i) {
@@ -196,7 +207,7 @@ bool MassChange::write(const Progress &progress)
         if (rowSave)
             rowSave->save(int(i), m_rules[i].id, m_ibsCbs);
         else
-            RuleVersions::schedule(m_rules[i].id, m_start, versionOf(int(i)), m_ibsCbs);
+            versions->schedule(m_rules[i].id, valuesOf(int(i)), inForceOf(m_rules[i]));
         ++done;
     }
     transaction.commit();
@@ -205,11 +216,25 @@ bool MassChange::write(const Progress &progress)
     return true;
 }
 
-QVariantMap MassChange::versionOf(int index) const
+std::vector<QVariant> MassChange::valuesOf(int index) const
 {
-    QVariantMap values;
-    for (const QString &column : m_columns)
-        values.insert(column, after(index, column));
+    std::vector<QVariant> values;
+    values.reserve(std::size_t(m_columns.size()));
+    for (qsizetype c = 0; c < m_columns.size(); ++c)
+        values.push_back(m_rows->valueAt(index, int(c) + 1));
+    return values;
+}
+
+// A rule without versions holds what was always in force.
+std::vector<QVariant> MassChange::inForceOf(const Rule &rule) const
+{
+    std::vector<QVariant> values;
+    values.reserve(std::size_t(m_columns.size()));
+    for (qsizetype c = 0; c < m_columns.size(); ++c)
+        values.push_back(rule.inForceRow >= 0
+                                 ? m_inForce->valueAt(rule.inForceRow, int(c) + 1)
+                                 : m_shape.valueAt(rule.shapeRow,
+                                                   m_shape.FieldByName(m_columns[c]).Index()));
     return values;
 }
 

@@ -17,6 +17,7 @@
 namespace korva::db {
 class DataSet;
 class MemTable;
+class Query;
 } // namespace korva::db
 
 namespace korva::cte_rules {
@@ -41,6 +42,10 @@ public:
         // Outside the Simples Nacional without IBS/CBS: a save asks first.
         bool withoutIbsCbs = false;
         bool included = true;
+        // Where its values in force were read: a row of the versions in
+        // force, or of the shape for a rule without versions.
+        int inForceRow = -1;
+        int shapeRow = -1;
     };
     // Told how many rules are done; false cancels.
     using Progress = std::function<bool(qsizetype done, qsizetype total)>;
@@ -78,12 +83,14 @@ public:
     bool write(const Progress &progress = {});
 
 private:
-    QVariantMap versionOf(int index) const;
+    std::vector<QVariant> valuesOf(int index) const;
+    std::vector<QVariant> inForceOf(const Rule &rule) const;
 
     IbsCbs m_ibsCbs;
     const db::DataSet &m_shape;
     QStringList m_columns; // of a version
     std::unique_ptr<db::MemTable> m_rows;
+    std::unique_ptr<db::Query> m_inForce;
     std::vector<Rule> m_rules;
     QStringList m_fields;
     QVariantMap m_changes;
