@@ -17,7 +17,9 @@ std::optional<HostOptions> HostOptions::parse(const QStringList &arguments,
             }
             return arguments.at(++i);
         };
-        if (argument == QLatin1StringView("--modeless")) {
+        if (argument == QLatin1StringView("--help") || argument == QLatin1StringView("-h")) {
+            options.help = true;
+        } else if (argument == QLatin1StringView("--modeless")) {
             options.modal = false;
         } else if (argument == QLatin1StringView("--db")) {
             const auto path = value();
@@ -86,6 +88,7 @@ QString HostOptions::usage()
             "       korva-host [--db FILE | --server CONNECTION] [--user NAME] --exec "
             "\"STATEMENT\"\n"
             "       korva-host [--db FILE | --server CONNECTION] [--user NAME] --apply-due\n"
+            "       korva-host --help\n"
             "Opens (or creates with demonstration data) the embedded host database, loads the\n"
             "plug-in N51830_QX73914 from beside this program and opens its CT-e rules screen.\n"
             "--server works on a PostgreSQL database instead, given as a libpq connection string\n"

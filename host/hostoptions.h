@@ -18,6 +18,7 @@ struct HostOptions
     QString user;           // --user: the session's user
     QString server;         // --server: a PostgreSQL connection instead of the file
     bool applyDue = false;  // --apply-due: the rules take their due versions, then exit
+    bool help = false;      // --help: print the usage and exit
 
     // Parses the arguments (program name first); on a mistake returns none
     // and sets `error`.

@@ -306,6 +306,10 @@ int main(int argc, char *argv[])
         err() << "korva-host: " << error << "\n\n" << HostOptions::usage();
         return Failure;
     }
+    if (options->help) {
+        out() << HostOptions::usage();
+        return Success;
+    }
     try {
         bool created = false;
         const auto database = options->server.isEmpty()

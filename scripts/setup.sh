@@ -8,7 +8,7 @@ packages=(
   cmake g++ ninja-build pkg-config ccache make
   qt6-base-dev libqt6sql6-sqlite libsqlite3-dev sqlite3
   postgresql-15 libqt6sql6-psql libpq-dev
-  libcurl4-openssl-dev zlib1g-dev libssl-dev openssl libxlsxwriter-dev
+  libcurl4-openssl-dev zlib1g-dev libssl-dev openssl libxlsxwriter-dev libxml2-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   python3 xvfb xauth poppler-utils tzdata clang-format
   fontconfig fonts-dejavu-core fonts-liberation2 fonts-wine

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <vector>
 
 // The console table, and the figures kept (the median, with repetitions)
 // to set a measured path beside its raw baseline of the same run.
@@ -40,3 +41,21 @@ public:
 private:
     std::map<std::string, double> m_times;
 };
+
+// Runs the registered benchmarks taking turns, so that a change of the
+// machine's load in the run weighs on all alike, then prints the ratios.
+template<typename Ratios>
+int runInterleaved(int argc, char **argv, Ratios &&printRatios)
+{
+    std::vector<char *> args(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave);
+    int count = int(args.size());
+    benchmark::Initialize(&count, args.data());
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("\n");
+    printRatios(reporter);
+    benchmark::Shutdown();
+    return 0;
+}

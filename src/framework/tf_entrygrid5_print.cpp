@@ -35,8 +35,9 @@ void TF_EntryGrid5::B_PrintClick()
     const auto F_Listagem5 = std::make_unique<TF_Listagem5>(qApp);
     db::DataSource *source = grid->dataSource();
     F_Listagem5->CriaRelatorio(kind, grid, source ? source->dataSet() : nullptr);
-    F_Listagem5->QRLabel1->setCaption(siLang_F_EntryGrid5->text(QStringLiteral("IDS_0"))
-                                      + windowTitle());
+    // One space between the word and the caption, whichever language's word.
+    F_Listagem5->QRLabel1->setCaption(siLang_F_EntryGrid5->text(QStringLiteral("IDS_0")).trimmed()
+                                      + QLatin1Char(' ') + windowTitle());
     F_Listagem5->Preview(this);
 }
 

@@ -1,15 +1,20 @@
 // The CT-e preview through the real widgets: opened from a rule not yet
 // saved, it follows every input the user changes and saves nothing.
 #include "cte_rules/preview/tf_simulacaocte.h"
+#include "cte_rules/rule/ruleversions.h"
 #include "framework/core/languagedispatcher.h"
 #include "rulescreens.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDateEdit>
+#include <QLabel>
 #include <QClipboard>
 #include <QPlainTextEdit>
 #include <QTableWidget>
 
+using korva::cte_rules::IbsCbs;
+using korva::cte_rules::RuleVersions;
 using korva::cte_rules::TF_SimulacaoCTe;
 using korva::framework::LanguageDispatcher;
 using korva::framework::ToolBarButton;
@@ -119,7 +124,10 @@ TEST_F(RegrasCTeScreens, PreviewReadsGroupedAmountsAndRefusesWhatItCannotTake)
 {
     korva::cte_rules::SimulacaoRegra rule;
     rule.cstIcms = QStringLiteral("00");
-    TF_SimulacaoCTe preview(rule, 2026, "SP", nullptr);
+    TF_SimulacaoCTe preview([rule](const QDate &) { return rule; },
+                            QDate(2026, 12, 17),
+                            "SP",
+                            nullptr);
     preview.show();
     const auto xml = [&preview] { return preview.mmXmlImp->toPlainText(); };
     const struct
@@ -180,11 +188,54 @@ TEST_F(RegrasCTeScreens, PreviewOfARuleWithARateOutOfRangeNamesIt)
     EXPECT_EQ(ruleCount(), before);
 }
 
+// A saved rule is previewed as the version in force on the issue date: its
+// 2027 rates and the 2027 document total only from 2027 on.
+TEST_F(RegrasCTeScreens, PreviewOfASavedRuleFollowsTheIssueDate)
+{
+    const QDate today(2026, 12, 17);
+    m_host->execute("UPDATE KORVA.KORVA_CLOCK SET OFFSET_MINUTES = :M",
+                    {{"M",
+                      (QDateTime::currentDateTime().secsTo(QDateTime(today, QTime(10, 0)))) / 60}});
+    QVariantMap values = RuleVersions::valuesOn(1, today, IbsCbs::Present);
+    values.insert("ALIQUOTA_IBS_UF", 0.05);
+    values.insert("ALIQUOTA_IBS_MUN", 0.05);
+    RuleVersions::schedule(1, QDate(2027, 1, 1), values, IbsCbs::Present);
+    ASSERT_TRUE(m_list->MainTable->Locate("ID_CTE_REGRA", {1}));
+
+    bool previewed = false;
+    ModalAnswerer script;
+    script.whenModal("F_RegrasCTeDetalhe",
+                     [this](QWidget *) { ModalAnswerer::clickQueued(m_detail->btnSimularCTe); });
+    script.whenModal("F_SimulacaoCTe", [&previewed, today](QWidget *modal) {
+        auto *preview = static_cast<TF_SimulacaoCTe *>(modal);
+        const auto xml = [preview] { return preview->mmXmlImp->toPlainText(); };
+        EXPECT_EQ(preview->edtDataEmissao->date(), today);
+        EXPECT_TRUE(xml().contains("<pIBSUF>0.10</pIBSUF>")) << xml().toStdString();
+        EXPECT_TRUE(xml().contains("<vTotDFe>1000.00</vTotDFe>")) << xml().toStdString();
+        EXPECT_EQ(preview->lblValidacaoSchema->text(), "Grupo válido no schema do CT-e 4.00");
+
+        preview->edtDataEmissao->setDate(QDate(2027, 1, 5));
+        EXPECT_TRUE(xml().contains("<pIBSUF>0.05</pIBSUF>")) << xml().toStdString();
+        EXPECT_TRUE(xml().contains("<pIBSMun>0.05</pIBSMun>")) << xml().toStdString();
+        EXPECT_FALSE(xml().contains("<vTotDFe>1000.00</vTotDFe>")) << xml().toStdString();
+        EXPECT_EQ(preview->lblValidacaoSchema->text(), "Grupo válido no schema do CT-e 4.00");
+        previewed = true;
+        ModalAnswerer::clickQueued(preview->B_Sair);
+    });
+    script.then([this](QWidget *modal) { return detailUp(modal); },
+                [this](QWidget *) { ModalAnswerer::clickQueued(m_detail->B_Grava); });
+    run(script, m_list->B_Altera);
+    EXPECT_TRUE(previewed);
+}
+
 TEST_F(RegrasCTeScreens, PreviewButtonsFitTheirCaptionsInEveryLanguage)
 {
     LanguageDispatcher dispatcher;
     LanguageDispatcher::setMain(&dispatcher);
-    TF_SimulacaoCTe preview(korva::cte_rules::SimulacaoRegra{}, 2026, "SP", nullptr);
+    TF_SimulacaoCTe preview([](const QDate &) { return korva::cte_rules::SimulacaoRegra{}; },
+                            QDate(2026, 12, 17),
+                            "SP",
+                            nullptr);
     for (int language : {LanguageDispatcher::Portuguese,
                          LanguageDispatcher::Spanish,
                          LanguageDispatcher::English}) {

@@ -2,6 +2,7 @@
 // both DIFAL forms, taxed, reduced and deferred IBS/CBS with the deductions
 // of 2026 to 2032, and each case of the observation. The expected values are
 // worked out by hand beside each row.
+#include "cte_rules/preview/cteschema.h"
 #include "cte_rules/preview/fixedpoint.h"
 #include "cte_rules/preview/interstaterate.h"
 #include "cte_rules/preview/simulacaocte.h"
@@ -69,6 +70,8 @@ struct Row
     SimulacaoPrestacao service;
     const char *group;
     QStringList expected;
+    // The schema's rates have two decimals: a case beyond that cannot be a CT-e.
+    bool schemaValid = true;
 };
 
 void PrintTo(const Row &row, std::ostream *out)
@@ -86,6 +89,9 @@ TEST_P(Preview, CarriesTheGroupWorkedOutByHand)
     EXPECT_TRUE(result.finding.isEmpty()) << result.finding.toStdString();
     EXPECT_EQ(groupOf(result, QLatin1String(row.group)).join('\n').toStdString(),
               row.expected.join('\n').toStdString());
+    // The official schema takes the group as written, or names the field it refuses.
+    const std::optional<QString> refused = CteSchema::firstError(result.imp);
+    EXPECT_EQ(refused.has_value(), !row.schemaValid) << refused.value_or("").toStdString();
 }
 
 SimulacaoRegra simples()
@@ -141,7 +147,8 @@ INSTANTIATE_TEST_SUITE_P(
                     {"ICMS00/CST=00",
                      "ICMS00/vBC=100.00",
                      "ICMS00/pICMS=17.125",
-                     "ICMS00/vICMS=17.13"}},
+                     "ICMS00/vICMS=17.13"},
+                    false},
                 // 1000.00 × (1 − 33.33%) = 666.70; 666.70 × 7% = 46.669 → 46.67.
                 Row{"Icms20",
                     plainRule("20"),
@@ -179,11 +186,7 @@ INSTANTIATE_TEST_SUITE_P(
                     baseZero("90"),
                     within(100000, 120000),
                     "ICMS",
-                    {"ICMS90/CST=90",
-                     "ICMS90/pRedBC=0.00",
-                     "ICMS90/vBC=0.00",
-                     "ICMS90/pICMS=12.00",
-                     "ICMS90/vICMS=0.00"}}));
+                    {"ICMS90/CST=90", "ICMS90/vBC=0.00", "ICMS90/pICMS=12.00", "ICMS90/vICMS=0.00"}}));
 
 SimulacaoRegra difal(const char *form, Rate internal, Rate fund)
 {
@@ -503,7 +506,8 @@ TEST(PreviewFindings, TheLargestAmountsStillComputeExactly)
     // 9 999 999 999 999,99 at 100% IBS UF only: every value the layout's largest.
     SimulacaoRegra rule = wholeIbs();
     rule.ibsCbs->aliquotaMun = 0;
-    const SimulacaoResultado result = simularCTe(rule, inYear(within(kMaxMoney, 0), 2033));
+    // 2026: neither deductions (no other taxes) nor the IBS in the document's total.
+    const SimulacaoResultado result = simularCTe(rule, inYear(within(kMaxMoney, 0), 2026));
     ASSERT_TRUE(result.finding.isEmpty()) << result.finding.toStdString();
     const QStringList group = groupOf(result, QStringLiteral("IBSCBS"));
     for (const char *value : {"gIBSCBS/vBC=9999999999999.99",
@@ -566,7 +570,66 @@ TEST(PreviewXml, IsIndentedInTheLayoutsOrder)
               "      </gCBS>\n"
               "    </gIBSCBS>\n"
               "  </IBSCBS>\n"
+              "  <vTotDFe>1000.00</vTotDFe>\n"
               "</imp>");
+}
+
+// The same rule and service issued in 2026 and in 2027: PIS and COFINS leave
+// the base only in 2026, and from 2027 the total adds the IBS and the CBS.
+TEST(PreviewByYear, DeductionsAndTheDocumentTotalFollowTheIssueYear)
+{
+    const struct
+    {
+        int year;
+        const char *base;
+        const char *ibs;
+        const char *cbs;
+        const char *total;
+        bool pisCofinsLine;
+    } cases[] = {
+            // 1000.00 − 120.00 − 16.50 − 76.00 = 787.50; 0.79 and 7.09; total vTPrest.
+            {2026, "787.50", "0.79", "7.09", "1000.00", false},
+            // 1000.00 − 120.00 = 880.00; 0.88 and 7.92; 1000.00 + 0.88 + 7.92 = 1008.80.
+            {2027, "880.00", "0.88", "7.92", "1008.80", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.year);
+        const SimulacaoResultado result = simularCTe(taxedWithPisCofins(),
+                                                     inYear(within(100000, 120000), c.year));
+        ASSERT_TRUE(result.finding.isEmpty()) << result.finding.toStdString();
+        const QStringList ibsCbs = groupOf(result, QStringLiteral("IBSCBS"));
+        EXPECT_TRUE(ibsCbs.contains(QStringLiteral("gIBSCBS/vBC=") + c.base));
+        EXPECT_TRUE(ibsCbs.contains(QStringLiteral("gIBSCBS/vIBS=") + c.ibs));
+        EXPECT_TRUE(ibsCbs.contains(QStringLiteral("gIBSCBS/gCBS/vCBS=") + c.cbs));
+        EXPECT_EQ(result.imp.children.back().name, "vTotDFe");
+        EXPECT_EQ(result.imp.children.back().value, c.total);
+        QStringList items;
+        for (const SimulacaoLinha &line : result.linhas)
+            items << line.item;
+        EXPECT_EQ(items.contains("(−) PIS"), !c.pisCofinsLine);
+        EXPECT_EQ(items.contains("PIS e COFINS extintos a partir de 2027: não saem da base"),
+                  c.pisCofinsLine);
+        EXPECT_EQ(CteSchema::firstError(result.imp).value_or("valid").toStdString(), "valid");
+    }
+}
+
+// A value the schema refuses is named with the path of its element.
+TEST(PreviewSchema, ARateWithOneDecimalIsReportedWithItsPath)
+{
+    SimulacaoResultado result = simularCTe(taxedWithPisCofins(), within(100000, 120000));
+    XmlElement *rate = &result.imp;
+    for (const char *name : {"IBSCBS", "gIBSCBS", "gIBSUF", "pIBSUF"})
+        for (XmlElement &child : rate->children)
+            if (child.name == QLatin1String(name)) {
+                rate = &child;
+                break;
+            }
+    ASSERT_EQ(rate->name, "pIBSUF");
+    rate->value = QStringLiteral("0.1");
+    const std::optional<QString> error = CteSchema::firstError(result.imp);
+    ASSERT_TRUE(error.has_value());
+    EXPECT_TRUE(error->startsWith("/imp/IBSCBS/gIBSCBS/gIBSUF/pIBSUF: ")) << error->toStdString();
+    EXPECT_TRUE(error->contains("'0.1'")) << error->toStdString();
 }
 
 TEST(SenateRate, SevenFromTheSouthAndSoutheastButEsToTheOthersTwelveOtherwise)

@@ -1,5 +1,6 @@
 #include "db/datasource.h"
 #include "db/memtable.h"
+#include "framework/core/languagedispatcher.h"
 #include "framework/dbtableview.h"
 #include "framework/report/reportband.h"
 #include "framework/report/reportlabel.h"
@@ -73,6 +74,37 @@ TEST(ListScreenPrint, PreviewsTheListingOfItsGridAndFreesIt)
     EXPECT_EQ(title, QStringLiteral("Listagem Regra CT-e"));
     EXPECT_EQ(columns, 2);
     EXPECT_EQ(qApp->findChild<TF_Listagem5 *>(QStringLiteral("F_Listagem5")), nullptr);
+}
+
+// The listing's title: the word of the session's language, one space, the
+// list's caption.
+TEST(ListScreenPrint, TitlesTheListingWithASpaceInEveryLanguage)
+{
+    korva::framework::LanguageDispatcher dispatcher;
+    korva::framework::LanguageDispatcher::setMain(&dispatcher);
+    const struct
+    {
+        int language;
+        const char *title;
+    } cases[] = {{korva::framework::LanguageDispatcher::Portuguese, "Listagem Regra CT-e"},
+                 {korva::framework::LanguageDispatcher::Spanish, "Listado Regra CT-e"},
+                 {korva::framework::LanguageDispatcher::English, "Report Regra CT-e"}};
+    for (const auto &c : cases) {
+        dispatcher.setActiveLanguage(c.language);
+        PrintableList list;
+        list.B_Print->setEnabled(true);
+        list.show();
+        QString title;
+        ModalAnswerer answer;
+        answer.whenOpen<korva::framework::report::ReportPreview>([&](auto *preview) {
+            if (auto *listing = qApp->findChild<TF_Listagem5 *>(QStringLiteral("F_Listagem5")))
+                title = listing->QRLabel1->caption();
+            preview->reject();
+        });
+        QTest::mouseClick(list.B_Print, Qt::LeftButton);
+        EXPECT_EQ(title, QString::fromUtf8(c.title));
+    }
+    korva::framework::LanguageDispatcher::setMain(nullptr);
 }
 
 } // namespace

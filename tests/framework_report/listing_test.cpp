@@ -204,10 +204,7 @@ TEST_P(HiddenColumns, ArePrintedByPlainGridsAndTableViewsOnly)
     const auto *after = pdf.find(QStringLiteral("AFTERTitle"));
     ASSERT_NE(after, nullptr);
     const int afterLeft = GetParam().hiddenPrinted ? 20 + 150 + 10 + 120 + 10 : 20 + 150 + 10;
-    if (GetParam().kind == GridKind::PlainGrid)
-        EXPECT_NEAR(after->xMin, pageX(afterLeft), 2.0);
-    else
-        EXPECT_NEAR(after->xMax, pageX(afterLeft + 150), 2.0);
+    EXPECT_NEAR(after->xMin, pageX(afterLeft), 2.0);
 }
 
 QString kindName(GridKind kind)
@@ -270,8 +267,9 @@ INSTANTIATE_TEST_SUITE_P(
         ColumnAlignment,
         ::testing::Values(
                 AlignmentCase{GridKind::PlainGrid, FieldType::String, "texto", "texto", false},
-                AlignmentCase{GridKind::TableView, FieldType::String, "texto", "texto", true},
-                AlignmentCase{GridKind::BandedTableView, FieldType::String, "texto", "texto", true},
+                AlignmentCase{GridKind::TableView, FieldType::String, "texto", "texto", false},
+                AlignmentCase{GridKind::BandedTableView, FieldType::String, "texto", "texto", false},
+                AlignmentCase{GridKind::TableView, FieldType::Integer, 42, "42", true},
                 AlignmentCase{GridKind::PlainGrid, FieldType::Integer, 42, "42", true},
                 AlignmentCase{GridKind::PlainGrid,
                               FieldType::DateTime,
@@ -282,13 +280,27 @@ INSTANTIATE_TEST_SUITE_P(
                               FieldType::DateTime,
                               sampleDate,
                               "05/03/2024",
-                              true}),
+                              false}),
         [](const auto &testInfo) {
             return (kindName(testInfo.param.kind)
                     + korva::db::fieldTypeName(testInfo.param.type).remove(QLatin1Char('-'))
                     + QString::number(testInfo.index))
                     .toStdString();
         });
+
+// A text wider than its column keeps its start and ends in an ellipsis.
+TEST_F(ListingTest, ATextWiderThanItsColumnIsCutAtItsEnd)
+{
+    define({{"VALUE", FieldType::String, 90}});
+    addRow({QStringLiteral("FALHA: CODIGO DE SITUACAO NAO CADASTRADO NA TABELA")});
+    const PdfInspection pdf = print(GridKind::TableView, QStringLiteral("listing-cut"));
+    const auto *start = pdf.find(QStringLiteral("FALHA:"));
+    ASSERT_NE(start, nullptr);
+    EXPECT_NEAR(start->xMin, pageX(20), 2.0);
+    // Cut within its second word, which the ellipsis closes.
+    EXPECT_EQ(pdf.find(QStringLiteral("CODIGO")), nullptr);
+    EXPECT_EQ(pdf.find(QStringLiteral("TABELA")), nullptr);
+}
 
 // Whatever face stands for the footer's font, each footer text lies whole
 // inside its own box and the boxes follow one another without overlapping.

@@ -159,6 +159,18 @@ TEST_F(HostProgramTest, AFileOfAnEarlierBuildIsBroughtUpToDateOnOpen)
     EXPECT_THAT(again.err.toStdString(), ::testing::Not(::testing::HasSubstr("up to date")));
 }
 
+TEST_F(HostProgramTest, HelpPrintsTheUsageAndOpensNothing)
+{
+    const HostRun help = runHost(builtHost(),
+                                 {QStringLiteral("--db"),
+                                  path(QStringLiteral("untouched.db")),
+                                  QStringLiteral("--help")});
+    EXPECT_EQ(help.exitCode, 0) << help.err.toStdString();
+    for (const char *option : {"usage: korva-host", "--user NAME", "--apply-due", "--exec"})
+        EXPECT_THAT(help.out.toStdString(), ::testing::HasSubstr(option));
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("untouched.db"))));
+}
+
 TEST_F(HostProgramTest, ExecWritesAndReportsDatabaseErrors)
 {
     const QString db = path(QStringLiteral("host.db"));

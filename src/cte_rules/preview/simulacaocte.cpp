@@ -100,7 +100,13 @@ struct Amounts
     Cents icms = kNoAmount;
     Cents icmsUfFim = kNoAmount;
     Cents fcpUfFim = kNoAmount;
+    Cents ibs = kNoAmount;
+    Cents cbs = kNoAmount;
 };
+
+// PIS and COFINS are extinct from 2027 on: the IBS/CBS base keeps them only
+// in 2026, and from 2027 the document's total adds the IBS and the CBS.
+constexpr int kFirstYearWithoutPisCofins = 2027;
 
 class Preview
 {
@@ -144,6 +150,7 @@ private:
         }
         if (m_rule.ibsCbs)
             imp.group(ibsCbsGroup(*m_rule.ibsCbs));
+        documentTotal(imp);
         m_result.imp = imp.take();
     }
 
@@ -180,7 +187,10 @@ private:
             Group group(QStringLiteral("ICMS") + cst, m_result.linhas);
             group.code(QStringLiteral("CST"), cst);
             const Rate reduction = m_service.reducaoBase;
-            group.rate(QStringLiteral("pRedBC"), reduction);
+            // CST 90 writes a reduction only when there is one: the layout
+            // takes none of zero there.
+            if (cst == QLatin1String("20") || reduction > 0)
+                group.rate(QStringLiteral("pRedBC"), reduction);
             const Cents base = m_rule.baseCalculoZero
                                        ? 0
                                        : roundedQuotient(__int128(value)
@@ -276,6 +286,23 @@ private:
         return group;
     }
 
+    void documentTotal(Group &imp)
+    {
+        const Cents value = m_service.valor;
+        if (m_service.ano < kFirstYearWithoutPisCofins) {
+            imp.money(QStringLiteral("vTotDFe"),
+                      value,
+                      simulationText(SimulationText::TotalIsServiceValue));
+            return;
+        }
+        imp.money(QStringLiteral("vTotDFe"),
+                  value + m_amounts.ibs + m_amounts.cbs,
+                  QStringLiteral("vTPrest + vIBS + vCBS = %1 + %2 + %3")
+                          .arg(shownMoney(value),
+                               shownMoney(m_amounts.ibs),
+                               shownMoney(m_amounts.cbs)));
+    }
+
     Group ibsCbsGroup(const SimulacaoRegra::IbsCbs &taxes)
     {
         Group group(QStringLiteral("IBSCBS"), m_result.linhas);
@@ -320,6 +347,8 @@ private:
                             taxes.diferimentoCbs,
                             taxes.reducaoCbs,
                             cbs));
+        m_amounts.ibs = ibsUf + ibsMun;
+        m_amounts.cbs = cbs;
         group.group(std::move(taxed));
         return group;
     }
@@ -338,20 +367,27 @@ private:
             calculation = shownMoney(value);
             return value;
         }
-        const Cents pis = percentOf(value, m_rule.aliquotaPis);
-        const Cents cofins = percentOf(value, m_rule.aliquotaCofins);
-        const struct
+        struct Deduction
         {
             SimulationText item;
             Cents amount;
             QString calculation;
-        } deductions[] = {{SimulationText::DeductIcms, m_amounts.icms, QString()},
-                          {SimulationText::DeductIcmsUfFim, m_amounts.icmsUfFim, QString()},
-                          {SimulationText::DeductFcpUfFim, m_amounts.fcpUfFim, QString()},
-                          {SimulationText::DeductPis, pis, times(value, m_rule.aliquotaPis)},
-                          {SimulationText::DeductCofins,
-                           cofins,
-                           times(value, m_rule.aliquotaCofins)}};
+        };
+        std::vector<Deduction> deductions
+                = {{SimulationText::DeductIcms, m_amounts.icms, QString()},
+                   {SimulationText::DeductIcmsUfFim, m_amounts.icmsUfFim, QString()},
+                   {SimulationText::DeductFcpUfFim, m_amounts.fcpUfFim, QString()}};
+        if (m_service.ano < kFirstYearWithoutPisCofins) {
+            deductions.push_back({SimulationText::DeductPis,
+                                  percentOf(value, m_rule.aliquotaPis),
+                                  times(value, m_rule.aliquotaPis)});
+            deductions.push_back({SimulationText::DeductCofins,
+                                  percentOf(value, m_rule.aliquotaCofins),
+                                  times(value, m_rule.aliquotaCofins)});
+        } else {
+            lines.push_back(
+                    {simulationText(SimulationText::PisCofinsExtinct), QString(), QString()});
+        }
         Cents base = value;
         calculation = shownMoney(value);
         for (const auto &deduction : deductions) {

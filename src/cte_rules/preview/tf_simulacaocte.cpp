@@ -1,6 +1,11 @@
 #include "cte_rules/preview/tf_simulacaocte.h"
 
+#include "cte_rules/preview/cteschema.h"
 #include "cte_rules/preview/simulationrule.h"
+#include "cte_rules/rule/ibscbsschema.h"
+#include "cte_rules/rule/ruleversions.h"
+#include "db/dataset.h"
+#include "db/field.h"
 #include "cte_rules/rule/rulewindows.h"
 
 #include "cte_rules/preview/interstaterate.h"
@@ -17,6 +22,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QFontDatabase>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -68,13 +74,12 @@ const struct
 
 } // namespace
 
-TF_SimulacaoCTe::TF_SimulacaoCTe(SimulacaoRegra rule,
-                                 int year,
+TF_SimulacaoCTe::TF_SimulacaoCTe(RuleOnDate rule,
+                                 const QDate &today,
                                  const QString &homeState,
                                  QWidget *parent)
     : TF_Single_Form5(parent)
-    , m_rule(std::move(rule))
-    , m_year(year)
+    , m_ruleOn(std::move(rule))
     , m_translation(new framework::FormTranslation(QStringLiteral("siLang_F_SimulacaoCTe"), this))
 {
     setObjectName(QStringLiteral("F_SimulacaoCTe"));
@@ -87,6 +92,8 @@ TF_SimulacaoCTe::TF_SimulacaoCTe(SimulacaoRegra rule,
     connectGuarded(B_Copiar, &QToolButton::clicked, this, [this](bool) { B_CopiarClick(); });
 
     buildOutputs();
+    edtDataEmissao->setDate(today);
+    m_rule = m_ruleOn(today);
     const int home = brazilianStates().indexOf(homeState);
     cbxUfInicio->setCurrentIndex(std::max(home, 0));
     cbxUfFim->setCurrentIndex(std::max(home, 0));
@@ -100,6 +107,9 @@ QWidget *TF_SimulacaoCTe::buildInputs()
     auto *group = named(new QGroupBox, "gpbPrestacao");
     m_translation->addCaption(group, simulationTexts(SimulationText::ServiceGroup));
     auto *form = new QFormLayout(group);
+    edtDataEmissao = named(new QDateEdit, "edtDataEmissao");
+    edtDataEmissao->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    edtDataEmissao->setCalendarPopup(true);
     edtValorPrestacao = numberEdit("edtValorPrestacao", QStringLiteral("1000,00"));
     cbxUfInicio = named(new QComboBox, "cbxUfInicio");
     cbxUfFim = named(new QComboBox, "cbxUfFim");
@@ -120,6 +130,7 @@ QWidget *TF_SimulacaoCTe::buildInputs()
         caption->setBuddy(field);
         form->addRow(caption, field);
     };
+    row(SimulationText::IssueDate, edtDataEmissao);
     row(SimulationText::ServiceValue, edtValorPrestacao);
     row(SimulationText::StartState, cbxUfInicio);
     row(SimulationText::EndState, cbxUfFim);
@@ -147,7 +158,12 @@ void TF_SimulacaoCTe::buildOutputs()
 
     auto *xml = named(new QGroupBox, "gpbXmlImp");
     m_translation->addCaption(xml, simulationTexts(SimulationText::XmlGroup));
-    (new QVBoxLayout(xml))->addWidget(mmXmlImp);
+    lblValidacaoSchema = named(new QLabel, "lblValidacaoSchema");
+    lblValidacaoSchema->setTextFormat(Qt::PlainText);
+    lblValidacaoSchema->setWordWrap(true);
+    auto *xmlLayout = new QVBoxLayout(xml);
+    xmlLayout->addWidget(mmXmlImp);
+    xmlLayout->addWidget(lblValidacaoSchema);
     auto *observation = named(new QGroupBox, "gpbObservacaoSimulada");
     m_translation->addCaption(observation, simulationTexts(SimulationText::ObservationGroup));
     (new QVBoxLayout(observation))->addWidget(mmObservacaoSimulada);
@@ -174,6 +190,9 @@ void TF_SimulacaoCTe::connectInputs()
         connectGuarded(states, &QComboBox::currentIndexChanged, this, [this](int) {
             statesChanged();
         });
+    connectGuarded(edtDataEmissao, &QDateEdit::dateChanged, this, [this](const QDate &) {
+        issueDateChanged();
+    });
     connectGuarded(chkTomadorContribuinte, &QCheckBox::toggled, this, [this](bool) { recompute(); });
     connectGuarded(cbxCasoObservacao, &QComboBox::currentIndexChanged, this, [this](int) {
         recompute();
@@ -183,6 +202,12 @@ void TF_SimulacaoCTe::connectInputs()
             cbxCasoObservacao->setItemText(i, simulationText(kCases[i].caption));
         recompute();
     });
+}
+
+void TF_SimulacaoCTe::issueDateChanged()
+{
+    m_rule = m_ruleOn(edtDataEmissao->date());
+    recompute();
 }
 
 void TF_SimulacaoCTe::statesChanged()
@@ -226,7 +251,7 @@ std::optional<SimulacaoPrestacao> TF_SimulacaoCTe::service(QString &refusal) con
     service.ufFim = cbxUfFim->currentText();
     service.tomadorContribuinte = chkTomadorContribuinte->isChecked();
     service.caso = kCases[std::max(cbxCasoObservacao->currentIndex(), 0)].kind;
-    service.ano = m_year;
+    service.ano = edtDataEmissao->date().year();
     return service;
 }
 
@@ -236,12 +261,20 @@ void TF_SimulacaoCTe::recompute()
     const std::optional<SimulacaoPrestacao> typed = service(refusal);
     if (!typed) {
         mmXmlImp->setPlainText(refusal);
+        lblValidacaoSchema->clear();
         B_Copiar->setEnabled(false);
         showLines({});
         return;
     }
     const SimulacaoResultado result = simularCTe(m_rule, *typed);
     mmXmlImp->setPlainText(result.finding.isEmpty() ? result.imp.indented() : result.finding);
+    if (!result.finding.isEmpty()) {
+        lblValidacaoSchema->clear();
+    } else if (const std::optional<QString> error = CteSchema::firstError(result.imp)) {
+        lblValidacaoSchema->setText(simulationText(SimulationText::SchemaInvalid).arg(*error));
+    } else {
+        lblValidacaoSchema->setText(simulationText(SimulationText::SchemaValid));
+    }
     mmObservacaoSimulada->setPlainText(result.observacao);
     B_Copiar->setEnabled(result.finding.isEmpty());
     showLines(result.linhas);
@@ -269,6 +302,35 @@ void TF_SimulacaoCTe::B_CopiarClick()
     QApplication::clipboard()->setText(mmXmlImp->toPlainText());
 }
 
+namespace {
+
+// A new rule, or one with changes not yet saved, is previewed as it stands
+// on the screen, on any date; a saved one as the version in force on the
+// issue date.
+TF_SimulacaoCTe::RuleOnDate ruleOnDate(const db::DataSet &row)
+{
+    const SimulacaoRegra shown = simulationRuleOf(row);
+    if (row.state() == db::DataSet::State::Insert || !RuleVersions::inHostSchema())
+        return [shown](const QDate &) { return shown; };
+    const qint64 id = row.FieldByName(QStringLiteral("ID_CTE_REGRA")).AsInteger();
+    const IbsCbs ibsCbs = ibsCbsInHostSchema();
+    QVariantMap onScreen;
+    for (const QString &column : RuleVersions::columns(ibsCbs)) {
+        const db::Field &field = row.FieldByName(column);
+        onScreen.insert(column, field.IsNull() ? QVariant() : field.Value());
+    }
+    if (!RuleVersions::sameValues(onScreen,
+                                  RuleVersions::valuesOn(id, RuleVersions::today(), ibsCbs),
+                                  ibsCbs))
+        return [shown](const QDate &) { return shown; };
+    return [shown, id, ibsCbs](const QDate &issued) {
+        const QVariantMap version = RuleVersions::valuesOn(id, issued, ibsCbs);
+        return version.isEmpty() ? shown : simulationRuleOf(version);
+    };
+}
+
+} // namespace
+
 void showTaxGroupPreview(const db::DataSet &rule, QWidget &parent)
 {
     const QString homeState = routines::BuscaCampo(QStringLiteral("KORVA_FIS.EMPRESA"),
@@ -277,8 +339,8 @@ void showTaxGroupPreview(const db::DataSet &rule, QWidget &parent)
                                                    QString(),
                                                    routines::EmpresaAtual())
                                       .toString();
-    TF_SimulacaoCTe F_SimulacaoCTe(simulationRuleOf(rule),
-                                   routines::DataHoraServidor().date().year(),
+    TF_SimulacaoCTe F_SimulacaoCTe(ruleOnDate(rule),
+                                   routines::DataHoraServidor().date(),
                                    homeState,
                                    &parent);
     F_SimulacaoCTe.exec();

@@ -3,8 +3,14 @@
 #include "cte_rules/preview/simulacaocte.h"
 #include "framework/tf_single_form5.h"
 
+#include <QDate>
+
+#include <functional>
+
 class QCheckBox;
 class QComboBox;
+class QDateEdit;
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QTableWidget;
@@ -24,11 +30,16 @@ class TF_SimulacaoCTe : public framework::TF_Single_Form5
 {
     Q_OBJECT
 public:
-    // `year` decides the IBS/CBS base deductions; the service starts and
-    // ends in `homeState`.
-    TF_SimulacaoCTe(SimulacaoRegra rule, int year, const QString &homeState, QWidget *parent);
+    // The rule as it stands on an issue date.
+    using RuleOnDate = std::function<SimulacaoRegra(const QDate &issued)>;
+
+    // The issue date starts at `today`: its year decides the IBS/CBS base's
+    // deductions and the document's total. The service starts and ends in
+    // `homeState`.
+    TF_SimulacaoCTe(RuleOnDate rule, const QDate &today, const QString &homeState, QWidget *parent);
 
     framework::ToolBarButton *B_Copiar;
+    QDateEdit *edtDataEmissao;
     QLineEdit *edtValorPrestacao;
     QComboBox *cbxUfInicio;
     QComboBox *cbxUfFim;
@@ -37,6 +48,8 @@ public:
     QLineEdit *edtReducaoBase;
     QComboBox *cbxCasoObservacao;
     QPlainTextEdit *mmXmlImp;
+    // Whether the official schema accepts the group, or its first error.
+    QLabel *lblValidacaoSchema;
     QPlainTextEdit *mmObservacaoSimulada;
     QTableWidget *grdSimulacao;
 
@@ -51,8 +64,10 @@ private:
     void showLines(const std::vector<SimulacaoLinha> &lines);
     void B_CopiarClick();
 
+    void issueDateChanged();
+
+    RuleOnDate m_ruleOn;
     SimulacaoRegra m_rule;
-    int m_year;
     framework::FormTranslation *m_translation;
 };
 

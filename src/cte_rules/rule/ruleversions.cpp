@@ -181,6 +181,16 @@ QStringList RuleVersions::columns(IbsCbs ibsCbs)
     return names;
 }
 
+bool RuleVersions::sameValues(const QVariantMap &a, const QVariantMap &b, IbsCbs ibsCbs)
+{
+    const QVariantMap left = asWritten(a, ibsCbs);
+    const QVariantMap right = asWritten(b, ibsCbs);
+    for (const QString &column : columns(ibsCbs))
+        if (historyText(left.value(column)) != historyText(right.value(column)))
+            return false;
+    return true;
+}
+
 QDate RuleVersions::today()
 {
     db::ModuleQuery query({QStringLiteral("select /*PRG# 9105*/ SYSDATE from DUAL")});

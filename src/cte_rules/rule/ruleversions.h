@@ -63,6 +63,10 @@ public:
     // The server's date.
     static QDate today();
 
+    // Whether two sets of values are the same rule once written (nulls as
+    // the modify statement writes them, numbers by value).
+    static bool sameValues(const QVariantMap &a, const QVariantMap &b, IbsCbs ibsCbs);
+
     // Oldest first, with their ends.
     static std::vector<RuleVersion> of(qint64 ruleId);
     // The values of the version starting on `start`, by column; empty when

@@ -43,6 +43,11 @@ enum class SimulationText {
     DeductFcpUfFim,
     DeductPis,
     DeductCofins,
+    PisCofinsExtinct,
+    TotalIsServiceValue,
+    IssueDate,
+    SchemaValid,
+    SchemaInvalid,
 };
 
 // In Portuguese, Spanish and English, for a form's translation.

@@ -20,7 +20,11 @@ void ReportText::paint(RenderContext &context, const QRect &rect) const
     painter.setClipRect(rect, Qt::IntersectClip);
     painter.setFont(context.deviceFont(font()));
     painter.setPen(m_textColor);
-    painter.drawText(rect, int(alignment()) | Qt::TextSingleLine, text(context));
+    // A text wider than its box loses its end, shown by an ellipsis.
+    const QString shown = painter.fontMetrics().elidedText(text(context),
+                                                           Qt::ElideRight,
+                                                           rect.width());
+    painter.drawText(rect, int(alignment()) | Qt::TextSingleLine, shown);
     painter.restore();
 }
 

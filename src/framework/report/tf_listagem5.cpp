@@ -22,7 +22,9 @@ namespace {
 constexpr int firstColumnLeft = 20;
 constexpr int columnGap = 10;
 
-Qt::Alignment columnAlignment(db::FieldType type, TF_Listagem5::GridKind kind)
+// Numbers to the right, text from the left whatever the grid: a text cut to
+// its column keeps its start.
+Qt::Alignment columnAlignment(db::FieldType type)
 {
     switch (type) {
     case db::FieldType::Integer:
@@ -30,7 +32,6 @@ Qt::Alignment columnAlignment(db::FieldType type, TF_Listagem5::GridKind kind)
         return Qt::AlignRight;
     case db::FieldType::String:
     case db::FieldType::DateTime:
-        return kind == TF_Listagem5::GridKind::PlainGrid ? Qt::AlignLeft : Qt::AlignRight;
     case db::FieldType::Blob:
         break;
     }
@@ -97,18 +98,18 @@ void TF_Listagem5::CriaRelatorio(GridKind kind, QTableView *grid, const db::Data
         const int column = header->logicalIndex(visual);
         if (kind == GridKind::BandedTableView && grid->isColumnHidden(column))
             continue;
-        addColumn(kind, *grid, column);
+        addColumn(*grid, column);
     }
 }
 
-void TF_Listagem5::addColumn(GridKind kind, QTableView &grid, int column)
+void TF_Listagem5::addColumn(QTableView &grid, int column)
 {
     const auto *model = static_cast<db::DatasetTableModel *>(grid.model());
     const db::Field *field = model->fieldAt(column);
     if (!field)
         return;
     const QRect box(nextColumnLeft(), 0, columnWidth(grid, column), 0);
-    const Qt::Alignment alignment = columnAlignment(field->DataType(), kind) | Qt::AlignVCenter;
+    const Qt::Alignment alignment = columnAlignment(field->DataType()) | Qt::AlignVCenter;
 
     auto *title = new report::ReportLabel(ColumnHeaderBand1,
                                           model->headerData(column, Qt::Horizontal).toString());

@@ -38,7 +38,7 @@ public:
     void CriaRelatorio(GridKind kind, QTableView *grid, const db::DataSet *dataSet);
 
 private:
-    void addColumn(GridKind kind, QTableView &grid, int column);
+    void addColumn(QTableView &grid, int column);
     int nextColumnLeft() const;
     void turnToLandscape();
 };
