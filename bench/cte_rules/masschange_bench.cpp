@@ -201,20 +201,10 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    // The two take turns, so that a change of the machine's load in the
-    // run weighs on both alike; the medians are compared.
-    std::vector<char *> args(argv, argv + argc);
-    char interleave[] = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.begin() + 1, interleave);
-    int count = int(args.size());
-    benchmark::Initialize(&count, args.data());
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\n");
-    reporter.printRatio("mass change of 100,000 rules",
-                        "BM_MassChangeWrite",
-                        "BM_RawSqliteInsertOfTheVersions",
-                        "(goal <= 3)");
-    benchmark::Shutdown();
-    return 0;
+    return runInterleaved(argc, argv, [](const RatioReporter &reporter) {
+        reporter.printRatio("mass change of 100,000 rules",
+                            "BM_MassChangeWrite",
+                            "BM_RawSqliteInsertOfTheVersions",
+                            "(goal <= 3)");
+    });
 }
