@@ -11,7 +11,7 @@
 // Replaces the rules of a host database with `count` rules of the same
 // taxes, numbered from 1, each a valid rule with its IBS/CBS group. The
 // columns are the rule's written ones; a column without a value here is
-// left null.
+// left null. On the embedded file or on a PostgreSQL server.
 inline void fillWithRules(QSqlDatabase &connection, int count)
 {
     const QHash<QString, QString> values = {
@@ -57,11 +57,15 @@ inline void fillWithRules(QSqlDatabase &connection, int count)
     QStringList selected;
     for (const QString &column : columns)
         selected << values.value(column, QStringLiteral("NULL"));
+    const QString table = connection.driverName() == QLatin1String("QPSQL")
+                                  ? QStringLiteral("KORVA_FIS.CTE_REGRA")
+                                  : QStringLiteral("KORVA_FIS__CTE_REGRA");
     QSqlQuery fill(connection);
-    fill.exec("DELETE FROM KORVA_FIS__CTE_REGRA");
+    fill.exec("DELETE FROM " + table);
     fill.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE "
-                             "i < %1) INSERT INTO KORVA_FIS__CTE_REGRA (%2) SELECT %3 FROM n")
+                             "i < %1) INSERT INTO %2 (%3) SELECT %4 FROM n")
                       .arg(QString::number(count),
+                           table,
                            columns.join(QStringLiteral(", ")),
                            selected.join(QStringLiteral(", "))));
 }

@@ -80,6 +80,10 @@ QString fromEmbedded(const QString &script)
                                          QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression blob(QStringLiteral("\\bBLOB\\b"),
                                          QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression clob(QStringLiteral("\\bCLOB\\b"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression bytes(QStringLiteral("\\bx'([0-9a-f]*)'"),
+                                          QRegularExpression::CaseInsensitiveOption);
 
     QString result = replaceEach(script, newSequence, sequenceDefinition);
     result = replaceEach(result, setSequence, sequenceValue);
@@ -87,6 +91,8 @@ QString fromEmbedded(const QString &script)
     result.replace(varchar, QStringLiteral("VARCHAR("));
     result.replace(date, QStringLiteral("TIMESTAMP(0)"));
     result.replace(blob, QStringLiteral("BYTEA"));
+    result.replace(clob, QStringLiteral("TEXT"));
+    result.replace(bytes, QStringLiteral("'\\x\\1'::BYTEA"));
     return tableName(result);
 }
 

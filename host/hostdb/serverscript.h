@@ -6,8 +6,9 @@ namespace korva::host {
 
 // The embedded database's scripts in PostgreSQL's forms, so that a server
 // gets the same tables, steps and data from the same files: the table
-// SCHEMA__NAME is SCHEMA.NAME, Oracle's column types are the server's, and
-// the rows of DIALECT_SEQUENCE are sequences. A script that needs more than
+// SCHEMA__NAME is SCHEMA.NAME, Oracle's column types are the server's, bytes
+// written x'..' are the server's bytea, and the rows of DIALECT_SEQUENCE are
+// sequences. A script that needs more than
 // that has a server version of its own under server/.
 namespace ServerScript {
 

@@ -6,6 +6,7 @@
 #include "db/dialect/atomicblock.h"
 #include "db/dialect/postgreserror.h"
 #include "db/dialect/sqliteerror.h"
+#include "db/dialect/sqltokenizer.h"
 
 #include <QDateTime>
 #include <QSqlDriver>
@@ -53,6 +54,31 @@ DbError qtError(const QSqlError &error)
     if (error.nativeErrorCode() == lockNotAvailable)
         return lockWaitError(text);
     return DbError(text);
+}
+
+DbError severalStatements()
+{
+    return DbError(QStringLiteral("Several statements in one text: only an anonymous block "
+                                  "(BEGIN ... END;) may hold more than one"));
+}
+
+// SQLite prepares one statement at a time; a server's driver would run
+// statements stacked in one text one after the other, and bind nothing to
+// a "?". Such texts are refused there as on SQLite, before they are sent.
+void refuseWhatSqliteRefuses(const QString &sql)
+{
+    bool ended = false;
+    for (const SqlToken &token : SqlTokenizer::tokenize(sql)) {
+        if (!token.isSignificant())
+            continue;
+        if (token.isSymbol(QLatin1StringView(";"))) {
+            ended = true;
+        } else if (ended) {
+            throw severalStatements();
+        } else if (token.kind == SqlToken::Kind::Parameter && token.text.startsWith(u'?')) {
+            throw DbError(QStringLiteral("Statement has an unnamed parameter"));
+        }
+    }
 }
 
 void bindValue(sqlite3 *db, sqlite3_stmt *statement, int index, const QVariant &value)
@@ -219,8 +245,7 @@ sqlite3_stmt *StatementRunner::prepareSqlite(const QByteArray &utf8)
         stacked = true; // something that is not even a statement
     }
     if (stacked)
-        throw DbError(QStringLiteral("Several statements in one text: only an anonymous block "
-                                     "(BEGIN ... END;) may hold more than one"));
+        throw severalStatements();
     return statement.release();
 }
 
@@ -344,6 +369,7 @@ int StatementRunner::execQt(const QString &sql, const ParamLookup &params)
 
 QSqlQuery StatementRunner::runQt(const QString &sql, const ParamLookup &params)
 {
+    refuseWhatSqliteRefuses(sql);
     QSqlQuery query(m_db);
     query.setForwardOnly(true);
     if (!query.prepare(sql))
@@ -385,6 +411,7 @@ PreparedStatement::PreparedStatement(const QSqlDatabase &db, const QString &sql)
         }
         return;
     }
+    refuseWhatSqliteRefuses(sql);
     m_query.emplace(db);
     if (!m_query->prepare(sql))
         throw qtError(m_query->lastError());

@@ -157,6 +157,32 @@ TEST_F(RegrasCTeScreens, PreviewReadsGroupedAmountsAndRefusesWhatItCannotTake)
     }
 }
 
+// Beside the XML, the preview says what the group cannot be right with.
+TEST_F(RegrasCTeScreens, PreviewWarnsOfATaxedIcmsWithoutRateAndACfopOutOfPlace)
+{
+    korva::cte_rules::SimulacaoRegra rule;
+    rule.cstIcms = QStringLiteral("00");
+    rule.cfop = QStringLiteral("5353");
+    TF_SimulacaoCTe preview([rule](const QDate &) { return rule; },
+                            QDate(2026, 12, 17),
+                            "SP",
+                            nullptr);
+    preview.show();
+    // Within São Paulo the ICMS rate starts empty.
+    EXPECT_TRUE(preview.lblAvisosSimulacao->isVisible());
+    EXPECT_TRUE(preview.lblAvisosSimulacao->text().contains("a alíquota do ICMS está vazia"))
+            << preview.lblAvisosSimulacao->text().toStdString();
+    EXPECT_TRUE(preview.B_Copiar->isEnabled());
+    ::enterText(preview.edtAliquotaIcms, "18");
+    EXPECT_FALSE(preview.lblAvisosSimulacao->isVisible());
+    // To Bahia the Senate's rate comes in, and the in-state CFOP is out of place.
+    choose(preview.cbxUfFim, "BA");
+    EXPECT_EQ(preview.lblAvisosSimulacao->text().toStdString(),
+              "⚠ O CFOP 5353 é de prestação dentro do estado, mas a prestação vai de SP para BA.");
+    const QStringList rows = gridValues(preview.grdSimulacao);
+    EXPECT_TRUE(rows.contains("Aviso | ")) << rows.join('\n').toStdString();
+}
+
 // A rate the screen holds that is no rate, as typed into the DIFAL page
 // before any save: the preview names it instead of writing a number.
 TEST_F(RegrasCTeScreens, PreviewOfARuleWithARateOutOfRangeNamesIt)

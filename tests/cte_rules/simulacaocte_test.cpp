@@ -613,6 +613,57 @@ TEST(PreviewByYear, DeductionsAndTheDocumentTotalFollowTheIssueYear)
     }
 }
 
+// What the group cannot be right with is said beside it, never silently.
+TEST(PreviewWarnings, ATaxedIcmsWithoutRateAndACfopThatDoesNotFitTheStates)
+{
+    const auto rule = [](const char *cst, const char *cfop) {
+        SimulacaoRegra made = plainRule(QLatin1String(cst));
+        made.cfop = QLatin1String(cfop);
+        return made;
+    };
+    const struct
+    {
+        const char *name;
+        SimulacaoRegra rule;
+        SimulacaoPrestacao service;
+        QStringList warnings;
+    } cases[] = {
+            {"taxed, rate and CFOP fit", rule("00", "5353"), within(100000, 120000), {}},
+            {"taxed without rate",
+             rule("00", "5353"),
+             within(100000, 0),
+             {"O CST 00 do ICMS é tributado, mas a alíquota do ICMS está vazia: o ICMS sai "
+              "zerado."}},
+            {"exempt without rate", rule("40", "5353"), within(100000, 0), {}},
+            {"in-state CFOP between states",
+             rule("00", "5353"),
+             between("SP", "BA", 100000, 70000),
+             {"O CFOP 5353 é de prestação dentro do estado, mas a prestação vai de SP para BA."}},
+            {"interstate CFOP within the state",
+             rule("40", "6353"),
+             within(100000, 0),
+             {"O CFOP 6353 é de prestação entre estados, mas a prestação começa e termina em SP."}},
+            {"interstate CFOP between states",
+             rule("40", "6353"),
+             between("SP", "BA", 100000, 0),
+             {}},
+            {"CFOP abroad",
+             rule("40", "7358"),
+             between("SP", "BA", 100000, 0),
+             {"O CFOP 7358 é de prestação para o exterior, mas a prestação termina em BA."}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const SimulacaoResultado result = simularCTe(c.rule, c.service);
+        ASSERT_TRUE(result.finding.isEmpty()) << result.finding.toStdString();
+        EXPECT_EQ(QStringList(result.avisos.begin(), result.avisos.end()), c.warnings);
+        int lines = 0;
+        for (const SimulacaoLinha &line : result.linhas)
+            lines += line.item == "Aviso" && c.warnings.contains(line.calculo);
+        EXPECT_EQ(lines, c.warnings.size());
+    }
+}
+
 // A value the schema refuses is named with the path of its element.
 TEST(PreviewSchema, ARateWithOneDecimalIsReportedWithItsPath)
 {

@@ -4,6 +4,8 @@
 
 #include "db/dberror.h"
 
+#include <QRegularExpression>
+
 using namespace korva::db;
 
 namespace {
@@ -39,7 +41,17 @@ protected:
         return found;
     }
 
-    QString integrity() { return scalar(QStringLiteral("PRAGMA integrity_check")).toString(); }
+    // The file's own check; on the server, the table's key index against
+    // its rows.
+    QString integrity()
+    {
+        if (!kOnServer)
+            return scalar(QStringLiteral("PRAGMA integrity_check")).toString();
+        exec(QStringLiteral("CREATE EXTENSION IF NOT EXISTS amcheck"));
+        return scalar(QStringLiteral("SELECT 'ok' FROM (SELECT bt_index_check('passo_pkey', "
+                                     "true)) c"))
+                .toString();
+    }
 };
 
 struct BlockCase
@@ -47,7 +59,7 @@ struct BlockCase
     const char *name;
     const char *sql;
     bool fails;
-    const char *message; // part of the error, when it fails
+    const char *message; // part of the error, when it fails, as a pattern: any letter case
     QStringList stored;
 };
 
@@ -71,7 +83,7 @@ TEST_F(BlockTest, BlocksRunAsOneUnitAndStackedStatementsAreRefused)
             {"a fault in step 2 undoes step 1",
              "BEGIN insert into passo values (1, 'um'); insert into passo values (2, NULL); END;",
              true,
-             "NOT NULL",
+             "NOT.NULL",
              {}},
             {"a fault in a nested block undoes the outer steps",
              "BEGIN insert into passo values (1, 'um'); BEGIN insert into passo values (1, 'de "
@@ -100,7 +112,9 @@ TEST_F(BlockTest, BlocksRunAsOneUnitAndStackedStatementsAreRefused)
         exec(QStringLiteral("DELETE FROM PASSO"));
         const QString error = run(QString::fromUtf8(c.sql));
         EXPECT_EQ(!error.isEmpty(), c.fails) << error.toStdString();
-        EXPECT_TRUE(error.contains(QLatin1String(c.message))) << error.toStdString();
+        EXPECT_TRUE(error.contains(QRegularExpression(QLatin1String(c.message),
+                                                      QRegularExpression::CaseInsensitiveOption)))
+                << error.toStdString();
         EXPECT_EQ(names(), c.stored);
         EXPECT_FALSE(m_db->InTransaction());
         EXPECT_EQ(integrity(), QStringLiteral("ok"));
@@ -113,7 +127,8 @@ TEST_F(BlockTest, AFailingBlockInsideATransactionUndoesOnlyItself)
     query({QStringLiteral("insert into passo values (1, 'antes')")})->ExecSQL();
     EXPECT_TRUE(run(QStringLiteral("BEGIN insert into passo values (2, 'dois'); "
                                    "insert into passo values (3, NULL); END;"))
-                        .contains(QStringLiteral("NOT NULL")));
+                        .contains(QRegularExpression(QStringLiteral("NOT.NULL"),
+                                                     QRegularExpression::CaseInsensitiveOption)));
     ASSERT_TRUE(m_db->InTransaction()) << "the caller's transaction is the caller's to end";
     EXPECT_TRUE(run(QStringLiteral("BEGIN insert into passo values (4, 'quatro'); END;")).isEmpty());
     m_db->Commit();

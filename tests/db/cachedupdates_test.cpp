@@ -158,6 +158,9 @@ TEST_F(CachedUpdatesTest, AConstraintFailureKeepsTheRowAndALaterSaveWritesItOnce
 
 TEST_F(CachedUpdatesTest, ADatabaseLockedByAnotherConnectionRollsBackAndALaterSaveWritesOnce)
 {
+    if (kOnServer)
+        GTEST_SKIP() << "a file's lock; a row lock on the server is waited for as long "
+                        "(db_dialect_server)";
     append(3, QStringLiteral("TERCEIRA"));
     m_query->First();
     m_query->Edit();

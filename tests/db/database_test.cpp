@@ -51,6 +51,8 @@ TEST_F(DatabaseTest, AnAdoptedConnectionStaysOpenForTheHost)
 
 TEST_F(DatabaseTest, OwnConnectionOpensFromParametersWhenAQueryNeedsItAndRunsAfterConnect)
 {
+    if (kOnServer)
+        GTEST_SKIP() << "the parameters name a database file";
     exec(QStringLiteral("CREATE TABLE T (N INTEGER)"));
     exec(QStringLiteral("INSERT INTO T VALUES (41)"));
     Database own;

@@ -48,7 +48,8 @@ TEST_F(QueryTest, FieldsAreTypedByTheDeclaredColumnThroughSubSelects)
                               {"ALIQUOTA", FieldType::Float},
                               {"CRIADO", FieldType::DateTime},
                               {"FOTO", FieldType::Blob},
-                              {"OBS", FieldType::Blob}};
+                              // The server's form of a CLOB is a TEXT.
+                              {"OBS", kOnServer ? FieldType::String : FieldType::Blob}};
     for (const QStringList &sql : statements) {
         SCOPED_TRACE(sql.join(u' ').toStdString());
         auto q = query(sql);
@@ -190,8 +191,8 @@ TEST_F(QueryTest, RowsReadIntoTheBlocksOfClosedQueriesAreTheirOwn)
     exec(QStringLiteral("CREATE TABLE LINHA (N INTEGER, TEXTO VARCHAR2(80))"));
     exec(QStringLiteral(
             "WITH RECURSIVE S(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM S WHERE I < 20000) "
-            "INSERT INTO LINHA SELECT I, printf('linha %08d ', I) || substr(hex(randomblob(24)), "
-            "1, 48) "
+            "INSERT INTO LINHA SELECT I, 'linha ' || SUBSTR(CAST(100000000 + I AS VARCHAR(9)), 2) "
+            "|| ' ' || (I * 7919 % 100003) || ' 0123456789ABCDEF0123456789ABCDEF0123456789' "
             "FROM S"));
     const auto expectRows = [](korva::db::Query &q, int first, int last) {
         ASSERT_EQ(q.RecordCount(), last - first + 1);

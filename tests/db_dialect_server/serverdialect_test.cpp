@@ -72,6 +72,13 @@ TEST_P(ServerDialect, OracleBuiltInsGiveTheSameValues)
             {"select korva.pkg_erro.mensagem_erro('ORA-00001: unique constraint') from dual",
              "Registro já cadastrado: já existe um registro com esta chave."},
             {"select 1 from dual minus select 2 from dual", "1"},
+            // A lookup searching a code column in capitals.
+            {"select count(*) from korva_fis.cte_regra where upper(\"CFOP\") = '5352' "
+             "and lower(descricao) like 'transporte%'",
+             "1"},
+            // A quoted name in upper case, as the list's sort writes it, is the plain name.
+            {"select \"DESCRICAO\" from korva_fis.cte_regra where \"ID_CTE_REGRA\" = 1",
+             "TRANSPORTE ESTADUAL ESTAB. COMERCIAL"},
             // The filter's outer query names no sub-query; the server wants a name.
             {"select count(*) from (select id_cte_regra from korva_fis.cte_regra) where 1 = 1",
              "19"},

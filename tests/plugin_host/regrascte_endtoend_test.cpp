@@ -1,5 +1,7 @@
 // The CT-e rules screen driven as a user drives it, through the plug-in the
-// host loads: widgets found by name only, the rows checked in the host's file.
+// host loads: widgets found by name only, the rows checked in the host's
+// database: its file, or, built with KORVA_END_TO_END_ON_SERVER, a database
+// of its own on the test cluster's PostgreSQL server.
 #include "expectedrow.h"
 #include "freshhostdatabase.h"
 #include "hostdb/hostdatabase.h"
@@ -15,6 +17,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QTableView>
@@ -26,6 +29,12 @@
 #include <functional>
 
 namespace {
+
+#ifdef KORVA_END_TO_END_ON_SERVER
+constexpr FreshHostDatabase::Where kWhere = FreshHostDatabase::Where::Server;
+#else
+constexpr FreshHostDatabase::Where kWhere = FreshHostDatabase::Where::File;
+#endif
 
 template<typename T = QLineEdit>
 T *child(QWidget *form, const char *name)
@@ -142,7 +151,7 @@ protected:
         });
     }
 
-    FreshHostDatabase fixture;
+    FreshHostDatabase fixture{kWhere};
     LoadedPlugin plugin;
     QWidget *list = nullptr;
     QWidget *detail = nullptr;
@@ -377,9 +386,18 @@ TEST_F(RegrasCTeThroughThePlugin, PostingErrorOnSaveOpensTheInconsistencyListIns
             "union all "
             "select 1, sysdate, 350002, 'CT-e', '1002', 'Centro de custo inativo' from dual"));
     QSqlQuery trigger(fixture->connection());
-    ASSERT_TRUE(trigger.exec(QStringLiteral(
-            "CREATE TRIGGER test_posting_refuses BEFORE INSERT ON KORVA_FIS__CTE_REGRA BEGIN "
-            "SELECT RAISE(ABORT, 'ORA-20001: CTB_ONLINE - lançamento contábil recusado'); END")));
+    ASSERT_TRUE(trigger.exec(
+            kWhere == FreshHostDatabase::Where::File
+                    ? QStringLiteral("CREATE TRIGGER test_posting_refuses BEFORE INSERT ON "
+                                     "KORVA_FIS__CTE_REGRA BEGIN SELECT RAISE(ABORT, 'ORA-20001: "
+                                     "CTB_ONLINE - lançamento contábil recusado'); END")
+                    : QStringLiteral(
+                            "CREATE FUNCTION test_posting_refuses() RETURNS TRIGGER LANGUAGE "
+                            "PLPGSQL AS $$ BEGIN RAISE EXCEPTION 'ORA-20001: CTB_ONLINE - "
+                            "lançamento contábil recusado'; END $$; CREATE TRIGGER "
+                            "test_posting_refuses BEFORE INSERT ON KORVA_FIS.CTE_REGRA FOR EACH "
+                            "ROW EXECUTE FUNCTION test_posting_refuses()")))
+            << trigger.lastError().text().toStdString();
     const int rulesBefore = count(QStringLiteral("korva_fis.cte_regra"));
     QString footer;
     ModalAnswerer script(60000);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "hostdb/hostdatabase.h"
+#include "servertestdatabase.h"
 
 #include <QDateTime>
 #include <QString>
@@ -8,6 +9,7 @@
 #include <QVariant>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 // A new host database for one test, built by the host's own schema and
@@ -53,7 +55,8 @@ public:
 
 private:
     QTemporaryDir m_dir;
-    QString m_serverDatabase; // name of the database made on the server
+    std::optional<ServerTestDatabase> m_server;
+    // Closed before the server's database is dropped.
     std::unique_ptr<korva::host::HostDatabase> m_host;
 };
 

@@ -129,7 +129,10 @@ public:
             build();
         } catch (const AmountOutOfRange &amount) {
             refuse(simulationText(SimulationText::MoneyOutOfRange).arg(amount.field));
+            return;
         }
+        if (m_result.finding.isEmpty())
+            warn();
     }
 
 private:
@@ -152,6 +155,31 @@ private:
             imp.group(ibsCbsGroup(*m_rule.ibsCbs));
         documentTotal(imp);
         m_result.imp = imp.take();
+    }
+
+    void warn()
+    {
+        const QString cst = m_rule.cstIcms.trimmed();
+        const bool taxedIcms = cst == QLatin1String("00") || cst == QLatin1String("20")
+                               || cst == QLatin1String("90");
+        if (taxedIcms && !m_rule.regimeSimples && !m_rule.baseCalculoZero
+            && m_service.aliquotaIcms == 0)
+            addWarning(simulationText(SimulationText::IcmsWithoutRate).arg(cst));
+        const QString cfop = m_rule.cfop.trimmed();
+        const QString &from = m_service.ufInicio;
+        const QString &to = m_service.ufFim;
+        if (cfop.startsWith(QLatin1Char('5')) && from != to)
+            addWarning(simulationText(SimulationText::CfopWithinState).arg(cfop, from, to));
+        else if (cfop.startsWith(QLatin1Char('6')) && from == to)
+            addWarning(simulationText(SimulationText::CfopBetweenStates).arg(cfop, from));
+        else if (cfop.startsWith(QLatin1Char('7')))
+            addWarning(simulationText(SimulationText::CfopAbroad).arg(cfop, to));
+    }
+
+    void addWarning(const QString &warning)
+    {
+        m_result.avisos.push_back(warning);
+        m_result.linhas.push_back({simulationText(SimulationText::Warning), QString(), warning});
     }
 
     void refuse(const QString &finding)

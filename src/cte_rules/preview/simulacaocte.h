@@ -15,6 +15,7 @@ namespace korva::cte_rules {
 struct SimulacaoRegra
 {
     QString cstIcms;
+    QString cfop;
     bool regimeSimples = false;
     bool baseCalculoZero = false;
     Rate aliquotaPis = 0;
@@ -80,6 +81,9 @@ struct SimulacaoResultado
     QString finding;
     std::vector<SimulacaoLinha> linhas;
     QString observacao;
+    // What the group cannot be right with, though it is written: a taxed
+    // ICMS without a rate, a CFOP that does not fit the states.
+    std::vector<QString> avisos;
 };
 
 // The `imp` group a CT-e would carry under `rule` for `service`. Money

@@ -37,6 +37,7 @@ SimulacaoRegra ruleOf(const ValueOf &value, bool hasIbsCbs)
 {
     SimulacaoRegra rule;
     rule.cstIcms = text(value, "SITUACAO_TRIBUTARIA_ICMS");
+    rule.cfop = text(value, "CFOP");
     rule.regimeSimples = ticked(value, "REGIME_SIMPLES_ICMS");
     rule.baseCalculoZero = ticked(value, "ICMS_BASE_ZERO");
     rule.aliquotaPis = rate(value, "ALIQUOTA_PIS");

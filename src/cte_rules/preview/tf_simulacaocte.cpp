@@ -161,7 +161,15 @@ void TF_SimulacaoCTe::buildOutputs()
     lblValidacaoSchema = named(new QLabel, "lblValidacaoSchema");
     lblValidacaoSchema->setTextFormat(Qt::PlainText);
     lblValidacaoSchema->setWordWrap(true);
+    lblAvisosSimulacao = named(new QLabel, "lblAvisosSimulacao");
+    lblAvisosSimulacao->setTextFormat(Qt::PlainText);
+    lblAvisosSimulacao->setWordWrap(true);
+    QPalette warning = lblAvisosSimulacao->palette();
+    warning.setColor(QPalette::WindowText, QColor(0xB0, 0x00, 0x20));
+    lblAvisosSimulacao->setPalette(warning);
+    lblAvisosSimulacao->hide();
     auto *xmlLayout = new QVBoxLayout(xml);
+    xmlLayout->addWidget(lblAvisosSimulacao);
     xmlLayout->addWidget(mmXmlImp);
     xmlLayout->addWidget(lblValidacaoSchema);
     auto *observation = named(new QGroupBox, "gpbObservacaoSimulada");
@@ -261,6 +269,7 @@ void TF_SimulacaoCTe::recompute()
     const std::optional<SimulacaoPrestacao> typed = service(refusal);
     if (!typed) {
         mmXmlImp->setPlainText(refusal);
+        lblAvisosSimulacao->hide();
         lblValidacaoSchema->clear();
         B_Copiar->setEnabled(false);
         showLines({});
@@ -268,6 +277,11 @@ void TF_SimulacaoCTe::recompute()
     }
     const SimulacaoResultado result = simularCTe(m_rule, *typed);
     mmXmlImp->setPlainText(result.finding.isEmpty() ? result.imp.indented() : result.finding);
+    QStringList warnings;
+    for (const QString &warning : result.avisos)
+        warnings << QStringLiteral("⚠ ") + warning;
+    lblAvisosSimulacao->setText(warnings.join(QLatin1Char('\n')));
+    lblAvisosSimulacao->setVisible(!warnings.isEmpty());
     if (!result.finding.isEmpty()) {
         lblValidacaoSchema->clear();
     } else if (const std::optional<QString> error = CteSchema::firstError(result.imp)) {

@@ -47,6 +47,8 @@ public:
     QLineEdit *edtAliquotaIcms;
     QLineEdit *edtReducaoBase;
     QComboBox *cbxCasoObservacao;
+    // The warnings of the group, beside the XML; hidden when there are none.
+    QLabel *lblAvisosSimulacao;
     QPlainTextEdit *mmXmlImp;
     // Whether the official schema accepts the group, or its first error.
     QLabel *lblValidacaoSchema;

@@ -116,6 +116,25 @@ const TextCatalog<SimulationText> &table()
              {"Schema do CT-e 4.00 recusa o grupo: %1",
               "El schema del CT-e 4.00 rechaza el grupo: %1",
               "The CT-e 4.00 schema refuses the group: %1"}},
+            {SimulationText::Warning, {"Aviso", "Aviso", "Warning"}},
+            {SimulationText::IcmsWithoutRate,
+             {"O CST %1 do ICMS é tributado, mas a alíquota do ICMS está vazia: o ICMS sai zerado.",
+              "El CST %1 del ICMS es tributado, pero la alícuota del ICMS está vacía: el ICMS sale "
+              "en cero.",
+              "ICMS CST %1 is taxed, but the ICMS rate is empty: the ICMS comes out as zero."}},
+            {SimulationText::CfopWithinState,
+             {"O CFOP %1 é de prestação dentro do estado, mas a prestação vai de %2 para %3.",
+              "El CFOP %1 es de prestación dentro del estado, pero la prestación va de %2 a %3.",
+              "CFOP %1 is for a service within the state, but this one goes from %2 to %3."}},
+            {SimulationText::CfopBetweenStates,
+             {"O CFOP %1 é de prestação entre estados, mas a prestação começa e termina em %2.",
+              "El CFOP %1 es de prestación entre estados, pero la prestación empieza y termina en "
+              "%2.",
+              "CFOP %1 is for a service between states, but this one starts and ends in %2."}},
+            {SimulationText::CfopAbroad,
+             {"O CFOP %1 é de prestação para o exterior, mas a prestação termina em %2.",
+              "El CFOP %1 es de prestación al exterior, pero la prestación termina en %2.",
+              "CFOP %1 is for a service abroad, but this one ends in %2."}},
     };
     return texts;
 }

@@ -48,6 +48,11 @@ enum class SimulationText {
     IssueDate,
     SchemaValid,
     SchemaInvalid,
+    Warning,
+    IcmsWithoutRate,
+    CfopWithinState,
+    CfopBetweenStates,
+    CfopAbroad,
 };
 
 // In Portuguese, Spanish and English, for a form's translation.

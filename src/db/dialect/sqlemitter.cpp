@@ -40,6 +40,17 @@ bool isAnyWord(const SqlToken &token, std::initializer_list<const char *> words)
     return false;
 }
 
+// Oracle folds a name written without quotes to upper case, PostgreSQL to
+// lower case: a quoted name in upper case ("DESCRICAO", as the list's sort
+// writes it) is the unquoted name on either, so the server is given it in
+// lower case. A quoted name with a small letter is taken as written.
+QString serverQuotedName(const QString &quoted)
+{
+    if (!quoted.startsWith(u'"') || quoted != quoted.toUpper())
+        return quoted;
+    return quoted.toLower();
+}
+
 bool startsLine(const QString &text)
 {
     return text.startsWith(QLatin1Char('\n')) || text.startsWith(QLatin1Char('\r'));
@@ -226,6 +237,10 @@ void SqlEmitter::stepStatement(Frame &frame)
                                              "form here: write the join as LEFT JOIN"));
             noteUnnamedSubquery(i, end);
         }
+        if (!m_routines && token.kind == Kind::QuotedIdentifier) {
+            write(serverQuotedName(token.text), token.kind);
+            return;
+        }
         write(token.text, token.kind);
         if (!m_routines && token.isSymbol(QLatin1StringView(")")))
             nameSubquery(i);
@@ -343,6 +358,13 @@ bool SqlEmitter::writeServerCall(const QString &word, qsizetype open, qsizetype 
                         statementFrame(arguments[1]),
                         textFrame(QStringLiteral(")"))});
     }
+    // Oracle reads a number given to UPPER or LOWER (a lookup searching a
+    // code column) as its text; the server has them for text alone.
+    if ((word == QLatin1StringView("UPPER") || word == QLatin1StringView("LOWER"))
+        && arguments.size() == 1)
+        return replace({textFrame(word + QStringLiteral("(CAST(")),
+                        statementFrame(arguments[0]),
+                        textFrame(QStringLiteral(" AS TEXT))"))});
     // Oracle's DATE keeps the time of day; the server's TO_DATE drops it.
     if (word == QLatin1StringView("TO_DATE"))
         return replace({textFrame(QStringLiteral("CAST(TO_TIMESTAMP")),
