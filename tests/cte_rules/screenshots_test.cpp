@@ -6,17 +6,21 @@
 #include "cte_rules/healthcheck/tf_diagnosticoregras.h"
 #include "cte_rules/taxtables/tf_aliquotasibscbs.h"
 #include "cte_rules/taxtables/tf_aliquotasibscbsdetalhe.h"
+#include "cte_rules/list/tf_alteracaolote.h"
 #include "cte_rules/list/tf_regrascte.h"
 #include "cte_rules/list/tf_regrasctedetalhe.h"
 #include "cte_rules/preview/tf_simulacaocte.h"
 #include "db/query.h"
 #include "framework/core/languagedispatcher.h"
+#include "framework/dbedit.h"
+#include "framework/dbtableview.h"
 #include "framework/toolbarbutton.h"
 #include "modalanswerer.h"
 #include "screenfixture.h"
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QItemSelectionModel>
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
@@ -223,6 +227,46 @@ TEST_P(Screenshots, StandardRatesAndTheHealthCheckAsOfADate)
     check.edtDataReferencia->setDate(QDate(2027, 1, 1));
     QTest::qWait(50);
     save(&check, "healthcheck_" + language);
+    LanguageDispatcher::setMain(nullptr);
+}
+
+// The 2027 rates of IBS and CBS for the taxed rules, previewed; one of them
+// holds an entry code that is not registered.
+TEST_P(Screenshots, MassChange)
+{
+    LanguageDispatcher dispatcher;
+    LanguageDispatcher::setMain(&dispatcher);
+    dispatcher.setActiveLanguage(GetParam());
+    const QString language = GetParam() == LanguageDispatcher::English ? "en" : "pt";
+    m_host.setServerTime(QDateTime(QDate(2026, 12, 10), QTime(10, 0)));
+    keepOnlySoundDemoRules(*m_host);
+    for (const char *table : {"korva_fis.cte_regra", "korva_fis.cte_regra_vigencia"})
+        m_host->execute(QStringLiteral("update %1 set ent_sit_tributaria_ipi = '77' "
+                                       "where id_cte_regra = 3")
+                                .arg(QLatin1String(table)));
+
+    TF_RegrasCTe list;
+    list.ShowModeless();
+    auto *grid = list.grdRegrasCTeDBTableView1;
+    grid->clearSelection();
+    for (int row : {0, 1, 2, 3, 4, 6, 7, 9, 10})
+        grid->selectionModel()->select(grid->model()->index(row, 0),
+                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    TF_AlteracaoLote window(list, &list);
+    ModalAnswerer script;
+    script.whenModal("F_AlteracaoLote", [&](QWidget *) {
+        for (const auto &[edit, value] : {std::pair{"edtAliqIbsUf", "0,05"},
+                                          std::pair{"edtAliqIbsMun", "0,05"},
+                                          std::pair{"edtAliqCbs", "8,8"}})
+            enterText(window.findChild<korva::framework::DbEdit *>(QLatin1String(edit)),
+                      QLatin1String(value));
+        window.edtVigenciaLote->setDate(QDate(2027, 1, 1));
+        window.B_Visualizar->click();
+        save(&window, "masschange_" + language);
+        ModalAnswerer::clickQueued(window.B_Sair);
+    });
+    window.Mostra();
+    EXPECT_TRUE(script.finished());
     LanguageDispatcher::setMain(nullptr);
 }
 

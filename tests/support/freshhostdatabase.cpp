@@ -46,6 +46,12 @@ QVariantMap FreshHostDatabase::row(const QString &oracleSql, const QVariantMap &
     return values;
 }
 
+void FreshHostDatabase::setServerTime(const QDateTime &moment)
+{
+    const qint64 minutes = (QDateTime::currentDateTime().secsTo(moment) + 30) / 60;
+    m_host->execute("UPDATE KORVA.KORVA_CLOCK SET OFFSET_MINUTES = :M", {{"M", minutes}});
+}
+
 QString FreshHostDatabase::filePath(const QString &name) const
 {
     return m_dir.filePath(name);

@@ -3,6 +3,7 @@
 #include "hostdb/hostdatabase.h"
 #include "servertestdatabase.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QTemporaryDir>
 #include <QVariant>
@@ -34,6 +35,10 @@ public:
     // The one row the statement gives, by upper-case column name; empty
     // unless it gives exactly one.
     QVariantMap row(const QString &oracleSql, const QVariantMap &parameters = {});
+
+    // The server's clock (SYSDATE) at about `moment`, whatever the day the
+    // test runs: the host's clock table holds a whole number of minutes.
+    void setServerTime(const QDateTime &moment);
 
     // Another file in the same temporary folder, gone with it.
     QString filePath(const QString &name) const;

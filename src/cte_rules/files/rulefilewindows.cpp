@@ -8,15 +8,12 @@
 #include "cte_rules/rule/ruletooltexts.h"
 #include "cte_rules/rule/rulewindows.h"
 #include "db/query.h"
+#include "framework/progressrun.h"
 #include "framework/userfeedback.h"
 
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QLabel>
-#include <QProgressDialog>
-
-#include <numeric>
 
 namespace korva::cte_rules {
 
@@ -24,34 +21,18 @@ using T = RuleToolText;
 
 namespace {
 
-// The rows a user selected, when more than one; otherwise every row listed.
-std::vector<int> rowsToExport(const RuleList &list)
-{
-    std::vector<int> rows = list.selectedRows();
-    if (rows.size() > 1)
-        return rows;
-    rows.resize(std::size_t(list.shownRules().RecordCount()));
-    std::iota(rows.begin(), rows.end(), 0);
-    return rows;
-}
-
 // A large file takes a while: the window goes on answering, and the reading
 // can be cancelled. False when the user cancelled it.
 bool readWithProgress(RuleImport &import, const QString &path, QWidget *parent)
 {
-    QProgressDialog progress(parent);
-    progress.setObjectName(QStringLiteral("dlgLeituraImportacao"));
-    auto *label = new QLabel(ruleToolText(T::ReadingFile).arg(QDir::toNativeSeparators(path)));
-    label->setTextFormat(Qt::PlainText);
-    progress.setLabel(label);
-    progress.setCancelButtonText(ruleToolText(T::CancelReading));
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(300);
-    return import.read(path, [&progress](qsizetype done, qsizetype total) {
-        progress.setMaximum(int(total));
-        progress.setValue(int(done));
-        return !progress.wasCanceled();
-    });
+    return framework::runWithProgress(parent,
+                                      QStringLiteral("dlgLeituraImportacao"),
+                                      ruleToolText(T::ReadingFile)
+                                              .arg(QDir::toNativeSeparators(path)),
+                                      ruleToolText(T::CancelReading),
+                                      [&](const framework::ProgressReport &progress) {
+                                          return import.read(path, progress);
+                                      });
 }
 
 } // namespace
@@ -72,7 +53,7 @@ void exportRules(RuleList &list)
         return;
     if (QFileInfo(path).suffix().isEmpty())
         path += chosenFilter == xlsx ? QStringLiteral(".xlsx") : QStringLiteral(".csv");
-    const std::vector<int> rows = rowsToExport(list);
+    const std::vector<int> rows = chosenOrAllRows(list);
     try {
         RuleExport::write(path, list.shownRules(), rows, RuleFile::columns(list.ibsCbs()));
     } catch (const RuleFileError &error) {

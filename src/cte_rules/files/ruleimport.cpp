@@ -107,7 +107,7 @@ bool RuleImport::read(const QString &path, const Progress &progress)
     m_rows->Open();
     const std::vector<FileColumn> columns = readHeader(records.first().fields);
 
-    ImportedRuleCheck check(m_ibsCbs, m_lookups);
+    RuleValuesCheck check(m_ibsCbs, m_lookups);
     for (qsizetype r = 1; r < records.size(); ++r) {
         const db::CsvText::Record &record = records.at(r);
         if (r % 256 == 0 && !goOn(record.line)) {
@@ -122,7 +122,7 @@ bool RuleImport::read(const QString &path, const Progress &progress)
         m_rows->FieldByName(kLine).setAsInteger(record.line);
         std::optional<QString> finding = setValues(record.fields, columns);
         if (!finding) {
-            const ImportedRuleCheck::Result result = check.check(*m_rows);
+            const RuleValuesCheck::Result result = check.check(*m_rows);
             finding = result.finding;
             line.withoutIbsCbs = result.withoutIbsCbs;
         }

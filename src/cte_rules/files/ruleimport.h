@@ -1,7 +1,7 @@
 #pragma once
 
 #include "cte_rules/rule/regracte_sql.h"
-#include "cte_rules/files/ruleimportcheck.h"
+#include "cte_rules/rule/rulevaluescheck.h"
 
 #include <QString>
 #include <QStringList>
@@ -106,7 +106,7 @@ private:
     std::vector<db::FieldDef> m_ruleFields; // as the target database types them
     std::unique_ptr<db::MemTable> m_rows;
     std::vector<Line> m_lines;
-    ImportLookups m_lookups;
+    RuleLookups m_lookups;
 };
 
 } // namespace korva::cte_rules

@@ -1,5 +1,8 @@
 #include "cte_rules/list/lookupdialogaccess.h"
 
+#include "db/dataset.h"
+#include "db/field.h"
+#include "framework/dbedit.h"
 #include "framework/lookup/tf_pesquisaglobal5.h"
 
 #include <QPointer>
@@ -24,6 +27,20 @@ framework::TF_PesquisaGlobal5 &pesquisaGlobal5()
         g_dialog->setObjectName(QStringLiteral("F_PesquisaGlobal5"));
     }
     return *g_dialog;
+}
+
+bool pickCode(framework::DbEdit &edit,
+              db::DataSet &row,
+              const QString &codeField,
+              const QString &statement)
+{
+    edit.setFocus();
+    const QVariant chosen = pesquisaGlobal5()
+                                    .Open(statement, 1, 2, 3, framework::pgWordSearch, QString());
+    if (chosen.isNull())
+        return false;
+    row.FieldByName(codeField).setValue(chosen);
+    return true;
 }
 
 } // namespace korva::cte_rules

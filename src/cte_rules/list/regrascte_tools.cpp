@@ -1,8 +1,10 @@
 #include "cte_rules/list/regrascte_tools.h"
 
 #include "cte_rules/rule/rulehistory.h"
+#include "cte_rules/rule/masschangetexts.h"
 #include "cte_rules/rule/rulelist.h"
 #include "cte_rules/rule/ruletooltexts.h"
+#include "cte_rules/rule/ruleversions.h"
 #include "cte_rules/rule/rulewindows.h"
 #include "db/query.h"
 #include "framework/core/actionguard.h"
@@ -13,6 +15,8 @@
 #include "framework/toolbarframe.h"
 
 #include <QMenu>
+
+#include <algorithm>
 
 namespace korva::cte_rules {
 
@@ -29,6 +33,9 @@ RegrasCTeTools::RegrasCTeTools(framework::TF_EntryGrid5 &screen, RuleList &list)
     addTableItems();
     B_Historico->setVisible(RuleHistory::inHostSchema());
     Historico1->setVisible(B_Historico->isVisibleTo(&m_screen));
+    // Versions from a day need the host's version table.
+    B_AlteracaoLote->setVisible(RuleVersions::inHostSchema());
+    AlteracaoLote1->setVisible(B_AlteracaoLote->isVisibleTo(&m_screen));
 
     connectGuarded(B_Copiar, &QToolButton::clicked, this, [this](bool) {
         m_list.copyCurrentRule();
@@ -36,11 +43,15 @@ RegrasCTeTools::RegrasCTeTools(framework::TF_EntryGrid5 &screen, RuleList &list)
     connectGuarded(B_Historico, &QToolButton::clicked, this, [this](bool) {
         showRuleHistory(m_list);
     });
+    connectGuarded(B_AlteracaoLote, &QToolButton::clicked, this, [this](bool) {
+        changeRulesInBulk(m_list);
+    });
     connectGuarded(B_Exportar, &QToolButton::clicked, this, [this](bool) { exportRules(m_list); });
     connectGuarded(B_Importar, &QToolButton::clicked, this, [this](bool) { importRules(m_list); });
     const std::pair<framework::MenuAction *, framework::ToolBarButton *> items[]
             = {{Copiar1, B_Copiar},
                {Historico1, B_Historico},
+               {AlteracaoLote1, B_AlteracaoLote},
                {Exportar1, B_Exportar},
                {Importar1, B_Importar}};
     for (const auto &[item, button] : items)
@@ -57,6 +68,9 @@ void RegrasCTeTools::addButtons()
     B_Historico = bar.addButton(QStringLiteral("B_Historico"),
                                 QStringLiteral("icon_historico"),
                                 m_screen.Template_Separator3);
+    B_AlteracaoLote = bar.addButton(QStringLiteral("B_AlteracaoLote"),
+                                    QStringLiteral("icon_altera"),
+                                    m_screen.Template_Separator3);
     bar.addSeparator(QStringLiteral("Template_Separator4"), 8, true, m_screen.Template_Separator3);
     B_Exportar = bar.addButton(QStringLiteral("B_Exportar"),
                                QStringLiteral("icon_exportar"),
@@ -78,6 +92,12 @@ void RegrasCTeTools::addButtons()
                                         B_Historico,
                                         &m_screen,
                                         m_screen.N2);
+    AlteracaoLote1 = framework::addMenuItem(menu,
+                                            QStringLiteral("AlteracaoLote1"),
+                                            QKeySequence(Qt::CTRL | Qt::Key_L),
+                                            B_AlteracaoLote,
+                                            &m_screen,
+                                            m_screen.N2);
     Exportar1 = framework::addMenuItem(menu,
                                        QStringLiteral("Exportar1"),
                                        QKeySequence(Qt::CTRL | Qt::Key_E),
@@ -110,6 +130,16 @@ void RegrasCTeTools::translate()
         t.addCaption(tool.item, ruleToolTexts(tool.caption));
         t.addHint(tool.button, ruleToolTexts(tool.hint));
     }
+    t.addCaption(B_AlteracaoLote, massChangeTexts(MassChangeText::ToolCaption));
+    t.addCaption(AlteracaoLote1, massChangeTexts(MassChangeText::ToolCaption));
+    t.addHint(B_AlteracaoLote, massChangeTexts(MassChangeText::ToolHint));
+    // A caption wider than the standard button widens it, in every language.
+    const auto fitCaption = [this] {
+        B_AlteracaoLote->setFixedWidth(
+                std::max(framework::ToolBarButton::Width, B_AlteracaoLote->sizeHint().width()));
+    };
+    fitCaption();
+    connect(&t, &framework::FormTranslation::languageApplied, this, fitCaption);
 }
 
 void RegrasCTeTools::Ativa_Desativa_Botoes()
@@ -118,6 +148,8 @@ void RegrasCTeTools::Ativa_Desativa_Botoes()
     const bool hasRows = rules.Active() && rules.RecordCount() > 0;
     const bool mayInsert = m_screen.B_Novo->isEnabled();
     B_Copiar->setEnabled(mayInsert && hasRows);
+    B_AlteracaoLote->setEnabled(m_screen.B_Altera->isEnabled() && hasRows);
+    AlteracaoLote1->setEnabled(B_AlteracaoLote->isEnabled());
     B_Exportar->setEnabled(hasRows);
     B_Importar->setEnabled(mayInsert);
     Copiar1->setEnabled(B_Copiar->isEnabled());

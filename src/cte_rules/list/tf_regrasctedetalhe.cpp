@@ -175,13 +175,8 @@ void TF_RegrasCTeDetalhe::pickCode(framework::DbEdit &edit,
                                    const QString &statement,
                                    const std::function<void()> &exitCheck)
 {
-    edit.setFocus();
-    const QVariant chosen = pesquisaGlobal5()
-                                    .Open(statement, 1, 2, 3, framework::pgWordSearch, QString());
-    if (chosen.isNull())
-        return;
-    MainTable->FieldByName(codeField).setValue(chosen);
-    exitCheck();
+    if (cte_rules::pickCode(edit, *MainTable, codeField, statement))
+        exitCheck();
 }
 
 void TF_RegrasCTeDetalhe::tabImpostoEntradaShow()

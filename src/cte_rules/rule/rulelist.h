@@ -36,4 +36,8 @@ protected:
     ~RuleList() = default;
 };
 
+// The rows a user selected, when more than one (the current row is always
+// selected); otherwise every row the list shows.
+std::vector<int> chosenOrAllRows(const RuleList &list);
+
 } // namespace korva::cte_rules

@@ -4,8 +4,14 @@
 #include "cte_rules/rule/versiontexts.h"
 #include "db/dberror.h"
 #include "db/field.h"
+#include "db/database.h"
+#include "db/databasealias.h"
+#include "db/dialect/sqldialect.h"
 #include "db/modulequery.h"
+#include "db/statementrunner.h"
 #include "db/transactionguard.h"
+
+#include <QSet>
 
 #include <memory>
 
@@ -429,6 +435,226 @@ int RuleVersions::applyDue(IbsCbs ibsCbs)
     }
     transaction.commit();
     return applied;
+}
+
+std::unique_ptr<db::Query> RuleVersions::allValuesOn(const QDate &day, IbsCbs ibsCbs)
+{
+    auto query = std::make_unique<db::ModuleQuery>(QStringList{
+            QStringLiteral("select /*PRG# 9105*/ V.ID_CTE_REGRA, %1")
+                    .arg(columns(ibsCbs).join(QStringLiteral(", "))),
+            QStringLiteral("  from KORVA_FIS.CTE_REGRA_VIGENCIA V"),
+            QStringLiteral(" where V.DATA_INICIO_VIGENCIA = (select max(W.DATA_INICIO_VIGENCIA)"),
+            QStringLiteral("          from KORVA_FIS.CTE_REGRA_VIGENCIA W"),
+            QStringLiteral("         where W.ID_CTE_REGRA = V.ID_CTE_REGRA"),
+            QStringLiteral("           and W.DATA_INICIO_VIGENCIA <= %1)")
+                    .arg(dayParam(QStringLiteral("DIA"))),
+            QStringLiteral(" order by V.ID_CTE_REGRA")});
+    query->ParamByName(QStringLiteral("DIA")).setAsString(dayText(day));
+    query->Open();
+    return query;
+}
+
+// The statements of a batch, in the connection's dialect, prepared once.
+struct VersionBatch::Statements
+{
+    Statements(const QSqlDatabase &connection, const QStringList &versionColumns)
+        : insert(connection,
+                 translated(connection,
+                            QStringLiteral("insert /*PRG# 9105*/ into KORVA_FIS.CTE_REGRA_VIGENCIA "
+                                           "(ID_CTE_REGRA, DATA_INICIO_VIGENCIA, %1, "
+                                           "USUARIO_CRIACAO, DATA_HORA_CRIACAO) values "
+                                           "(:ID_CTE_REGRA, :INICIO, :%2, :USUARIO, :AGORA)")
+                                    .arg(versionColumns.join(QStringLiteral(", ")),
+                                         versionColumns.join(QStringLiteral(", :")))))
+        , update(connection,
+                 translated(connection,
+                            QStringLiteral("update /*PRG# 9105*/ KORVA_FIS.CTE_REGRA_VIGENCIA set "
+                                           "%1 where ID_CTE_REGRA = :ID_CTE_REGRA and "
+                                           "DATA_INICIO_VIGENCIA = %2")
+                                    .arg(assignments(versionColumns),
+                                         dayParam(QStringLiteral("INICIO")))))
+        , history(connection,
+                  translated(connection,
+                             QStringLiteral(
+                                     "insert /*PRG# 9105*/ into KORVA_FIS.CTE_REGRA_HISTORICO "
+                                     "(ID_CTE_REGRA, NUMERO_ALTERACAO, DATA_HORA, USUARIO, TIPO, "
+                                     "COLUNA, VALOR_ANTERIOR, VALOR_NOVO, DATA_INICIO_VIGENCIA) "
+                                     "values (:ID_CTE_REGRA, :NUMERO, :AGORA, :USUARIO, :TIPO, "
+                                     ":COLUNA, :ANTERIOR, :NOVO, :INICIO)")))
+    {}
+
+    static QString translated(const QSqlDatabase &connection, const QString &oracle)
+    {
+        return db::SqlDialect::statements(oracle, connection).value(0);
+    }
+    static QString assignments(const QStringList &versionColumns)
+    {
+        QStringList list;
+        for (const QString &name : versionColumns)
+            list << QStringLiteral("%1 = :%1").arg(name);
+        return list.join(QStringLiteral(", "));
+    }
+
+    db::PreparedStatement insert;
+    db::PreparedStatement update;
+    db::PreparedStatement history;
+    QStringList names;
+    std::vector<const RuleColumn *> columns;
+    // Where each statement takes each of its values from.
+    std::vector<int> insertOrder;
+    std::vector<int> updateOrder;
+    std::vector<int> historyOrder;
+    QSet<qint64> startingThatDay;
+    // Read once: the batch is one change, by one user, at one moment.
+    QVariant start;
+    QVariant user;
+    QVariant now;
+    qint64 number = 0;
+    std::vector<QVariant> bound;
+};
+
+namespace {
+
+// Positions of a statement's parameters among the version's columns; the
+// key, the start and the history's own values come after them.
+enum ExtraValue {
+    Key = -1,
+    Start = -2,
+    Number = -3,
+    Kind = -4,
+    Column = -5,
+    Old = -6,
+    New = -7,
+    User = -8,
+    Moment = -9,
+};
+
+std::vector<int> orderOf(const db::PreparedStatement &statement, const QStringList &names)
+{
+    static const QHash<QString, int> extras = {{QStringLiteral("ID_CTE_REGRA"), Key},
+                                               {QStringLiteral("INICIO"), Start},
+                                               {QStringLiteral("NUMERO"), Number},
+                                               {QStringLiteral("TIPO"), Kind},
+                                               {QStringLiteral("COLUNA"), Column},
+                                               {QStringLiteral("ANTERIOR"), Old},
+                                               {QStringLiteral("NOVO"), New},
+                                               {QStringLiteral("USUARIO"), User},
+                                               {QStringLiteral("AGORA"), Moment}};
+    std::vector<int> order;
+    for (const QString &parameter : statement.parameterNames())
+        order.push_back(extras.contains(parameter) ? extras.value(parameter)
+                                                   : int(names.indexOf(parameter)));
+    return order;
+}
+
+} // namespace
+
+VersionBatch::VersionBatch(const QDate &start, IbsCbs ibsCbs)
+{
+    refuseUnlessAfterToday(start, VersionText::StartsBeforeToday);
+    const QStringList names = RuleVersions::columns(ibsCbs);
+    m_statements
+            = std::make_unique<Statements>(db::Database::byAlias(db::kDatabaseAlias).connection(),
+                                           names);
+    Statements &s = *m_statements;
+    s.names = names;
+    for (const QString &name : names)
+        s.columns.push_back(RuleCatalog::rule().find(name));
+    s.insertOrder = orderOf(s.insert, names);
+    s.updateOrder = orderOf(s.update, names);
+    s.historyOrder = orderOf(s.history, names);
+    s.number = nextHistoryNumber();
+    db::ModuleQuery session({QStringLiteral("select /*PRG# 9105*/ USER, SYSDATE, %1 from DUAL")
+                                     .arg(dayParam(QStringLiteral("INICIO")))});
+    session.ParamByName(QStringLiteral("INICIO")).setAsString(dayText(start));
+    session.Open();
+    s.user = session.Fields(0).Value();
+    s.now = session.Fields(1).Value();
+    s.start = session.Fields(2).Value();
+    db::ModuleQuery existing({QStringLiteral("select /*PRG# 9105*/ ID_CTE_REGRA"),
+                              QStringLiteral("  from KORVA_FIS.CTE_REGRA_VIGENCIA"),
+                              QStringLiteral(" where DATA_INICIO_VIGENCIA = %1")
+                                      .arg(dayParam(QStringLiteral("INICIO")))});
+    existing.ParamByName(QStringLiteral("INICIO")).setAsString(dayText(start));
+    existing.Open();
+    for (existing.First(); !existing.Eof(); existing.Next())
+        s.startingThatDay.insert(existing.Fields(0).AsInteger());
+}
+
+VersionBatch::~VersionBatch() = default;
+
+void VersionBatch::schedule(qint64 ruleId,
+                            const std::vector<QVariant> &values,
+                            const std::vector<QVariant> &inForce)
+{
+    Statements &s = *m_statements;
+    std::vector<QVariant> written(values.size());
+    for (std::size_t c = 0; c < values.size(); ++c)
+        written[c] = RuleCatalog::writtenOnModify(*s.columns[c], values[c]);
+    const bool replaces = s.startingThatDay.contains(ruleId);
+    QVariant column;
+    QVariant old;
+    QVariant now;
+    const auto run = [&](db::PreparedStatement &statement, const std::vector<int> &order) {
+        s.bound.resize(order.size());
+        for (std::size_t p = 0; p < order.size(); ++p) {
+            switch (order[p]) {
+            case Key:
+                s.bound[p] = ruleId;
+                break;
+            case Start:
+                s.bound[p] = s.start;
+                break;
+            case Number:
+                s.bound[p] = s.number;
+                break;
+            case Kind:
+                s.bound[p] = replaces ? QStringLiteral("A") : QStringLiteral("N");
+                break;
+            case Column:
+                s.bound[p] = column;
+                break;
+            case Old:
+                s.bound[p] = old;
+                break;
+            case New:
+                s.bound[p] = now;
+                break;
+            case User:
+                s.bound[p] = s.user;
+                break;
+            case Moment:
+                s.bound[p] = s.now;
+                break;
+            default:
+                s.bound[p] = written[std::size_t(order[p])];
+            }
+        }
+        statement.exec(s.bound);
+    };
+    if (replaces)
+        run(s.update, s.updateOrder);
+    else
+        run(s.insert, s.insertOrder);
+    s.startingThatDay.insert(ruleId);
+    // As schedule() records it: the columns that differ from what was in force.
+    bool recorded = false;
+    for (std::size_t c = 0; c < written.size(); ++c) {
+        // Most columns keep their value: no text needed to see that.
+        if (inForce[c] == written[c])
+            continue;
+        old = historyText(inForce[c]);
+        now = historyText(written[c]);
+        if (old == now)
+            continue;
+        column = s.names[qsizetype(c)];
+        run(s.history, s.historyOrder);
+        recorded = true;
+    }
+    if (!recorded) {
+        column = old = now = QVariant();
+        run(s.history, s.historyOrder);
+    }
 }
 
 } // namespace korva::cte_rules

@@ -8,8 +8,13 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include <memory>
 #include <stdexcept>
 #include <vector>
+
+namespace korva::db {
+class Query;
+}
 
 namespace korva::cte_rules {
 
@@ -93,6 +98,37 @@ public:
     // once: each version is applied by one of them only. Returns the rules
     // that took new values.
     static int applyDue(IbsCbs ibsCbs);
+
+    // For many rules at once: the values in force on `day` of every rule
+    // that had a version by then, one row per rule, ID_CTE_REGRA and then
+    // columns(), in the order of the rules' keys.
+    static std::unique_ptr<db::Query> allValuesOn(const QDate &day, IbsCbs ibsCbs);
+};
+
+// Versions from one day for many rules (a mass change of 100,000), each
+// written and recorded in the history as RuleVersions::schedule() writes
+// one, with every statement prepared once. The versions of one batch are
+// one change: in the history they share its number. Joins the caller's
+// transaction.
+class VersionBatch
+{
+public:
+    // RuleVersionRefusal for a start that is not after today.
+    VersionBatch(const QDate &start, IbsCbs ibsCbs);
+    ~VersionBatch();
+    VersionBatch(const VersionBatch &) = delete;
+    VersionBatch &operator=(const VersionBatch &) = delete;
+
+    // The new version of a rule, replacing one from the same day; `values`
+    // and `inForce` (what the rule holds on the start day until now) list
+    // RuleVersions::columns() in order.
+    void schedule(qint64 ruleId,
+                  const std::vector<QVariant> &values,
+                  const std::vector<QVariant> &inForce);
+
+private:
+    struct Statements;
+    std::unique_ptr<Statements> m_statements;
 };
 
 } // namespace korva::cte_rules

@@ -25,6 +25,8 @@ void showHealthCheck(RuleList &list);
 // brought up to date from the official table (a CSV file the user picks).
 void showStandardRates(QWidget &parent);
 void updateClassifications(QWidget &parent);
+// list/: the same new values for the chosen rules (or all shown), from a day.
+void changeRulesInBulk(RuleList &list);
 // preview/: the CT-e tax group that `rule` (saved or not) yields.
 void showTaxGroupPreview(const db::DataSet &rule, QWidget &parent);
 

@@ -1,4 +1,4 @@
-#include "cte_rules/files/ruleimportcheck.h"
+#include "cte_rules/rule/rulevaluescheck.h"
 
 #include "cte_rules/rule/regractebeforepost.h"
 #include "cte_rules/rule/rulecodes.h"
@@ -16,14 +16,14 @@ struct Finding
     QString message;
 };
 
-// The steps of the check before saving for a row of a file: a failure is the
+// The steps of the check before saving without a screen: a failure is the
 // row's finding; a rate the code's tax situation closes counts as read-only,
-// as its edit would be; the question about IBS/CBS is asked once for the
-// whole file.
-class ImportRowSteps : public BeforePostSteps
+// as its edit would be; the question about IBS/CBS is asked once for all
+// the rules.
+class UnattendedSteps : public BeforePostSteps
 {
 public:
-    ImportRowSteps(db::DataSet &row, ImportLookups &lookups, const QSet<QString> &closed)
+    UnattendedSteps(db::DataSet &row, RuleLookups &lookups, const QSet<QString> &closed)
         : BeforePostSteps(row)
         , m_lookups(lookups)
         , m_closed(closed)
@@ -67,7 +67,7 @@ public:
     void unlessConfirmed(const QString &, const char *) const override { m_unconfirmed = true; }
 
 private:
-    ImportLookups &m_lookups;
+    RuleLookups &m_lookups;
     const QSet<QString> &m_closed;
     mutable bool m_unconfirmed = false;
 };
@@ -84,11 +84,11 @@ QString codeOf(const db::DataSet &row, const QString &field)
 
 } // namespace
 
-QVariant ImportLookups::lookUp(const QString &table,
-                               const QString &column,
-                               const QString &keyColumn,
-                               const QString &filter,
-                               const QVariant &key)
+QVariant RuleLookups::lookUp(const QString &table,
+                             const QString &column,
+                             const QString &keyColumn,
+                             const QString &filter,
+                             const QVariant &key)
 {
     const QString id = keyOf({table, column, keyColumn, filter, key.toString()});
     const auto known = m_values.constFind(id);
@@ -97,7 +97,7 @@ QVariant ImportLookups::lookUp(const QString &table,
     return *m_values.insert(id, routines::BuscaCampo(table, column, keyColumn, filter, key));
 }
 
-TaxType ImportLookups::taxType(const TaxRateRule &rule, const QString &code)
+TaxType RuleLookups::taxType(const TaxRateRule &rule, const QString &code)
 {
     const QString id = keyOf({rule.typeQuery.join(QLatin1Char(' ')), code});
     const auto known = m_taxTypes.constFind(id);
@@ -108,7 +108,7 @@ TaxType ImportLookups::taxType(const TaxRateRule &rule, const QString &code)
     return type;
 }
 
-IbsCbsClassification ImportLookups::classification(const QString &code)
+IbsCbsClassification RuleLookups::classification(const QString &code)
 {
     const auto known = m_classifications.constFind(code);
     if (known != m_classifications.constEnd())
@@ -116,11 +116,11 @@ IbsCbsClassification ImportLookups::classification(const QString &code)
     return *m_classifications.insert(code, IbsCbsClassification::read(code));
 }
 
-ImportedRuleCheck::Result ImportedRuleCheck::check(db::DataSet &row)
+RuleValuesCheck::Result RuleValuesCheck::check(db::DataSet &row)
 {
     Result result;
     const QSet<QString> closed = closedRates(row);
-    ImportRowSteps steps(row, m_lookups, closed);
+    UnattendedSteps steps(row, m_lookups, closed);
     try {
         RegraCTeBeforePost::run(steps);
     } catch (const Finding &finding) {
@@ -134,7 +134,7 @@ ImportedRuleCheck::Result ImportedRuleCheck::check(db::DataSet &row)
     return result;
 }
 
-QSet<QString> ImportedRuleCheck::closedRates(const db::DataSet &row)
+QSet<QString> RuleValuesCheck::closedRates(const db::DataSet &row)
 {
     QSet<QString> closed;
     for (const TaxRateRule &rule : taxRateRules(m_ibsCbs)) {
@@ -148,7 +148,7 @@ QSet<QString> ImportedRuleCheck::closedRates(const db::DataSet &row)
 
 // The codes' own checks, for the codes the check before saving leaves to
 // them (outside the state, the collection instruction).
-std::optional<QString> ImportedRuleCheck::unregisteredCode(const db::DataSet &row)
+std::optional<QString> RuleValuesCheck::unregisteredCode(const db::DataSet &row)
 {
     for (const RuleCode &code : ruleCodes()) {
         const QString value = codeOf(row, code.field);
@@ -161,8 +161,8 @@ std::optional<QString> ImportedRuleCheck::unregisteredCode(const db::DataSet &ro
     return std::nullopt;
 }
 
-std::optional<QString> ImportedRuleCheck::valueTheScreenWouldClear(const db::DataSet &row,
-                                                                   const QSet<QString> &closed)
+std::optional<QString> RuleValuesCheck::valueTheScreenWouldClear(const db::DataSet &row,
+                                                                 const QSet<QString> &closed)
 {
     for (const TaxRateRule &rule : taxRateRules(m_ibsCbs)) {
         for (const GovernedRate &rate : rule.rates) {

@@ -15,9 +15,9 @@ namespace korva::cte_rules {
 struct TaxRateRule;
 struct TaxType;
 
-// The target database's answers for a file of rules, asked once per code:
-// a file repeats the same few codes on every line.
-class ImportLookups
+// The database's answers for many rules, asked once per code: a file or a
+// mass change repeats the same few codes on every rule.
+class RuleLookups
 {
 public:
     QVariant lookUp(const QString &table,
@@ -34,16 +34,17 @@ private:
     QHash<QString, IbsCbsClassification> m_classifications;
 };
 
-// The check of a rule read from a file, on the dataset's current row (being
-// appended): what its save on the detail screen would check, the codes' own
+// The check of a rule's values without a screen (a line of a rule file, a
+// version made by a mass change), on the dataset's current row: what its
+// save on the detail screen would check, the codes' own
 // checks, and that the row holds nothing the screen would have cleared (a
 // rate its tax situation closes, a base-zero flag it does not allow, a
 // collection instruction without the deduction). The first finding is the
 // row's; the row is completed as a save completes it.
-class ImportedRuleCheck
+class RuleValuesCheck
 {
 public:
-    ImportedRuleCheck(IbsCbs ibsCbs, ImportLookups &lookups)
+    RuleValuesCheck(IbsCbs ibsCbs, RuleLookups &lookups)
         : m_ibsCbs(ibsCbs)
         , m_lookups(lookups)
     {}
@@ -63,7 +64,7 @@ private:
                                                     const QSet<QString> &closed);
 
     IbsCbs m_ibsCbs;
-    ImportLookups &m_lookups;
+    RuleLookups &m_lookups;
 };
 
 } // namespace korva::cte_rules
