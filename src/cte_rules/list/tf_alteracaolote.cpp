@@ -271,7 +271,9 @@ void TF_AlteracaoLote::lookUp(const RuleEditor &editor)
     if (field == kSituation)
         statement = ibsCbsSituationsStatement();
     else if (field == kClassification)
-        statement = ibsCbsClassificationsStatement(Q_Valores->FieldByName(kSituation).AsString());
+        // The codes valid on the day the new values start.
+        statement = ibsCbsClassificationsStatement(Q_Valores->FieldByName(kSituation).AsString(),
+                                                   edtVigenciaLote->date());
     else
         for (const CodeLookup &lookup : codeLookups())
             if (lookup.button == QLatin1String(editor.button))
