@@ -12,12 +12,12 @@
 #include "db/statementrunner.h"
 #include "hostdb/hostdatabase.h"
 #include "hostdb/ruleversionseed.h"
-#include "ratioreporter.h"
+#include "interleavedmain.h"
+#include "rawsqliteread.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <QApplication>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -130,20 +130,8 @@ void BM_RawSqliteReadOfTheRules(benchmark::State &state)
 {
     Setup &s = setup();
     double sum = 0;
-    for (auto _ : state) {
-        sqlite3_stmt *read = nullptr;
-        sqlite3_prepare_v2(s.handle, "SELECT * FROM KORVA_FIS__CTE_REGRA", -1, &read, nullptr);
-        const int columns = sqlite3_column_count(read);
-        while (sqlite3_step(read) == SQLITE_ROW) {
-            for (int c = 0; c < columns; ++c) {
-                if (sqlite3_column_type(read, c) == SQLITE_TEXT)
-                    sum += sqlite3_column_bytes(read, c);
-                else
-                    sum += sqlite3_column_double(read, c);
-            }
-        }
-        sqlite3_finalize(read);
-    }
+    for (auto _ : state)
+        sum += rawReadEveryValue(s.handle, "SELECT * FROM KORVA_FIS__CTE_REGRA");
     benchmark::DoNotOptimize(sum);
 }
 BENCHMARK(BM_RawSqliteReadOfTheRules)
@@ -155,12 +143,10 @@ BENCHMARK(BM_RawSqliteReadOfTheRules)
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    return runInterleaved(argc, argv, [](const RatioReporter &reporter) {
-        reporter.printRatio("health check of the rules",
-                            "BM_HealthCheck",
-                            "BM_RawSqliteReadOfTheRules",
-                            "(goal <= 3)");
-    });
+    return interleavedMain(argc,
+                           argv,
+                           "health check of the rules",
+                           "BM_HealthCheck",
+                           "BM_RawSqliteReadOfTheRules",
+                           "(goal <= 3)");
 }

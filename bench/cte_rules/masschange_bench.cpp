@@ -11,12 +11,11 @@
 #include "db/statementrunner.h"
 #include "hostdb/hostdatabase.h"
 #include "manyrules.h"
-#include "ratioreporter.h"
+#include "interleavedmain.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <QApplication>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -199,12 +198,10 @@ BENCHMARK(BM_RawSqliteInsertOfTheVersions)
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    return runInterleaved(argc, argv, [](const RatioReporter &reporter) {
-        reporter.printRatio("mass change of 100,000 rules",
-                            "BM_MassChangeWrite",
-                            "BM_RawSqliteInsertOfTheVersions",
-                            "(goal <= 3)");
-    });
+    return interleavedMain(argc,
+                           argv,
+                           "mass change of 100,000 rules",
+                           "BM_MassChangeWrite",
+                           "BM_RawSqliteInsertOfTheVersions",
+                           "(goal <= 3)");
 }

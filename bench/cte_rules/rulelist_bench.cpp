@@ -9,12 +9,12 @@
 #include "db/query.h"
 #include "hostdb/hostdatabase.h"
 #include "manyrules.h"
-#include "ratioreporter.h"
+#include "interleavedmain.h"
+#include "rawsqliteread.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <QApplication>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -100,20 +100,8 @@ void BM_RawSqliteReadOfTheList(benchmark::State &state)
                                                             s.host->connection())
                                    .toUtf8();
     double sum = 0;
-    for (auto _ : state) {
-        sqlite3_stmt *read = nullptr;
-        sqlite3_prepare_v2(s.handle, sql.constData(), -1, &read, nullptr);
-        const int columns = sqlite3_column_count(read);
-        while (sqlite3_step(read) == SQLITE_ROW) {
-            for (int c = 0; c < columns; ++c) {
-                if (sqlite3_column_type(read, c) == SQLITE_TEXT)
-                    sum += sqlite3_column_bytes(read, c);
-                else
-                    sum += sqlite3_column_double(read, c);
-            }
-        }
-        sqlite3_finalize(read);
-    }
+    for (auto _ : state)
+        sum += rawReadEveryValue(s.handle, sql.constData());
     benchmark::DoNotOptimize(sum);
 }
 BENCHMARK(BM_RawSqliteReadOfTheList)
@@ -125,12 +113,10 @@ BENCHMARK(BM_RawSqliteReadOfTheList)
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    return runInterleaved(argc, argv, [](const RatioReporter &reporter) {
-        reporter.printRatio("rules list with versions",
-                            "BM_RuleList",
-                            "BM_RawSqliteReadOfTheList",
-                            "(goal <= 1.3)");
-    });
+    return interleavedMain(argc,
+                           argv,
+                           "rules list with versions",
+                           "BM_RuleList",
+                           "BM_RawSqliteReadOfTheList",
+                           "(goal <= 1.3)");
 }
