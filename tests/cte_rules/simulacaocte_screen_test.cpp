@@ -219,9 +219,7 @@ TEST_F(RegrasCTeScreens, PreviewOfARuleWithARateOutOfRangeNamesIt)
 TEST_F(RegrasCTeScreens, PreviewOfASavedRuleFollowsTheIssueDate)
 {
     const QDate today(2026, 12, 17);
-    m_host->execute("UPDATE KORVA.KORVA_CLOCK SET OFFSET_MINUTES = :M",
-                    {{"M",
-                      (QDateTime::currentDateTime().secsTo(QDateTime(today, QTime(10, 0)))) / 60}});
+    m_host.setServerTime(QDateTime(today, QTime(10, 0)));
     QVariantMap values = RuleVersions::valuesOn(1, today, IbsCbs::Present);
     values.insert("ALIQUOTA_IBS_UF", 0.05);
     values.insert("ALIQUOTA_IBS_MUN", 0.05);

@@ -31,12 +31,7 @@ protected:
         : ModuleDatabaseTest(GetParam())
     {}
 
-    // The server's clock at about `moment` (the offset has whole minutes).
-    void setServerTime(const QDateTime &moment)
-    {
-        const qint64 minutes = (QDateTime::currentDateTime().secsTo(moment) + 30) / 60;
-        m_host->execute("UPDATE KORVA.KORVA_CLOCK SET OFFSET_MINUTES = :M", {{"M", minutes}});
-    }
+    void setServerTime(const QDateTime &moment) { m_host.setServerTime(moment); }
 
     QVariantMap ruleRates()
     {

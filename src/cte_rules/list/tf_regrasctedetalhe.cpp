@@ -4,7 +4,7 @@
 #include "cte_rules/rule/codelookups.h"
 #include "cte_rules/rule/ruleconflict.h"
 #include "cte_rules/rule/ruleversions.h"
-#include "cte_rules/rule/ibscbsschema.h"
+#include "cte_rules/rule/ibscbsfacts.h"
 #include "framework/userfeedback.h"
 #include "db/dataset.h"
 #include "db/field.h"
@@ -69,10 +69,11 @@ TF_RegrasCTeDetalhe::TF_RegrasCTeDetalhe(db::DataSource &listSource, QWidget *pa
     StoredRow = ruleStoredRowCheck();
     // The rule and its version of today are written together.
     OnCommit = [this](bool deleted) {
-        if (!deleted && RuleVersions::inHostSchema())
+        if (!deleted && m_versionsKept)
             RuleVersions::recordSave(MainTable->FieldByName(QStringLiteral("ID_CTE_REGRA"))
                                              .AsInteger(),
-                                     ibsCbsInHostSchema());
+                                     IbsCbsTables::appliesTo(MainTable) ? IbsCbs::Present
+                                                                        : IbsCbs::Absent);
     };
 }
 
